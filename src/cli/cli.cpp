@@ -1,0 +1,97 @@
+#include "cli/cli.h"
+
+#include <cstdio>
+
+namespace Cli {
+namespace {
+std::vector<CliCommand>& registry()
+{
+    static std::vector<CliCommand> commands;
+    return commands;
+}
+} // namespace
+
+void registerCommand(const CliCommand& command)
+{
+    registry().push_back(command);
+}
+
+const std::vector<CliCommand>& commands()
+{
+    return registry();
+}
+
+void out(const QString& line)
+{
+    std::fputs((line + u'\n').toUtf8().constData(), stdout);
+}
+
+void err(const QString& line)
+{
+    std::fputs((line + u'\n').toUtf8().constData(), stderr);
+}
+
+int usageError(const QString& message)
+{
+    err(QStringLiteral("qinghe-cli: ") + message);
+    return 2;
+}
+
+int failure(const QString& message)
+{
+    err(QStringLiteral("qinghe-cli: ") + message);
+    return 1;
+}
+
+bool Options::parse(const QStringList& arguments, const QStringList& valueOptions, const QStringList& flags,
+                    QString* message)
+{
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString& a = arguments[i];
+        if (!a.startsWith(QStringLiteral("--")) || a == QStringLiteral("--")) {
+            m_positional << a;
+            continue;
+        }
+        const QString name = a.mid(2);
+        if (flags.contains(name)) {
+            m_values.append({name, QString()});
+        } else if (valueOptions.contains(name)) {
+            if (i + 1 >= arguments.size()) {
+                *message = QStringLiteral("option %1 needs a value").arg(a);
+                return false;
+            }
+            m_values.append({name, arguments[++i]});
+        } else {
+            *message = QStringLiteral("unknown option %1").arg(a);
+            return false;
+        }
+    }
+    return true;
+}
+
+QString Options::value(const QString& name, const QString& defaultValue) const
+{
+    for (auto it = m_values.crbegin(); it != m_values.crend(); ++it)
+        if (it->first == name)
+            return it->second;
+    return defaultValue;
+}
+
+QStringList Options::values(const QString& name) const
+{
+    QStringList out;
+    for (const auto& [n, v] : m_values)
+        if (n == name)
+            out << v;
+    return out;
+}
+
+bool Options::has(const QString& name) const
+{
+    for (const auto& [n, v] : m_values)
+        if (n == name)
+            return true;
+    return false;
+}
+
+} // namespace Cli

@@ -1,0 +1,19 @@
+#pragma once
+#include <QChar>
+#include <QDate>
+#include <QString>
+
+// The system's short date format and decimal separator, as the settings files,
+// the gateway's upload and money texts use them. Years are always written with
+// four digits so a written date reads back as the same day.
+namespace LocaleFormats {
+QString shortDateFormat();
+QString formatShortDate(QDate date);
+// An invalid QDate when the text does not parse under the current format.
+QDate parseShortDate(const QString& text);
+QChar decimalSeparator();
+
+// Tests fix the format and the separator; empty/null restores the system's.
+void overrideShortDateFormat(const QString& format);
+void overrideDecimalSeparator(QChar separator);
+} // namespace LocaleFormats

@@ -1,0 +1,52 @@
+#pragma once
+#include <QString>
+#include <QVariant>
+#include <optional>
+#include <vector>
+
+class QSqlQuery;
+
+// One row of KSMS_lxr, the contact record. Dates are OLE day numbers.
+struct Contact {
+    qint64 id = 0; // auto
+    QString name;
+    QString company;
+    QString mobile; // Mobiletel
+    QString address;
+    QString remark;    // bz
+    QString groupPath; // fltext
+    std::optional<int> origin; // cate: 0/empty own, 1..4 from the business suite
+    bool deleteMark = false;   // scbj
+    std::optional<double> lastDate;
+    std::optional<double> birthday;
+    QString nameCode;    // cxm
+    QString companyCode; // companycxm
+    QString tel;
+    QString creator; // cjr
+    bool isPrivate = false;
+    QString department; // BM
+    QString post;       // zw
+    QString email;
+    QString fax;
+    QString qq;
+    QString msn;
+    QString other;
+    std::optional<double> changeMark; // sjbj
+};
+
+namespace ContactTable {
+// Column list in the order readContact expects, for queries of other modules.
+QString selectColumns();
+Contact readContact(const QSqlQuery& query, int firstColumn = 0);
+
+std::optional<Contact> find(qint64 id);
+std::vector<Contact> all(); // in id order
+qint64 count();
+// Returns the new id.
+qint64 insert(const Contact& contact);
+void update(const Contact& contact);
+void remove(qint64 id);
+void removeMany(const std::vector<qint64>& ids); // one transaction
+std::optional<qint64> findByMobileAndCreator(const QString& mobile, const QString& creator);
+std::optional<qint64> findByMobile(const QString& mobile);
+} // namespace ContactTable

@@ -1,0 +1,183 @@
+#include "store/database.h"
+
+#include "store/data_error.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlError>
+#include <QUrl>
+
+namespace {
+const QString ConnectionName = QStringLiteral("qinghe");
+QString openPath;
+
+QString errorText(const QSqlError& error)
+{
+    const QString text = error.text().trimmed();
+    return text.isEmpty() ? QStringLiteral("Unknown data file error") : text;
+}
+} // namespace
+
+bool Database::open(const QString& path, QString* error)
+{
+    close();
+    const auto fail = [&](const QString& text) {
+        if (error)
+            *error = text;
+        close();
+        return false;
+    };
+    const QFileInfo info(path);
+    if (!info.exists() || !info.isFile())
+        return fail(QStringLiteral("The data file %1 does not exist").arg(path));
+
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), ConnectionName);
+    // mode=rw: open read-write and fail rather than create a missing file.
+    db.setDatabaseName(QUrl::fromLocalFile(info.absoluteFilePath()).toString(QUrl::FullyEncoded) +
+                       QStringLiteral("?mode=rw"));
+    db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=2000"));
+    if (!db.open())
+        return fail(errorText(db.lastError()));
+    openPath = info.absoluteFilePath();
+    return true;
+}
+
+void Database::close()
+{
+    if (QSqlDatabase::contains(ConnectionName)) {
+        {
+            QSqlDatabase db = QSqlDatabase::database(ConnectionName, false);
+            if (db.isOpen())
+                db.close();
+        }
+        QSqlDatabase::removeDatabase(ConnectionName);
+    }
+    openPath.clear();
+}
+
+bool Database::isOpen()
+{
+    return QSqlDatabase::contains(ConnectionName) && QSqlDatabase::database(ConnectionName, false).isOpen();
+}
+
+QSqlDatabase Database::connection()
+{
+    return QSqlDatabase::database(ConnectionName, false);
+}
+
+QString Database::filePath()
+{
+    return openPath;
+}
+
+// Resources of a static library are registered by hand.
+static void initSchemaResource()
+{
+    Q_INIT_RESOURCE(schema);
+}
+
+QString Database::schemaScript()
+{
+    initSchemaResource();
+    QFile file(QStringLiteral(":/store/schema.sql"));
+    if (!file.open(QIODevice::ReadOnly))
+        throw DataError(QStringLiteral("The schema of the data file is missing from the program"));
+    return QString::fromUtf8(file.readAll());
+}
+
+void Database::createDataFile(const QString& path)
+{
+    if (QFileInfo::exists(path))
+        throw DataError(QStringLiteral("%1 exists already").arg(path));
+    const QString name = QStringLiteral("qinghe-create");
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(path);
+        if (!db.open())
+            throw DataError(errorText(db.lastError()));
+        // Statements end with ';' at a line end; comments are whole lines.
+        QString statement;
+        const QStringList lines = schemaScript().split(u'\n');
+        for (const QString& line : lines) {
+            const QString t = line.trimmed();
+            if (t.startsWith(QStringLiteral("--")) || t.isEmpty())
+                continue;
+            const qsizetype comment = line.indexOf(QStringLiteral("--"));
+            statement += (comment >= 0 ? line.left(comment) : line) + u'\n';
+            if (t.endsWith(u';') || (comment >= 0 && line.left(comment).trimmed().endsWith(u';'))) {
+                QSqlQuery q(db);
+                if (!q.exec(statement)) {
+                    const QString text = errorText(q.lastError());
+                    db.close();
+                    QFile::remove(path);
+                    throw DataError(text + QStringLiteral(" in: ") + statement);
+                }
+                statement.clear();
+            }
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+}
+
+QSqlQuery PrepareQuery(const QString& sql)
+{
+    QSqlQuery query(Database::connection());
+    query.setForwardOnly(true);
+    if (!query.prepare(sql))
+        throw DataError(errorText(query.lastError()));
+    return query;
+}
+
+void ExecQuery(QSqlQuery& query)
+{
+    if (!query.exec())
+        throw DataError(errorText(query.lastError()));
+}
+
+QSqlQuery RunQuery(const QString& sql, const QVariantList& values)
+{
+    QSqlQuery query = PrepareQuery(sql);
+    for (const QVariant& v : values)
+        query.addBindValue(v);
+    ExecQuery(query);
+    return query;
+}
+
+QVariant QueryValue(const QString& sql, const QVariantList& values)
+{
+    QSqlQuery query = RunQuery(sql, values);
+    return query.next() ? query.value(0) : QVariant();
+}
+
+QString LikePrefixPattern(const QString& text)
+{
+    QString escaped;
+    escaped.reserve(text.size() + 1);
+    for (QChar c : text) {
+        if (c == u'\\' || c == u'%' || c == u'_')
+            escaped += u'\\';
+        escaped += c;
+    }
+    return escaped + u'%';
+}
+
+Transaction::Transaction()
+{
+    if (!Database::connection().transaction())
+        throw DataError(errorText(Database::connection().lastError()));
+    m_open = true;
+}
+
+Transaction::~Transaction()
+{
+    if (m_open)
+        Database::connection().rollback();
+}
+
+void Transaction::commit()
+{
+    if (!Database::connection().commit())
+        throw DataError(errorText(Database::connection().lastError()));
+    m_open = false;
+}

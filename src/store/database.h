@@ -1,0 +1,50 @@
+#pragma once
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+#include <QVariant>
+
+#include "store/data_error.h"
+
+// The program's one connection to the data file zaveve.mdb. One connection for
+// the whole program means a row written is at once visible to every window.
+class Database {
+public:
+    // Opens an existing data file; a missing file is an error and is never
+    // created. Waits at most 2 seconds on a file another process has locked.
+    static bool open(const QString& path, QString* error = nullptr);
+    static void close();
+    static bool isOpen();
+    static QSqlDatabase connection();
+    static QString filePath();
+
+    // Makes a new data file with every table in place and no rows (the build's
+    // delivered file, tests, samples). Throws DataError; refuses an existing file.
+    static void createDataFile(const QString& path);
+    static QString schemaScript();
+};
+
+// Prepared statements with bound values only. Both throw DataError.
+QSqlQuery PrepareQuery(const QString& sql);
+void ExecQuery(QSqlQuery& query);
+// Prepares, binds the values in order, runs.
+QSqlQuery RunQuery(const QString& sql, const QVariantList& values = {});
+// The first column of the first row, or an invalid QVariant when no row.
+QVariant QueryValue(const QString& sql, const QVariantList& values = {});
+
+// A LIKE pattern matching texts that begin with the given text, whatever
+// wildcards it holds; use with ESCAPE '\'.
+QString LikePrefixPattern(const QString& text);
+
+// One transaction on the program's connection; rolls back unless committed.
+class Transaction {
+public:
+    Transaction();
+    ~Transaction();
+    void commit();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+
+private:
+    bool m_open = false;
+};

@@ -1,0 +1,28 @@
+#include "store/operator_table.h"
+
+#include "store/database.h"
+
+namespace OperatorTable {
+
+std::optional<QString> storedPassword(const QString& name)
+{
+    QSqlQuery q = RunQuery(
+        QStringLiteral("SELECT ksmzpass FROM kemploee WHERE emp_name = ? ORDER BY sauto LIMIT 1"), {name});
+    if (!q.next())
+        return std::nullopt;
+    return q.value(0).toString();
+}
+
+void addOperator(const QString& name, const QString& passwordCipher)
+{
+    RunQuery(QStringLiteral("INSERT INTO kemploee (emp_name, ksmzpass) VALUES (?, ?)"), {name, passwordCipher});
+}
+
+void setPassword(const QString& name, const QString& passwordCipher)
+{
+    RunQuery(QStringLiteral("UPDATE kemploee SET ksmzpass = ? WHERE sauto = "
+                            "(SELECT sauto FROM kemploee WHERE emp_name = ? ORDER BY sauto LIMIT 1)"),
+             {passwordCipher, name});
+}
+
+} // namespace OperatorTable

@@ -1,0 +1,63 @@
+#include "store/text_checks.h"
+
+#include "platform/app_error.h"
+#include "platform/app_paths.h"
+#include "platform/desktop.h"
+#include "store/text_utils.h"
+
+namespace {
+bool isElevenDigitMobile(const QString& t)
+{
+    if (t.size() != 11 || t.front() != u'1')
+        return false;
+    for (QChar c : t)
+        if (c < u'0' || c > u'9')
+            return false;
+    return true;
+}
+} // namespace
+
+bool IsMobileNumber(const QString& text)
+{
+    QString t = TrimBlanks(text);
+    if (t.size() > 2 && t.front() == u'0')
+        t = TrimBlanks(t.mid(1));
+    return isElevenDigitMobile(t);
+}
+
+bool IsMobileNumberStrict(const QString& text)
+{
+    return isElevenDigitMobile(TrimBlanks(text));
+}
+
+bool IsValidEmail(const QString& text)
+{
+    const QString t = TrimBlanks(LowerAscii(text));
+    if (t.isEmpty())
+        return false;
+    // Positions counted from 1 as the rule states them: both at 2 or later.
+    const qsizetype at = t.indexOf(u'@');
+    const qsizetype dot = t.indexOf(u'.');
+    return at >= 1 && dot >= 1 && t.back() != u'.' && !t.contains(u' ');
+}
+
+QString CleanFileName(const QString& text)
+{
+    static const QString removed = QStringLiteral("/:\\|*<>\uFF0C");
+    QString out;
+    out.reserve(text.size());
+    for (QChar c : text)
+        if (!removed.contains(c))
+            out += c;
+    return out;
+}
+
+void ShowHelp()
+{
+    Desktop& desktop = Desktop::current();
+    if (!desktop.hasOpener())
+        throw AppError(QStringLiteral("Help system not installed!\r HTMLHELP cannot displayed!"));
+    const QString help = AppPaths::programFile(QStringLiteral("qinghe.chm"));
+    if (!desktop.hasHandlerFor(help) || !desktop.openFile(help))
+        throw AppError(QStringLiteral("Function HTMLHELP cannot loaded!"));
+}
