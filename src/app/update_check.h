@@ -1,0 +1,38 @@
+#pragma once
+#include <QDate>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+// Asks the vendor's server for the newest program version. The program asks
+// through the gateway client; an empty text means the query failed.
+class VersionSource {
+public:
+    virtual ~VersionSource() = default;
+    virtual QString programVersion(const QString& account, const QString& password) = 0;
+};
+
+// A check is due when the last one lies more than five days away from today
+// (either way, so a clock set back does not stop checks for good).
+bool IsUpdateCheckDue(QDate lastCheck, QDate today);
+
+// Whether the server's version (trimmed, lower case) is newer than the one the
+// local version file records. No file or an empty one: yes. A first line
+// without "version": no. Otherwise the line from its ninth character on (after
+// a prefix such as "version=") is compared with the server's text.
+bool IsNewerVersionPublished(const QString& versionFilePath, const QString& serverVersion);
+
+QString UpdaterPath(); // the updater in the program folder
+// The updater's arguments: its window title, the program file and the version
+// file on the update server.
+QStringList UpdaterArguments();
+// The whole command line as the updater receives it.
+QString UpdaterCommandLine();
+
+// The version check of the main window's creation. Writes today as the day of
+// the last check before asking the server, so a failing server is asked again
+// only after five more days. When a newer version is published and the updater
+// is there, asks whether to update; on Yes starts the updater, waits a second,
+// calls closeWindow and ends the process. Answers whether a check was due.
+bool CheckForUpdate(VersionSource& source, const std::function<void()>& closeWindow);

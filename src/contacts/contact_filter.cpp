@@ -1,0 +1,192 @@
+#include "contacts/contact_filter.h"
+
+#include "store/ole_date.h"
+#include "store/text_utils.h"
+
+#include <QStringList>
+
+#include <cmath>
+
+namespace {
+// The birthday choice's days per item: "无", 1..7, 10, 30.
+constexpr int BirthdayDaysPerItem[] = {0, 1, 2, 3, 4, 5, 6, 7, 10, 30};
+// The days-without-SMS choice: "无", 5..35 in fives, 100, 300.
+constexpr int SilentDaysPerItem[] = {0, 5, 10, 15, 20, 25, 30, 35, 100, 300};
+
+template <std::size_t N>
+int daysOfItem(const int (&table)[N], int item)
+{
+    return (item >= 0 && item < int(N)) ? table[item] : 0;
+}
+
+// Department and post compare with both sides upper-cased; the words already are.
+bool containsFoldedAscii(QStringView haystack, const QString& upperNeedle)
+{
+    const qsizetype n = upperNeedle.size();
+    const qsizetype last = haystack.size() - n;
+    const char16_t* h = haystack.utf16();
+    const char16_t* w = reinterpret_cast<const char16_t*>(upperNeedle.utf16());
+    for (qsizetype i = 0; i <= last; ++i) {
+        qsizetype k = 0;
+        for (; k < n; ++k) {
+            char16_t c = h[i + k];
+            if (c >= u'a' && c <= u'z')
+                c = char16_t(c - 32);
+            if (c != w[k])
+                break;
+        }
+        if (k == n)
+            return true;
+    }
+    return false;
+}
+
+// Exact code-unit comparison; QStringView::contains would do the same, spelled
+// out to make plain that no case or Unicode folding takes place.
+bool containsExactly(QStringView haystack, const QString& needle)
+{
+    return haystack.indexOf(QStringView(needle), 0, Qt::CaseSensitive) >= 0;
+}
+} // namespace
+
+bool IsAllLetters(const QString& text)
+{
+    const QString t = TrimBlanks(text);
+    if (t.isEmpty())
+        return false;
+    for (QChar c : t) {
+        const char16_t u = c.unicode();
+        if (!((u >= u'A' && u <= u'Z') || (u >= u'a' && u <= u'z')))
+            return false;
+    }
+    return true;
+}
+
+ContactFilter::ContactFilter(QDate today) : m_today(today.isValid() ? today : QDate(1899, 12, 30))
+{
+    m_todayOle = OleDate::fromDate(m_today);
+}
+
+void ContactFilter::setNameBox(const QString& text)
+{
+    QString t = TrimBlanks(text);
+    if (t == NameBoxInitialText)
+        t.clear();
+    m_nameCode.clear();
+    if (IsAllLetters(t)) {
+        m_nameCode = UpperAscii(t);
+        m_nameWords.clear();
+    } else {
+        m_nameWords = t;
+    }
+}
+
+void ContactFilter::setCompanyBox(const QString& text)
+{
+    m_companyWord1.clear();
+    m_companyWord2.clear();
+    m_companyCode.clear();
+    QString t = text == CompanyBoxInitialText ? QString() : TrimBlanks(text);
+    if (IsAllLetters(t)) {
+        m_companyCode = UpperAscii(t);
+        return;
+    }
+    const qsizetype blank = t.indexOf(u' ');
+    if (blank >= 0) {
+        // One split only: whatever follows the first blank is searched as one text.
+        m_companyWord2 = TrimBlanks(t.mid(blank, 100));
+        m_companyWord1 = TrimBlanks(t.left(blank + 1));
+    } else {
+        m_companyWord1 = t;
+    }
+}
+
+void ContactFilter::setMobileBox(const QString& text) { m_mobileWords = TrimBlanks(text); }
+void ContactFilter::setDepartmentBox(const QString& text) { m_departmentWords = UpperAscii(TrimBlanks(text)); }
+void ContactFilter::setPostBox(const QString& text) { m_postWords = UpperAscii(TrimBlanks(text)); }
+void ContactFilter::setRemarkBox(const QString& text) { m_remarkWords = UpperAscii(TrimBlanks(text)); }
+void ContactFilter::setBirthdayChoice(int item) { m_birthdayDays = daysOfItem(BirthdayDaysPerItem, item); }
+void ContactFilter::setSilentChoice(int item) { m_silentDays = daysOfItem(SilentDaysPerItem, item); }
+
+void ContactFilter::clear()
+{
+    const QDate today = m_today;
+    const bool emailPicker = m_requireEmailOrQq;
+    *this = ContactFilter(today);
+    m_requireEmailOrQq = emailPicker;
+}
+
+bool ContactFilter::birthdayPasses(const std::optional<double>& birthday) const
+{
+    if (!birthday || *birthday <= m_todayOle - PlaceholderDateAge)
+        return false;
+    const QDate born = OleDate::toDate(*birthday);
+    QDate thisYear(currentYear(), born.month(), born.day());
+    if (!thisYear.isValid()) // 29 February in a common year: kept on the 28th
+        thisYear = QDate(currentYear(), born.month(), 28);
+    const qint64 d = m_today.daysTo(thisYear);
+    return d >= 0 && d <= m_birthdayDays;
+}
+
+bool ContactFilter::silencePasses(const std::optional<double>& lastDate) const
+{
+    // Never sent, or only the placeholder date: nothing was sent lately.
+    if (!lastDate || *lastDate <= m_todayOle - PlaceholderDateAge)
+        return true;
+    const double lastDay = std::floor(*lastDate);
+    return m_todayOle - lastDay > m_silentDays;
+}
+
+bool ContactFilter::accepts(const ContactRow& row) const
+{
+    if (!m_companyWord1.isEmpty() && !containsExactly(row.company, m_companyWord1))
+        return false;
+    if (!m_companyWord2.isEmpty() && !containsExactly(row.company, m_companyWord2))
+        return false;
+    if (!m_mobileWords.isEmpty() && !containsExactly(row.mobile, m_mobileWords))
+        return false;
+    if (!m_nameWords.isEmpty() && !containsExactly(row.name, m_nameWords))
+        return false;
+    if (!m_nameCode.isEmpty() && !row.nameCode.startsWith(QStringView(m_nameCode), Qt::CaseSensitive))
+        return false;
+    if (!m_companyCode.isEmpty() && !containsExactly(row.companyCode, m_companyCode))
+        return false;
+    if (!m_remarkWords.isEmpty() && !containsExactly(row.remark, m_remarkWords))
+        return false;
+    if (!m_groupPath.isEmpty()) {
+        if (m_groupPath == UngroupedPath) {
+            if (!row.groupPath.isEmpty())
+                return false;
+        } else if (!row.groupPath.startsWith(QStringView(m_groupPath), Qt::CaseSensitive)) {
+            return false;
+        }
+    }
+    if (!m_departmentWords.isEmpty() && !containsFoldedAscii(row.department, m_departmentWords))
+        return false;
+    if (!m_postWords.isEmpty() && !containsFoldedAscii(row.post, m_postWords))
+        return false;
+    if (m_birthdayDays > 0 && !birthdayPasses(row.birthday))
+        return false;
+    if (m_silentDays > 0 && !silencePasses(row.lastDate))
+        return false;
+    if (m_requireEmailOrQq && row.email.isEmpty() && row.qq.isEmpty())
+        return false;
+    return true;
+}
+
+QString GroupPathOfLabels(const QStringList& labelsFromTop)
+{
+    QString path;
+    for (const QString& label : labelsFromTop)
+        path += TrimBlanks(label) + u'\\';
+    return UpperAscii(path);
+}
+
+QString GroupFilterPath(const QString& entryPath, const QString& allEntryText, const QString& ungroupedEntryText)
+{
+    if (entryPath.isEmpty() || entryPath == allEntryText + u'\\')
+        return {};
+    if (entryPath == ungroupedEntryText + u'\\')
+        return ContactFilter::UngroupedPath;
+    return entryPath;
+}

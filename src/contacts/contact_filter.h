@@ -1,0 +1,112 @@
+#pragma once
+#include <QDate>
+#include <QString>
+#include <QStringView>
+
+#include <optional>
+
+// One contact as the filter sees it: views into whatever storage the list
+// keeps, so testing a row allocates nothing.
+struct ContactRow {
+    QStringView name;
+    QStringView company;
+    QStringView mobile;       // Mobiletel
+    QStringView nameCode;     // cxm
+    QStringView companyCode;  // companycxm
+    QStringView remark;       // bz
+    QStringView groupPath;    // fltext
+    QStringView department;   // BM
+    QStringView post;         // zw
+    QStringView email;
+    QStringView qq;
+    std::optional<double> birthday; // OLE date
+    std::optional<double> lastDate; // OLE date of the last SMS
+};
+
+// An unrecorded birthday or "never sent" date is stored as a date this many
+// days (about 80 years) or more before today.
+inline constexpr int PlaceholderDateAge = 29200;
+
+// True when the text, trimmed, is not empty and holds only ASCII letters.
+bool IsAllLetters(const QString& text);
+
+// The filter state of one contact list. Box setters only change the state;
+// the list is tested again when its window applies the filter.
+class ContactFilter {
+public:
+    // The texts a box shows before the operator types into it.
+    static inline const QString NameBoxInitialText = QStringLiteral("可拼音码");
+    static inline const QString CompanyBoxInitialText = QStringLiteral("输入公司名查询");
+    // The group path that stands for "contacts without group".
+    static inline const QString UngroupedPath = QStringLiteral("-1");
+
+    // Today and the current year are taken once, when the window is created.
+    explicit ContactFilter(QDate today = {});
+
+    void setNameBox(const QString& text);
+    void setCompanyBox(const QString& text);
+    void setMobileBox(const QString& text);
+    void setDepartmentBox(const QString& text);
+    void setPostBox(const QString& text);
+    void setRemarkBox(const QString& text);
+    // Items of "无", "1天" .. "7天", "10天", "30天".
+    void setBirthdayChoice(int item);
+    // Items of "无", "5天" .. "35天", "100天", "300天".
+    void setSilentChoice(int item);
+    // A path from GroupFilterPath: empty for all, "-1" for ungrouped, else a prefix.
+    void setGroupPath(const QString& path) { m_groupPath = path; }
+    // The e-mail picker lists only contacts with an e-mail address or a QQ number.
+    void setRequireEmailOrQq(bool on) { m_requireEmailOrQq = on; }
+
+    // Empties every condition but keeps today and the e-mail picker's rule.
+    void clear();
+
+    const QString& nameWords() const { return m_nameWords; }
+    const QString& nameCode() const { return m_nameCode; }
+    const QString& companyWord1() const { return m_companyWord1; }
+    const QString& companyWord2() const { return m_companyWord2; }
+    const QString& companyCode() const { return m_companyCode; }
+    const QString& mobileWords() const { return m_mobileWords; }
+    const QString& departmentWords() const { return m_departmentWords; }
+    const QString& postWords() const { return m_postWords; }
+    const QString& remarkWords() const { return m_remarkWords; }
+    const QString& groupPath() const { return m_groupPath; }
+    int birthdayDays() const { return m_birthdayDays; }
+    int silentDays() const { return m_silentDays; }
+    QDate today() const { return m_today; }
+    int currentYear() const { return m_today.year(); }
+
+    bool accepts(const ContactRow& row) const;
+
+private:
+    bool birthdayPasses(const std::optional<double>& birthday) const;
+    bool silencePasses(const std::optional<double>& lastDate) const;
+
+    QString m_nameWords;
+    QString m_nameCode;
+    QString m_companyWord1;
+    QString m_companyWord2;
+    QString m_companyCode;
+    QString m_mobileWords;
+    QString m_departmentWords;
+    QString m_postWords;
+    QString m_remarkWords;
+    QString m_groupPath;
+    int m_birthdayDays = 0;
+    int m_silentDays = 0;
+    bool m_requireEmailOrQq = false;
+    QDate m_today;
+    double m_todayOle = 0;
+};
+
+inline bool AcceptContact(const ContactFilter& filter, const ContactRow& row)
+{
+    return filter.accepts(row);
+}
+
+// The path of a tree entry from its labels, top entry first: each label
+// trimmed and followed by a backslash, ASCII letters upper-cased.
+QString GroupPathOfLabels(const QStringList& labelsFromTop);
+// What choosing a tree entry with that path sets as the group condition: the
+// "all contacts" entry and no entry clear it, the ungrouped entry gives "-1".
+QString GroupFilterPath(const QString& entryPath, const QString& allEntryText, const QString& ungroupedEntryText);
