@@ -1,28 +1,616 @@
 #include "app/ui/main_window.h"
 
 #include "app/session_state.h"
+#include "app/update_check.h"
+#include "build_settings.h"
+#include "contacts/contact_list_model.h"
+#include "platform/clock.h"
+#include "platform/desktop.h"
+#include "platform/end_process.h"
 #include "platform/prompt.h"
+#include "store/database.h"
+#include "store/text_checks.h"
+#include "store/text_utils.h"
 
+#include <QComboBox>
+#include <QEvent>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QShortcut>
+#include <QSplitter>
+#include <QTableView>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 
-Tsms_lxrForm::Tsms_lxrForm(QWidget* owner) : QDialog(owner)
+namespace {
+const QColor Black(0, 0, 0);
+const QColor Grey(128, 128, 128);
+
+// Widths of the first columns as laid out for a list DesignListWidth wide.
+constexpr int DesignColumnWidths[Tsms_lxrForm::RememberedColumns] = {64, 140, 88, 80, 60, 56, 80, 80, 56, 56, 60};
+// The columns that follow the list's width; the others keep theirs.
+constexpr int ScaledColumns[] = {ContactListModel::NameColumn, ContactListModel::CompanyColumn,
+                                 ContactListModel::MobileColumn, ContactListModel::PostColumn,
+                                 ContactListModel::RemarkColumn};
+
+// The version query goes through the gateway client, which is not part of
+// this build yet: until it is, the query fails and the check ends quietly
+// after writing its date, as any failed query does.
+class GatewayVersionSource final : public VersionSource {
+public:
+    QString programVersion(const QString&, const QString&) override { return {}; }
+};
+
+struct GroupRow {
+    qint64 id;
+    QString code;
+    QString label;
+};
+
+// kcategory in code order; a group follows its parent, so the last entry
+// added one level up is its parent.
+std::vector<GroupRow> readGroupRows()
+{
+    std::vector<GroupRow> rows;
+    QSqlQuery query = RunQuery(QStringLiteral("SELECT id, Zid, text FROM kcategory ORDER BY Zid"));
+    while (query.next())
+        rows.push_back({query.value(0).toLongLong(), query.value(1).toString(), TrimBlanks(query.value(2).toString())});
+    return rows;
+}
+
+QPushButton* makeButton(QWidget* parent, const QString& objectName, const QString& caption, const QString& hint)
+{
+    auto* button = new QPushButton(caption, parent);
+    button->setObjectName(objectName);
+    if (!hint.isEmpty())
+        button->setToolTip(hint);
+    // Enter belongs to the filter boxes; no button may take it as the default.
+    button->setAutoDefault(false);
+    button->setDefault(false);
+    return button;
+}
+} // namespace
+
+Tsms_lxrForm::Tsms_lxrForm(QWidget* owner)
+    : QDialog(owner), m_filter(Clock::current().today())
 {
     setObjectName(QStringLiteral("sms_lxrForm"));
-    setWindowTitle(QStringLiteral("青禾短信通单机版") + QStringLiteral("   欢迎:") + Session().OperatorName +
-                   QStringLiteral("登录使用"));
+    setWindowTitle(QStringLiteral("青禾短信通单机版"));
+    m_model = new ContactListModel(Clock::current().today(), this);
+
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(new QLabel(windowTitle(), this));
-    Button1 = new QPushButton(QStringLiteral("退出&Q"), this);
-    Button1->setObjectName(QStringLiteral("Button1"));
-    Button1->setToolTip(QStringLiteral("退出软件"));
-    layout->addWidget(Button1);
+    auto* toolbar = new QHBoxLayout;
+    buildToolbar(toolbar);
+    layout->addLayout(toolbar);
+    layout->addWidget(buildFilterBar());
+    auto* splitter = new QSplitter(Qt::Horizontal, this);
+    splitter->addWidget(buildTreePanel());
+    auto* right = new QSplitter(Qt::Vertical, splitter);
+    right->addWidget(buildListPanel());
+    right->addWidget(buildDetailPanel());
+    right->setStretchFactor(0, 1);
+    splitter->addWidget(right);
+    splitter->setStretchFactor(1, 1);
+    splitter->setSizes({180, 780});
+    layout->addWidget(splitter, 1);
+    auto* shortcut = new QShortcut(QKeySequence(Qt::Key_F1), this);
+    shortcut->setContext(Qt::WindowShortcut);
+    connect(shortcut, &QShortcut::activated, this, [] { ShowHelp(); });
+    resize(1000, 680);
+
+    // 1. Empty filter, the remembered column widths, the operator.
+    m_filter.clear();
+    std::copy(std::begin(DesignColumnWidths), std::end(DesignColumnWidths), m_columnWidths.begin());
+    m_operatorName = Session().OperatorName;
+    // 2. Large books hand their rows to the list a chunk at a time.
+    m_model->setLoadAllRows(Session().ContactCount <= SessionState::LargeBookThreshold);
+    // 4. The category list; a data file that cannot give it is damaged.
+    bool damaged = false;
+    try {
+        readCategoryList();
+    } catch (const std::exception&) {
+        damaged = true;
+    }
+    // 5. Birthday choice "无", the contacts with the filter on.
+    ComboBox2->setCurrentIndex(0);
+    if (!damaged) {
+        try {
+            m_model->ReloadContacts();
+        } catch (const std::exception&) {
+            damaged = true;
+        }
+    }
+    updateFooter();
+    // 6. The title names the operator.
+    setWindowTitle(windowTitle() + QStringLiteral("   欢迎:") + m_operatorName + QStringLiteral("登录使用"));
+    // 7. The group tree.
+    try {
+        RebuildGroupTree();
+    } catch (const std::exception&) {
+        damaged = true;
+    }
+    // 8.
+    if (damaged)
+        endWithDamagedDataFile();
+    // 9.
+    if (IsBlank(Session().GatewayAccount))
+        askForGatewayAccount();
+    // 10.
+    CheckForUpdate();
+}
+
+Tsms_lxrForm::~Tsms_lxrForm() = default;
+
+void Tsms_lxrForm::buildToolbar(QHBoxLayout* row)
+{
+    struct ButtonSpec {
+        QPushButton** member;
+        const char16_t* name;
+        const char16_t* caption;
+        const char16_t* hint;
+    };
+    const ButtonSpec specs[] = {
+        {&Button1, u"Button1", u"退出&Q", u"退出软件"},
+        {&Button3, u"Button3", u"新增&A", u"增加联系人"},
+        {&Button2, u"Button2", u"编辑&E", u"修改联系人资料"},
+        {&Button4, u"Button4", u"删除&D", u"删除联系人资料"},
+        {&Button6, u"Button6", u"历史短信", u"查询该联系人历史短信记录"},
+        {&Button7, u"Button7", u"导入导出", u"从excel文件中导入通讯录或导出"},
+        {&Button10, u"Button10", u"发送短信", u"发送短信，必须有账号及充值"},
+        {&Button11, u"Button11", u"短信记录", u"查询所有短信记录"},
+        {&Button15, u"Button15", u"网络服务", u"提供通讯录上传、下载必须注册短信账户"},
+        {&Button16, u"Button16", u"分类组合", u"把人员按类别组合"},
+        {&Button17, u"Button17", u"短信账户", u"配置或申请短信账户及查询充值"},
+        {&Button18, u"Button18", u"备份恢复", u"备份当前数据，或恢复到备份时刻的数据"},
+        {&Button19, u"Button19", u"发送邮件", u""},
+        {&Button5, u"Button5", u"同步员工客户供应商到通讯录",
+         u"将鹿鸣居软件中的客户信息，供应商等信息同步到通讯录，只同步有手机登记的客户"},
+        {&Button9, u"Button9", u"out", u""},
+    };
+    for (const ButtonSpec& spec : specs) {
+        *spec.member = makeButton(this, QString::fromUtf16(spec.name), QString::fromUtf16(spec.caption),
+                                  QString::fromUtf16(spec.hint));
+        row->addWidget(*spec.member);
+    }
+    // The synchronisation and the raw export are kept out of sight.
+    Button5->hide();
+    Button9->hide();
+    // Modules of later releases: present, not yet available.
+    for (QPushButton* later : {Button2, Button3, Button4, Button5, Button6, Button7, Button9, Button10, Button11,
+                               Button15, Button16, Button17, Button18, Button19})
+        later->setEnabled(false);
+    row->addStretch(1);
+    Label21 = new QLabel(QString::fromUtf8(BuildSettings::VendorUrl), this);
+    Label21->setObjectName(QStringLiteral("Label21"));
+    Label21->setCursor(Qt::PointingHandCursor);
+    Label21->installEventFilter(this);
+    row->addWidget(Label21);
     connect(Button1, &QPushButton::clicked, this, &Tsms_lxrForm::Button1Click);
+}
+
+QLineEdit* Tsms_lxrForm::addFilterBox(QHBoxLayout* row, const QString& objectName, const QString& caption,
+                                      const QString& hint, int width)
+{
+    auto* label = new QLabel(caption, this);
+    auto* box = new QLineEdit(this);
+    box->setObjectName(objectName);
+    box->setToolTip(hint);
+    box->setMinimumWidth(width);
+    label->setBuddy(box);
+    row->addWidget(label);
+    row->addWidget(box, width);
+    // Enter applies what was typed; typing alone only changes the state.
+    connect(box, &QLineEdit::returnPressed, this, &Tsms_lxrForm::ApplyFilter);
+    return box;
+}
+
+void Tsms_lxrForm::upperCaseTyping(QLineEdit* box)
+{
+    connect(box, &QLineEdit::textEdited, box, [box](const QString& text) {
+        const QString upper = UpperAscii(text);
+        if (upper != text) {
+            const int cursor = box->cursorPosition();
+            box->setText(upper);
+            box->setCursorPosition(cursor);
+        }
+    });
+}
+
+void Tsms_lxrForm::setBoxColour(QLineEdit* box, const QColor& colour)
+{
+    QPalette palette = box->palette();
+    palette.setColor(QPalette::Text, colour);
+    box->setPalette(palette);
+}
+
+QWidget* Tsms_lxrForm::buildFilterBar()
+{
+    auto* bar = new QWidget(this);
+    auto* row = new QHBoxLayout(bar);
+    row->setContentsMargins(0, 0, 0, 0);
+    Edit5 = addFilterBox(row, QStringLiteral("Edit5"), QStringLiteral("联系人"),
+                         QStringLiteral("按联系人查询,可以输入拼音码查询,注意按回车起效"), 70);
+    Edit1 = addFilterBox(row, QStringLiteral("Edit1"), QStringLiteral("公司"),
+                         QStringLiteral("可输入双关键字过滤，多关键字，空格分隔可拼音码，注意按回车起效"), 110);
+    Edit3 = addFilterBox(row, QStringLiteral("Edit3"), QStringLiteral("手机"),
+                         QStringLiteral("按手机号模糊查询，注意按回车起效"), 80);
+    Edit4 = addFilterBox(row, QStringLiteral("Edit4"), QStringLiteral("部门"),
+                         QStringLiteral("按部门查询，注意按回车起效"), 60);
+    Edit6 = addFilterBox(row, QStringLiteral("Edit6"), QStringLiteral("职务"),
+                         QStringLiteral("按职务查询，注意按回车起效"), 60);
+    Edit7 = addFilterBox(row, QStringLiteral("Edit7"), QStringLiteral("备注"),
+                         QStringLiteral("按备注信息查询，注意按回车起效"), 60);
+    for (QLineEdit* box : {Edit5, Edit1, Edit4, Edit6, Edit7})
+        upperCaseTyping(box);
+    connect(Edit5, &QLineEdit::textChanged, this, [this](const QString& t) { m_filter.setNameBox(t); });
+    connect(Edit1, &QLineEdit::textChanged, this, [this](const QString& t) { m_filter.setCompanyBox(t); });
+    connect(Edit3, &QLineEdit::textChanged, this, [this](const QString& t) { m_filter.setMobileBox(t); });
+    connect(Edit4, &QLineEdit::textChanged, this, [this](const QString& t) { m_filter.setDepartmentBox(t); });
+    connect(Edit6, &QLineEdit::textChanged, this, [this](const QString& t) { m_filter.setPostBox(t); });
+    connect(Edit7, &QLineEdit::textChanged, this, [this](const QString& t) { m_filter.setRemarkBox(t); });
+    Edit5->setText(ContactFilter::NameBoxInitialText);
+    Edit1->setText(ContactFilter::CompanyBoxInitialText);
+    setBoxColour(Edit5, Grey);
+    setBoxColour(Edit1, Grey);
+    Edit5->installEventFilter(this);
+    Edit1->installEventFilter(this);
+
+    auto* birthdayLabel = new QLabel(QStringLiteral("生日提醒"), bar);
+    ComboBox2 = new QComboBox(bar);
+    ComboBox2->setObjectName(QStringLiteral("ComboBox2"));
+    ComboBox2->addItems({QStringLiteral("无"), QStringLiteral("1天"), QStringLiteral("2天"), QStringLiteral("3天"),
+                         QStringLiteral("4天"), QStringLiteral("5天"), QStringLiteral("6天"), QStringLiteral("7天"),
+                         QStringLiteral("10天"), QStringLiteral("30天")});
+    birthdayLabel->setBuddy(ComboBox2);
+    row->addWidget(birthdayLabel);
+    row->addWidget(ComboBox2);
+    connect(ComboBox2, &QComboBox::currentIndexChanged, this, [this](int item) {
+        m_filter.setBirthdayChoice(item);
+        ApplyFilter();
+    });
+
+    Button8 = makeButton(bar, QStringLiteral("Button8"), QStringLiteral("清查询条件输入&C"),
+                         QStringLiteral("清除所有查询条件，显示全部联系人"));
+    row->addWidget(Button8);
+    connect(Button8, &QPushButton::clicked, this, &Tsms_lxrForm::Button8Click);
+
+    // The category list is kept for the modules that file contacts by category.
+    ComboBox1 = new QComboBox(bar);
+    ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
+    ComboBox1->hide();
+    return bar;
+}
+
+QWidget* Tsms_lxrForm::buildTreePanel()
+{
+    auto* panel = new QWidget(this);
+    auto* column = new QVBoxLayout(panel);
+    column->setContentsMargins(0, 0, 0, 0);
+    Button12 = makeButton(panel, QStringLiteral("Button12"), QStringLiteral("分组设定"),
+                          QStringLiteral("设定联系人分组信息"));
+    Button12->setEnabled(false);
+    column->addWidget(Button12);
+    m_tree = new QTreeWidget(panel);
+    m_tree->setObjectName(QStringLiteral("GroupTree"));
+    m_tree->setColumnCount(1);
+    m_tree->setHeaderLabels({QStringLiteral("联系人分组选择")});
+    m_tree->header()->setSectionsClickable(true);
+    column->addWidget(m_tree, 1);
+    connect(m_tree->header(), &QHeaderView::sectionClicked, m_tree, &QTreeWidget::collapseAll);
+    connect(m_tree, &QTreeWidget::currentItemChanged, this,
+            [this](QTreeWidgetItem* current) { groupEntryChanged(current); });
+    return panel;
+}
+
+QWidget* Tsms_lxrForm::buildListPanel()
+{
+    auto* panel = new QWidget(this);
+    auto* column = new QVBoxLayout(panel);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    m_listCaption = new QLabel(DefaultListCaption, panel);
+    m_listCaption->setObjectName(QStringLiteral("ListCaption"));
+    m_listCaption->setAlignment(Qt::AlignCenter);
+    column->addWidget(m_listCaption);
+
+    m_list = new QTableView(panel);
+    m_list->setObjectName(QStringLiteral("ContactList"));
+    m_list->setModel(m_model);
+    m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_list->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_list->verticalHeader()->hide();
+    m_list->verticalHeader()->setDefaultSectionSize(m_list->fontMetrics().height() + 6);
+    m_list->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+    m_list->setSortingEnabled(true);
+    for (int c = ContactListModel::QqColumn; c < ContactListModel::ColumnCount; ++c)
+        m_list->setColumnHidden(c, true);
+    m_scalingColumns = true;
+    for (int c = 0; c < RememberedColumns; ++c)
+        m_list->setColumnWidth(c, DesignColumnWidths[c]);
+    m_scalingColumns = false;
+    column->addWidget(m_list, 1);
+
+    m_footer = new QWidget(panel);
+    auto* footerRow = new QHBoxLayout(m_footer);
+    footerRow->setContentsMargins(0, 2, 0, 2);
+    m_companyFooter = new QLabel(m_footer);
+    m_companyFooter->setObjectName(QStringLiteral("CompanyFooter"));
+    footerRow->addWidget(m_companyFooter);
+    footerRow->addStretch(1);
+    column->addWidget(m_footer);
+
+    connect(m_list->horizontalHeader(), &QHeaderView::sectionResized, this, [this] {
+        if (!m_scalingColumns)
+            rememberColumnWidths();
+        updateFooter();
+    });
+    connect(m_list->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this] { showCurrentContact(); });
+    connect(m_model, &QAbstractItemModel::modelReset, this, [this] { showCurrentContact(); });
+    connect(m_list, &QTableView::doubleClicked, this, [this] { editCurrentContact(); });
+    return panel;
+}
+
+QWidget* Tsms_lxrForm::buildDetailPanel()
+{
+    auto* panel = new QWidget(this);
+    auto* grid = new QFormLayout(panel);
+    auto readOnly = [panel](const QString& name) {
+        auto* box = new QLineEdit(panel);
+        box->setObjectName(name);
+        box->setReadOnly(true);
+        return box;
+    };
+    m_detailName = readOnly(QStringLiteral("DetailName"));
+    m_detailFax = readOnly(QStringLiteral("DetailFax"));
+    m_detailQq = readOnly(QStringLiteral("DetailQQ"));
+    m_detailMsn = readOnly(QStringLiteral("DetailMsn"));
+    m_detailOther = new QPlainTextEdit(panel);
+    m_detailOther->setObjectName(QStringLiteral("DetailOther"));
+    m_detailOther->setReadOnly(true);
+    m_detailOther->setMaximumHeight(60);
+    m_detailAddress = readOnly(QStringLiteral("DetailAddress"));
+    m_detailEmail = readOnly(QStringLiteral("DetailEmail"));
+    grid->addRow(QStringLiteral("联系人"), m_detailName);
+    grid->addRow(QStringLiteral("传真"), m_detailFax);
+    grid->addRow(QStringLiteral("QQ"), m_detailQq);
+    grid->addRow(QStringLiteral("MSN"), m_detailMsn);
+    grid->addRow(QStringLiteral("其他"), m_detailOther);
+    grid->addRow(QStringLiteral("地址"), m_detailAddress);
+    grid->addRow(QStringLiteral("email"), m_detailEmail);
+    return panel;
+}
+
+void Tsms_lxrForm::readCategoryList()
+{
+    ComboBox1->clear();
+    ComboBox1->addItems({QStringLiteral("全部分类"), QStringLiteral("未分类")});
+    QSqlQuery query = RunQuery(QStringLiteral("SELECT Bzyy FROM kbz"));
+    while (query.next())
+        ComboBox1->addItem(query.value(0).toString());
+}
+
+void Tsms_lxrForm::endWithDamagedDataFile()
+{
+    Prompt::current().error(
+        QStringLiteral("程序检测你的数据文件发生损坏，你只能从备份中恢复数据\r系统将引导你进入备份数据恢复模块\r"
+                       "请选择备份文件，恢复数据，若你没有备份过，只能删除本软件,重新下载本软件\r下载地址") +
+        QString::fromUtf8(BuildSettings::DownloadUrl) + QStringLiteral("在从原来导出excel文件中导入通讯录"));
+    Prompt::current().information(
+        QStringLiteral("程序必须强制退出，若备份恢复请重新登录\r程序登录密码也恢复成原备份时的密码"));
+    EndProcessNow();
+}
+
+void Tsms_lxrForm::askForGatewayAccount()
+{
+    // Yes opens the gateway account window once that module is part of the program.
+    Prompt::current().question(QStringLiteral(
+        "你使用当前程序未完成青禾短信账户的申请与配置\r申请短信账户后才能发送短信，并可将通讯录上传网络服务器\r"
+        "需要系统引导你进入短信账户配置模块吗?"));
+}
+
+bool Tsms_lxrForm::CheckForUpdate()
+{
+    GatewayVersionSource source;
+    return CheckForUpdate(source);
+}
+
+bool Tsms_lxrForm::CheckForUpdate(VersionSource& source)
+{
+    return ::CheckForUpdate(source, [this] { close(); });
 }
 
 void Tsms_lxrForm::Button1Click()
 {
     if (Prompt::current().question(QStringLiteral("你确信要退出本软件吗?")))
         accept();
+}
+
+void Tsms_lxrForm::ApplyFilter()
+{
+    if (m_clearing)
+        return;
+    m_model->applyFilter(m_filter);
+    updateFooter();
+}
+
+void Tsms_lxrForm::ClearFilter()
+{
+    m_clearing = true;
+    for (QLineEdit* box : {Edit5, Edit1, Edit3, Edit7, Edit4, Edit6})
+        box->clear();
+    ComboBox2->setCurrentIndex(0);
+    setBoxColour(Edit5, Black);
+    setBoxColour(Edit1, Black);
+    m_tree->setCurrentItem(nullptr);
+    m_tree->clearSelection();
+    m_filter.setGroupPath({});
+    m_clearing = false;
+    ReloadContacts();
+}
+
+void Tsms_lxrForm::ReloadContacts()
+{
+    m_model->applyFilter(m_filter);
+    m_model->ReloadContacts();
+    updateFooter();
+}
+
+void Tsms_lxrForm::RebuildGroupTree()
+{
+    const QSignalBlocker quiet(m_tree);
+    m_tree->clear();
+    auto* all = new QTreeWidgetItem(m_tree, {AllContactsEntry});
+    all->setData(0, Qt::UserRole, qint64(0));
+    auto* ungrouped = new QTreeWidgetItem(m_tree, {UngroupedEntry});
+    ungrouped->setData(0, Qt::UserRole, qint64(-1));
+    QTreeWidgetItem* lastOfLevel[5] = {};
+    for (const GroupRow& row : readGroupRows()) {
+        const qsizetype length = row.code.size();
+        if (length % 3 != 0 || length < 3 || length > 15)
+            continue;
+        const int level = int(length / 3) - 1;
+        QTreeWidgetItem* entry = nullptr;
+        if (level == 0) {
+            entry = new QTreeWidgetItem(m_tree, {row.label});
+        } else {
+            if (!lastOfLevel[level - 1])
+                continue;
+            entry = new QTreeWidgetItem(lastOfLevel[level - 1], {row.label});
+        }
+        entry->setData(0, Qt::UserRole, row.id);
+        lastOfLevel[level] = entry;
+    }
+}
+
+void Tsms_lxrForm::groupEntryChanged(QTreeWidgetItem* entry)
+{
+    QStringList labels;
+    for (QTreeWidgetItem* at = entry; at; at = at->parent())
+        labels.prepend(at->text(0));
+    const QString path = labels.isEmpty() ? QString() : GroupPathOfLabels(labels);
+    m_listCaption->setText(QStringLiteral("通讯录") + path);
+    if (path.isEmpty()) {
+        m_filter.setGroupPath({});
+        return;
+    }
+    m_filter.setGroupPath(GroupFilterPath(path, AllContactsEntry, UngroupedEntry));
+    ApplyFilter();
+}
+
+void Tsms_lxrForm::showCurrentContact()
+{
+    const QModelIndex current = m_list->selectionModel()->currentIndex();
+    const int row = current.isValid() ? current.row() : -1;
+    m_detailName->setText(m_model->textAt(row, ContactListModel::NameColumn));
+    m_detailFax->setText(m_model->textAt(row, ContactListModel::FaxColumn));
+    m_detailQq->setText(m_model->textAt(row, ContactListModel::QqColumn));
+    m_detailMsn->setText(m_model->textAt(row, ContactListModel::MsnColumn));
+    m_detailOther->setPlainText(m_model->textAt(row, ContactListModel::OtherColumn));
+    m_detailAddress->setText(m_model->textAt(row, ContactListModel::AddressColumn));
+    m_detailEmail->setText(m_model->textAt(row, ContactListModel::EmailColumn));
+}
+
+void Tsms_lxrForm::updateFooter()
+{
+    m_companyFooter->setText(QString::number(m_model->visibleCount()));
+    if (m_list)
+        m_footer->layout()->setContentsMargins(m_list->columnViewportPosition(ContactListModel::CompanyColumn) +
+                                                   m_list->frameWidth() + 4,
+                                               2, 0, 2);
+}
+
+void Tsms_lxrForm::rememberColumnWidths()
+{
+    // Scaled columns are remembered as they would be on a list of the design
+    // width, so the width the operator just gave stays as it is and widths do
+    // not compound from one resize to the next.
+    const int listWidth = std::max(1, m_list->width());
+    for (int c = 0; c < RememberedColumns; ++c)
+        m_columnWidths[c] = m_list->columnWidth(c);
+    for (int c : ScaledColumns)
+        m_columnWidths[c] = m_list->columnWidth(c) * DesignListWidth / listWidth;
+}
+
+void Tsms_lxrForm::scaleColumnWidths()
+{
+    const int listWidth = m_list->width();
+    if (listWidth <= 0)
+        return;
+    m_scalingColumns = true;
+    for (int c : ScaledColumns)
+        m_list->setColumnWidth(c, m_columnWidths[c] * listWidth / DesignListWidth);
+    m_scalingColumns = false;
+    updateFooter();
+}
+
+void Tsms_lxrForm::editCurrentContact()
+{
+    if (Button2->isVisible() && Button2->isEnabled())
+        Button2->click();
+}
+
+std::vector<qint64> Tsms_lxrForm::selectedContactIds() const
+{
+    std::vector<qint64> ids;
+    for (const QModelIndex& index : m_list->selectionModel()->selectedRows())
+        ids.push_back(m_model->contactIdAt(index.row()));
+    return ids;
+}
+
+std::optional<qint64> Tsms_lxrForm::currentContactId() const
+{
+    const QModelIndex current = m_list->selectionModel()->currentIndex();
+    if (!current.isValid())
+        return std::nullopt;
+    return m_model->contactIdAt(current.row());
+}
+
+bool Tsms_lxrForm::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == Edit5 || watched == Edit1) {
+        auto* box = static_cast<QLineEdit*>(watched);
+        const QString& initial =
+            box == Edit5 ? ContactFilter::NameBoxInitialText : ContactFilter::CompanyBoxInitialText;
+        if (event->type() == QEvent::FocusIn && box->text() == initial) {
+            box->clear();
+            setBoxColour(box, Black);
+        } else if (event->type() == QEvent::FocusOut && IsBlank(box->text())) {
+            setBoxColour(box, Grey);
+        }
+    } else if (watched == Label21 && event->type() == QEvent::MouseButtonRelease) {
+        Desktop::current().openUrl(Label21->text());
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void Tsms_lxrForm::keyPressEvent(QKeyEvent* event)
+{
+    // Escape would close the contact book, and with it the program, unasked.
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void Tsms_lxrForm::resizeEvent(QResizeEvent* event)
+{
+    QDialog::resizeEvent(event);
+    scaleColumnWidths();
+}
+
+void Tsms_lxrForm::changeEvent(QEvent* event)
+{
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        scaleColumnWidths();
 }

@@ -1,18 +1,128 @@
 #pragma once
+#include "contacts/contact_filter.h"
+
 #include <QDialog>
 
+#include <array>
+#include <optional>
+#include <vector>
+
+class ContactListModel;
+class QComboBox;
+class QHBoxLayout;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
 class QPushButton;
+class QTableView;
+class QTreeWidget;
+class QTreeWidgetItem;
+class VersionSource;
 
 // The contact book, shown modally after a successful login; closing it ends
-// the program.
+// the program. Every other module opens from its toolbar as a modal dialog.
 class Tsms_lxrForm : public QDialog {
     Q_OBJECT
 public:
     explicit Tsms_lxrForm(QWidget* owner = nullptr);
+    ~Tsms_lxrForm() override;
+
+    // The entry texts of the group tree that are not groups.
+    static inline const QString AllContactsEntry = QStringLiteral("所有联系人");
+    static inline const QString UngroupedEntry = QStringLiteral("未分组联系人");
+    static inline const QString DefaultListCaption =
+        QStringLiteral("分组通讯录 提示：联系人 公司可输入拼音码查询 按F1调取帮助");
+    // The width of the list the remembered column widths are scaled from.
+    static constexpr int DesignListWidth = 752;
+    static constexpr int RememberedColumns = 11;
+
+    ContactListModel* contactModel() const { return m_model; }
+    const ContactFilter& contactFilter() const { return m_filter; }
+    std::vector<qint64> selectedContactIds() const;
+    std::optional<qint64> currentContactId() const;
+
+    // The version check, asking through the given source (tests and benchmarks
+    // give their own); the window's own source is the gateway client.
+    bool CheckForUpdate(VersionSource& source);
 
 public Q_SLOTS:
     void Button1Click();
+    void Button8Click() { ClearFilter(); }
+    void ApplyFilter();
+    void ClearFilter();
+    void RebuildGroupTree();
+    void ReloadContacts();
+    bool CheckForUpdate();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
+    void buildToolbar(QHBoxLayout* row);
+    QWidget* buildFilterBar();
+    QWidget* buildTreePanel();
+    QWidget* buildListPanel();
+    QWidget* buildDetailPanel();
+    QLineEdit* addFilterBox(QHBoxLayout* row, const QString& objectName, const QString& caption,
+                            const QString& hint, int width);
+    void upperCaseTyping(QLineEdit* box);
+    void setBoxColour(QLineEdit* box, const QColor& colour);
+    void readCategoryList();
+    void endWithDamagedDataFile();
+    void askForGatewayAccount();
+    void groupEntryChanged(QTreeWidgetItem* entry);
+    void showCurrentContact();
+    void updateFooter();
+    void rememberColumnWidths();
+    void scaleColumnWidths();
+    void editCurrentContact();
+
+    ContactFilter m_filter;
+    ContactListModel* m_model = nullptr;
+    QString m_operatorName;
+    std::array<int, RememberedColumns> m_columnWidths{};
+    bool m_scalingColumns = false;
+    bool m_clearing = false;
+
     QPushButton* Button1 = nullptr;
+    QPushButton* Button2 = nullptr;
+    QPushButton* Button3 = nullptr;
+    QPushButton* Button4 = nullptr;
+    QPushButton* Button5 = nullptr;
+    QPushButton* Button6 = nullptr;
+    QPushButton* Button7 = nullptr;
+    QPushButton* Button8 = nullptr;
+    QPushButton* Button9 = nullptr;
+    QPushButton* Button10 = nullptr;
+    QPushButton* Button11 = nullptr;
+    QPushButton* Button12 = nullptr;
+    QPushButton* Button15 = nullptr;
+    QPushButton* Button16 = nullptr;
+    QPushButton* Button17 = nullptr;
+    QPushButton* Button18 = nullptr;
+    QPushButton* Button19 = nullptr;
+    QLabel* Label21 = nullptr;
+    QLineEdit* Edit1 = nullptr; // company
+    QLineEdit* Edit3 = nullptr; // mobile
+    QLineEdit* Edit4 = nullptr; // department
+    QLineEdit* Edit5 = nullptr; // name
+    QLineEdit* Edit6 = nullptr; // post
+    QLineEdit* Edit7 = nullptr; // remark
+    QComboBox* ComboBox1 = nullptr; // hidden category list
+    QComboBox* ComboBox2 = nullptr; // birthday choice
+    QTreeWidget* m_tree = nullptr;
+    QTableView* m_list = nullptr;
+    QLabel* m_listCaption = nullptr;
+    QLabel* m_companyFooter = nullptr;
+    QWidget* m_footer = nullptr;
+    QLineEdit* m_detailName = nullptr;
+    QLineEdit* m_detailFax = nullptr;
+    QLineEdit* m_detailQq = nullptr;
+    QLineEdit* m_detailMsn = nullptr;
+    QPlainTextEdit* m_detailOther = nullptr;
+    QLineEdit* m_detailAddress = nullptr;
+    QLineEdit* m_detailEmail = nullptr;
 };

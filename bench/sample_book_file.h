@@ -1,0 +1,67 @@
+#pragma once
+// Shared by the benchmarks: a sample book of N contacts in a data file that is
+// made once by a child process (so its writing does not count in this
+// process's memory figures) and kept in the temporary folder for later runs.
+#include "contacts/sample_book.h"
+#include "platform/app_paths.h"
+#include "store/database.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTextStream>
+
+#include <cstdio>
+
+namespace BenchBook {
+
+// Call first in main(): when started as the maker, makes the file and exits.
+inline void makeIfAsked(int argc, char** argv)
+{
+    if (argc != 4 || QByteArray(argv[1]) != "--make-book")
+        return;
+    const QString path = QString::fromLocal8Bit(argv[2]);
+    QFile::remove(path);
+    Database::createDataFile(path);
+    if (!Database::open(path))
+        std::exit(1);
+    MakeSampleBook(QByteArray(argv[3]).toInt());
+    Database::close();
+    std::exit(0);
+}
+
+inline QString ensure(int contacts, const char* argv0)
+{
+    const QString path = QDir::temp().filePath(QStringLiteral("qinghe-bench-%1.mdb").arg(contacts));
+    if (!QFileInfo::exists(path)) {
+        std::printf("making a sample book of %d contacts in %s ...\n", contacts, qPrintable(path));
+        const int rc = QProcess::execute(QString::fromLocal8Bit(argv0),
+                                         {QStringLiteral("--make-book"), path, QString::number(contacts)});
+        if (rc != 0) {
+            std::fprintf(stderr, "could not make the sample book\n");
+            std::exit(1);
+        }
+    }
+    return path;
+}
+
+// A line of /proc/self/status, e.g. "VmRSS", in MB.
+inline double statusMb(const char* key)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray prefix = QByteArray(key) + ':';
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith(prefix))
+            return line.mid(prefix.size()).trimmed().split(' ').first().toDouble() / 1024.0;
+    return -1;
+}
+
+inline void printMemory(const char* when)
+{
+    std::printf("%-44s VmRSS %7.1f MB   VmHWM %7.1f MB\n", when, statusMb("VmRSS"), statusMb("VmHWM"));
+}
+
+} // namespace BenchBook

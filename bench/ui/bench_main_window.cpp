@@ -1,0 +1,98 @@
+// From login to a painted main window with a book of 100,000 contacts, beside
+// the same window on an empty book and a plain read of every row.
+//   bench_main_window [CONTACTS]
+#include "../sample_book_file.h"
+#include "app/session_state.h"
+#include "app/ui/main_window.h"
+#include "contacts/contact_list_model.h"
+#include "store/connection_string.h"
+#include "store/database.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QSqlQuery>
+#include <QTableView>
+#include <QTemporaryDir>
+
+namespace {
+// Notes the first paint of the list's rows.
+class PaintWatch final : public QObject {
+public:
+    bool painted = false;
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            painted = true;
+        return false;
+    }
+};
+
+// What the login does once the password is right, then the main window until
+// its list has painted. Returns milliseconds.
+double loginToPaintedWindow(const QString& dataFile)
+{
+    QElapsedTimer timer;
+    timer.start();
+    if (!Database::open(dataFile))
+        std::exit(1);
+    Session().ConnectionString = ConnectionString::build(dataFile);
+    Session().ContactCount = qint32(QueryValue(QStringLiteral("SELECT COUNT(*) FROM KSMS_lxr")).toLongLong());
+    Session().GatewayAccount = QStringLiteral("8001");
+    {
+        Tsms_lxrForm window(nullptr);
+        PaintWatch watch;
+        window.findChild<QTableView*>(QStringLiteral("ContactList"))->viewport()->installEventFilter(&watch);
+        window.show();
+        while (!watch.painted)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        const double ms = timer.nsecsElapsed() / 1e6;
+        std::printf("  rows in the list: %d of %d\n", window.contactModel()->rowCount(),
+                    window.contactModel()->totalCount());
+        BenchBook::printMemory("  with the window shown");
+        Database::close();
+        return ms;
+    }
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    BenchBook::makeIfAsked(argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const int contacts = argc > 1 ? QByteArray(argv[1]).toInt() : 100000;
+    const QString book = BenchBook::ensure(contacts, argv[0]);
+    // The version check and the settings files stay in a scratch folder.
+    QTemporaryDir scratch;
+    AppPaths::overrideSystemDir(scratch.path());
+    AppPaths::overrideProgramDir(scratch.path());
+    BenchBook::printMemory("start");
+
+    const QString empty = scratch.filePath(QStringLiteral("empty.mdb"));
+    Database::createDataFile(empty);
+    std::printf("baseline, empty book:\n");
+    const double emptyMs = loginToPaintedWindow(empty);
+    std::printf("  login to painted window: %.1f ms\n", emptyMs);
+
+    std::printf("book of %d contacts:\n", contacts);
+    const double bookMs = loginToPaintedWindow(book);
+    std::printf("  login to painted window: %.1f ms\n", bookMs);
+
+    // Baseline: reading every row of the contact table as Qt hands it out.
+    Database::open(book);
+    QElapsedTimer timer;
+    timer.start();
+    QSqlQuery q = RunQuery(QStringLiteral("SELECT * FROM KSMS_lxr"));
+    int rows = 0;
+    qint64 chars = 0;
+    while (q.next()) {
+        ++rows;
+        for (int c = 0; c < 26; ++c)
+            chars += q.value(c).toString().size();
+    }
+    std::printf("baseline, plain read of %d rows through QSqlQuery: %.1f ms\n", rows, timer.nsecsElapsed() / 1e6);
+    Database::close();
+    BenchBook::printMemory("end");
+    return 0;
+}

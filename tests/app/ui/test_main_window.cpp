@@ -1,0 +1,386 @@
+#include "app/session_state.h"
+#include "app/settings.h"
+#include "app/ui/main_window.h"
+#include "contacts/contact_list_model.h"
+#include "platform/end_process.h"
+#include "store/contact_table.h"
+#include "store/database.h"
+#include "store/ole_date.h"
+#include "support/test_environment.h"
+#include "support/ui/test_modal_runner.h"
+
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+#include <QTreeWidget>
+
+namespace {
+void addGroup(const QString& code, const QString& text)
+{
+    RunQuery(QStringLiteral("INSERT INTO kcategory (text, Mainid, Subid, Subsubid, Zid) VALUES (?, ?, ?, ?, ?)"),
+             {text, code.left(3), code.left(6), code.left(9), code});
+}
+
+void addContact(const QString& name, const QString& cxm, const QString& group, std::optional<double> birthday = {})
+{
+    Contact c;
+    c.name = name;
+    c.nameCode = cxm;
+    c.groupPath = group;
+    c.birthday = birthday;
+    c.mobile = QStringLiteral("13900000000");
+    ContactTable::insert(c);
+}
+
+// The little book most tests look at.
+void fillBook(const TestEnvironment& env)
+{
+    addGroup(QStringLiteral("001"), QStringLiteral("客户"));
+    addGroup(QStringLiteral("001001"), QStringLiteral(" 华北"));
+    addGroup(QStringLiteral("001002"), QStringLiteral(" 华北北"));
+    addContact(QStringLiteral("张三"), QStringLiteral("ZS"), QStringLiteral("客户\\华北\\"),
+               OleDate::fromDate(env.clock.today().addYears(-30).addDays(1)));
+    addContact(QStringLiteral("赵四"), QStringLiteral("ZS"), QStringLiteral("客户\\华北北\\"));
+    addContact(QStringLiteral("李四"), QStringLiteral("LS"), QString(),
+               OleDate::fromDate(env.clock.today().addYears(-40).addDays(2)));
+}
+
+template <typename T>
+T* child(QWidget& window, const char* name)
+{
+    T* found = window.findChild<T*>(QString::fromLatin1(name));
+    if (!found)
+        qFatal("no control %s", name);
+    return found;
+}
+
+void focus(QWidget* box, QEvent::Type type)
+{
+    QFocusEvent event(type, Qt::TabFocusReason);
+    QCoreApplication::sendEvent(box, &event);
+}
+
+QTreeWidgetItem* entryNamed(QTreeWidget* tree, const QString& text)
+{
+    const auto found = tree->findItems(text, Qt::MatchExactly | Qt::MatchRecursive);
+    return found.isEmpty() ? nullptr : found.first();
+}
+
+QColor textColour(QLineEdit* box) { return box->palette().color(QPalette::Text); }
+
+const QString AccountQuestion = QStringLiteral(
+    "你使用当前程序未完成青禾短信账户的申请与配置\r申请短信账户后才能发送短信，并可将通讯录上传网络服务器\r"
+    "需要系统引导你进入短信账户配置模块吗?");
+} // namespace
+
+class TestMainWindow : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void creationFillsTitleTreeAndCategories();
+    void accountQuestionOnlyWithoutAccount();
+    void typingFiltersOnlyOnEnterOrChoice();
+    void choosingATreeEntryFilters();
+    void clearFilterShowsEveryone();
+    void placeholdersOfNameAndCompany();
+    void largeBookFlag_data();
+    void largeBookFlag();
+    void toolbarCaptionsAndHints();
+    void exitAsksFirst();
+    void columnsFollowTheListWidth();
+    void damagedDataFileEndsTheProgram();
+};
+
+void TestMainWindow::creationFillsTitleTreeAndCategories()
+{
+    TestEnvironment env;
+    Session().OperatorName = QStringLiteral("管理员");
+    Session().GatewayAccount = QStringLiteral("8001");
+    RunQuery(QStringLiteral("INSERT INTO kbz (Bzyy) VALUES ('批发'), ('零售')"));
+    addGroup(QStringLiteral("000001"), QStringLiteral("孤儿")); // before any top group: skipped
+    addGroup(QStringLiteral("001"), QStringLiteral("客户"));
+    addGroup(QStringLiteral("001001"), QStringLiteral(" huabei"));
+    addGroup(QStringLiteral("001001001"), QStringLiteral("  重点"));
+    addGroup(QStringLiteral("0011"), QStringLiteral("坏码")); // not a whole level: skipped
+    addGroup(QStringLiteral("002"), QStringLiteral("供应商"));
+
+    Tsms_lxrForm window(nullptr);
+    QCOMPARE(window.windowTitle(), QStringLiteral("青禾短信通单机版   欢迎:管理员登录使用"));
+    auto* categories = child<QComboBox>(window, "ComboBox1");
+    QStringList items;
+    for (int i = 0; i < categories->count(); ++i)
+        items << categories->itemText(i);
+    QCOMPARE(items, QStringList({QStringLiteral("全部分类"), QStringLiteral("未分类"), QStringLiteral("批发"),
+                                 QStringLiteral("零售")}));
+
+    auto* tree = child<QTreeWidget>(window, "GroupTree");
+    QCOMPARE(tree->headerItem()->text(0), QStringLiteral("联系人分组选择"));
+    QCOMPARE(tree->topLevelItemCount(), 4);
+    QCOMPARE(tree->topLevelItem(0)->text(0), QStringLiteral("所有联系人"));
+    QCOMPARE(tree->topLevelItem(0)->data(0, Qt::UserRole).toLongLong(), 0);
+    QCOMPARE(tree->topLevelItem(1)->text(0), QStringLiteral("未分组联系人"));
+    QCOMPARE(tree->topLevelItem(1)->data(0, Qt::UserRole).toLongLong(), -1);
+    QTreeWidgetItem* customers = tree->topLevelItem(2);
+    QCOMPARE(customers->text(0), QStringLiteral("客户"));
+    QCOMPARE(customers->childCount(), 1);
+    QCOMPARE(customers->child(0)->text(0), QStringLiteral("huabei")); // trimmed, as stored
+    QCOMPARE(customers->child(0)->child(0)->text(0), QStringLiteral("重点"));
+    QCOMPARE(tree->topLevelItem(3)->text(0), QStringLiteral("供应商"));
+    QVERIFY(!entryNamed(tree, QStringLiteral("孤儿")) && !entryNamed(tree, QStringLiteral("坏码")));
+
+    QCOMPARE(child<QLabel>(window, "ListCaption")->text(), Tsms_lxrForm::DefaultListCaption);
+    QCOMPARE(child<QComboBox>(window, "ComboBox2")->currentText(), QStringLiteral("无"));
+    QVERIFY(env.prompt.shown.isEmpty());
+    // The version check ran and recorded its day.
+    QCOMPARE(Settings::lastUpdateCheck(), env.clock.today());
+}
+
+void TestMainWindow::accountQuestionOnlyWithoutAccount()
+{
+    TestEnvironment env;
+    Session().GatewayAccount = QStringLiteral("  ");
+    env.prompt.answerQuestion(false);
+    {
+        Tsms_lxrForm window(nullptr);
+        QCOMPARE(env.prompt.texts(), QStringList{AccountQuestion});
+        QVERIFY(child<QPushButton>(window, "Button8")->isEnabled()); // No leaves the window usable
+    }
+    env.prompt.clear();
+    Session().GatewayAccount = QStringLiteral("8001");
+    Tsms_lxrForm window(nullptr);
+    QVERIFY(env.prompt.shown.isEmpty());
+}
+
+void TestMainWindow::typingFiltersOnlyOnEnterOrChoice()
+{
+    TestEnvironment env;
+    Session().GatewayAccount = QStringLiteral("8001");
+    fillBook(env);
+    Tsms_lxrForm window(nullptr);
+    ContactListModel* model = window.contactModel();
+    QCOMPARE(model->visibleCount(), 3);
+
+    auto* name = child<QLineEdit>(window, "Edit5");
+    focus(name, QEvent::FocusIn);
+    QTest::keyClicks(name, QStringLiteral("zs"));
+    QCOMPARE(name->text(), QStringLiteral("ZS")); // typed letters arrive as capitals
+    QCOMPARE(model->visibleCount(), 3);
+    QTest::keyClick(name, Qt::Key_Return);
+    QCOMPARE(model->visibleCount(), 2);
+    QCOMPARE(child<QLabel>(window, "CompanyFooter")->text(), QStringLiteral("2"));
+
+    // A choice applies what was typed without Enter as well.
+    name->setText(QStringLiteral("李"));
+    QCOMPARE(model->visibleCount(), 2);
+    child<QComboBox>(window, "ComboBox2")->setCurrentIndex(2); // "2天"
+    QCOMPARE(model->visibleCount(), 1);
+    QCOMPARE(model->textAt(0, ContactListModel::NameColumn), QStringLiteral("李四"));
+    child<QComboBox>(window, "ComboBox2")->setCurrentIndex(1); // "1天": 李四's birthday is in 2 days
+    QCOMPARE(model->visibleCount(), 0);
+}
+
+void TestMainWindow::choosingATreeEntryFilters()
+{
+    TestEnvironment env;
+    Session().GatewayAccount = QStringLiteral("8001");
+    fillBook(env);
+    Tsms_lxrForm window(nullptr);
+    auto* tree = child<QTreeWidget>(window, "GroupTree");
+    auto* caption = child<QLabel>(window, "ListCaption");
+    ContactListModel* model = window.contactModel();
+
+    tree->setCurrentItem(entryNamed(tree, QStringLiteral("华北")));
+    QCOMPARE(caption->text(), QStringLiteral("通讯录客户\\华北\\"));
+    QCOMPARE(model->visibleCount(), 1); // not the sibling 华北北
+    QCOMPARE(model->textAt(0, ContactListModel::NameColumn), QStringLiteral("张三"));
+
+    tree->setCurrentItem(entryNamed(tree, QStringLiteral("客户")));
+    QCOMPARE(model->visibleCount(), 2);
+    tree->setCurrentItem(entryNamed(tree, QStringLiteral("未分组联系人")));
+    QCOMPARE(caption->text(), QStringLiteral("通讯录未分组联系人\\"));
+    QCOMPARE(model->visibleCount(), 1);
+    QCOMPARE(model->textAt(0, ContactListModel::NameColumn), QStringLiteral("李四"));
+    tree->setCurrentItem(entryNamed(tree, QStringLiteral("所有联系人")));
+    QCOMPARE(model->visibleCount(), 3);
+
+    tree->expandAll();
+    tree->header()->sectionClicked(0);
+    QVERIFY(!entryNamed(tree, QStringLiteral("客户"))->isExpanded());
+}
+
+void TestMainWindow::clearFilterShowsEveryone()
+{
+    TestEnvironment env;
+    Session().GatewayAccount = QStringLiteral("8001");
+    fillBook(env);
+    Tsms_lxrForm window(nullptr);
+    auto* tree = child<QTreeWidget>(window, "GroupTree");
+    tree->setCurrentItem(entryNamed(tree, QStringLiteral("客户")));
+    auto* post = child<QLineEdit>(window, "Edit6");
+    post->setText(QStringLiteral("经理"));
+    QTest::keyClick(post, Qt::Key_Return);
+    child<QComboBox>(window, "ComboBox2")->setCurrentIndex(9);
+    QCOMPARE(window.contactModel()->visibleCount(), 0);
+    addContact(QStringLiteral("新人"), QStringLiteral("XR"), QString()); // written by another module meanwhile
+
+    child<QPushButton>(window, "Button8")->click();
+    QCOMPARE(window.contactModel()->visibleCount(), 4);
+    for (const char* box : {"Edit1", "Edit3", "Edit4", "Edit5", "Edit6", "Edit7"})
+        QVERIFY2(child<QLineEdit>(window, box)->text().isEmpty(), box);
+    QCOMPARE(child<QComboBox>(window, "ComboBox2")->currentIndex(), 0);
+    QVERIFY(!tree->currentItem());
+    QVERIFY(window.contactFilter().groupPath().isEmpty());
+    QCOMPARE(textColour(child<QLineEdit>(window, "Edit5")), QColor(0, 0, 0));
+    QCOMPARE(child<QLabel>(window, "CompanyFooter")->text(), QStringLiteral("4"));
+}
+
+void TestMainWindow::placeholdersOfNameAndCompany()
+{
+    TestEnvironment env;
+    Session().GatewayAccount = QStringLiteral("8001");
+    Tsms_lxrForm window(nullptr);
+    auto* name = child<QLineEdit>(window, "Edit5");
+    auto* company = child<QLineEdit>(window, "Edit1");
+    QCOMPARE(name->text(), QStringLiteral("可拼音码"));
+    QCOMPARE(company->text(), QStringLiteral("输入公司名查询"));
+    QVERIFY(window.contactFilter().nameWords().isEmpty());
+    QVERIFY(window.contactFilter().companyWord1().isEmpty());
+
+    focus(company, QEvent::FocusIn);
+    QCOMPARE(company->text(), QString());
+    QCOMPARE(textColour(company), QColor(0, 0, 0));
+    focus(company, QEvent::FocusOut);
+    QCOMPARE(textColour(company), QColor(128, 128, 128));
+    QCOMPARE(company->text(), QString()); // the initial text is not put back
+
+    focus(name, QEvent::FocusIn);
+    name->setText(QStringLiteral("王"));
+    focus(name, QEvent::FocusOut);
+    QCOMPARE(textColour(name), QColor(0, 0, 0));
+}
+
+void TestMainWindow::largeBookFlag_data()
+{
+    QTest::addColumn<int>("contactCount");
+    QTest::addColumn<bool>("loadsAll");
+    QTest::newRow("5000 loads all") << 5000 << true;
+    QTest::newRow("5001 does not") << 5001 << false;
+}
+
+void TestMainWindow::largeBookFlag()
+{
+    QFETCH(int, contactCount);
+    QFETCH(bool, loadsAll);
+    TestEnvironment env;
+    Session().GatewayAccount = QStringLiteral("8001");
+    Session().ContactCount = contactCount;
+    Tsms_lxrForm window(nullptr);
+    QCOMPARE(window.contactModel()->loadsAllRows(), loadsAll);
+}
+
+void TestMainWindow::toolbarCaptionsAndHints()
+{
+    TestEnvironment env;
+    Session().GatewayAccount = QStringLiteral("8001");
+    Tsms_lxrForm window(nullptr);
+    struct Expected {
+        const char* name;
+        const char16_t* caption;
+        const char16_t* hint;
+        bool shown;
+    };
+    const Expected buttons[] = {
+        {"Button1", u"退出&Q", u"退出软件", true},
+        {"Button3", u"新增&A", u"增加联系人", true},
+        {"Button2", u"编辑&E", u"修改联系人资料", true},
+        {"Button4", u"删除&D", u"删除联系人资料", true},
+        {"Button6", u"历史短信", u"查询该联系人历史短信记录", true},
+        {"Button7", u"导入导出", u"从excel文件中导入通讯录或导出", true},
+        {"Button8", u"清查询条件输入&C", u"清除所有查询条件，显示全部联系人", true},
+        {"Button10", u"发送短信", u"发送短信，必须有账号及充值", true},
+        {"Button11", u"短信记录", u"查询所有短信记录", true},
+        {"Button15", u"网络服务", u"提供通讯录上传、下载必须注册短信账户", true},
+        {"Button16", u"分类组合", u"把人员按类别组合", true},
+        {"Button17", u"短信账户", u"配置或申请短信账户及查询充值", true},
+        {"Button18", u"备份恢复", u"备份当前数据，或恢复到备份时刻的数据", true},
+        {"Button19", u"发送邮件", u"", true},
+        {"Button12", u"分组设定", u"设定联系人分组信息", true},
+        {"Button5", u"同步员工客户供应商到通讯录",
+         u"将鹿鸣居软件中的客户信息，供应商等信息同步到通讯录，只同步有手机登记的客户", false},
+        {"Button9", u"out", u"", false},
+    };
+    window.show();
+    for (const Expected& e : buttons) {
+        auto* button = child<QPushButton>(window, e.name);
+        QCOMPARE(button->text(), QString::fromUtf16(e.caption));
+        QCOMPARE(button->toolTip(), QString::fromUtf16(e.hint));
+        QCOMPARE(button->isVisible(), e.shown);
+        QVERIFY2(!button->autoDefault(), e.name);
+    }
+    for (const char* later : {"Button6", "Button7", "Button10", "Button11", "Button15", "Button16", "Button17",
+                              "Button19"})
+        QVERIFY2(!child<QPushButton>(window, later)->isEnabled(), later);
+    QVERIFY(child<QPushButton>(window, "Button1")->isEnabled());
+    QTest::mouseClick(child<QLabel>(window, "Label21"), Qt::LeftButton);
+    QCOMPARE(env.desktop.openedUrls.size(), 1);
+}
+
+void TestMainWindow::exitAsksFirst()
+{
+    TestEnvironment env;
+    Session().GatewayAccount = QStringLiteral("8001");
+    Tsms_lxrForm window(nullptr);
+    window.show();
+    env.prompt.answerQuestion(false);
+    child<QPushButton>(window, "Button1")->click();
+    QCOMPARE(env.prompt.lastText(), QStringLiteral("你确信要退出本软件吗?"));
+    QVERIFY(window.isVisible());
+    QTest::keyClick(&window, Qt::Key_Escape); // Escape does not close the book unasked
+    QVERIFY(window.isVisible());
+    env.prompt.answerQuestion(true);
+    child<QPushButton>(window, "Button1")->click();
+    QVERIFY(!window.isVisible());
+    QCOMPARE(window.result(), int(QDialog::Accepted));
+}
+
+void TestMainWindow::columnsFollowTheListWidth()
+{
+    TestEnvironment env;
+    Session().GatewayAccount = QStringLiteral("8001");
+    Tsms_lxrForm window(nullptr);
+    window.resize(1000, 700);
+    window.show();
+    QCoreApplication::processEvents();
+    auto* list = child<QTableView>(window, "ContactList");
+    // The operator widens the name column.
+    list->setColumnWidth(ContactListModel::NameColumn, 100);
+    const int before = list->width();
+    const int companyBefore = list->columnWidth(ContactListModel::CompanyColumn);
+    const int telBefore = list->columnWidth(ContactListModel::TelColumn);
+    // It then grows with the list from then on, like the other scaled columns.
+    window.resize(1400, 700);
+    QCoreApplication::processEvents();
+    const int after = list->width();
+    QVERIFY(after > before);
+    QVERIFY(qAbs(list->columnWidth(ContactListModel::NameColumn) - 100 * after / before) <= 2);
+    QVERIFY(qAbs(list->columnWidth(ContactListModel::CompanyColumn) - companyBefore * after / before) <= 2);
+    QCOMPARE(list->columnWidth(ContactListModel::TelColumn), telBefore);
+    QVERIFY(list->isColumnHidden(ContactListModel::QqColumn));
+    QVERIFY(!list->isColumnHidden(ContactListModel::BirthdayColumn));
+}
+
+void TestMainWindow::damagedDataFileEndsTheProgram()
+{
+    TestEnvironment env;
+    Session().GatewayAccount = QStringLiteral("8001");
+    RunQuery(QStringLiteral("DROP TABLE kbz"));
+    QVERIFY_THROWS_EXCEPTION(ProcessEnded, Tsms_lxrForm window(nullptr));
+    QVERIFY(env.prompt.texts().first().startsWith(QStringLiteral("程序检测你的数据文件发生损坏")));
+}
+
+QTEST_MAIN(TestMainWindow)
+#include "test_main_window.moc"
