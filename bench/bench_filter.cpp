@@ -16,17 +16,26 @@
 #include <vector>
 
 namespace {
-double medianMs(const std::function<void()>& work, int runs = 15)
+// Median wall time and median CPU time of several runs, in ms.
+struct Timing {
+    double wall;
+    double cpu;
+};
+
+Timing medianMs(const std::function<void()>& work, int runs = 15)
 {
-    std::vector<double> times;
+    std::vector<double> walls, cpus;
     for (int i = 0; i < runs; ++i) {
         QElapsedTimer timer;
+        const double cpu0 = BenchBook::cpuMs();
         timer.start();
         work();
-        times.push_back(timer.nsecsElapsed() / 1e6);
+        walls.push_back(timer.nsecsElapsed() / 1e6);
+        cpus.push_back(BenchBook::cpuMs() - cpu0);
     }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
+    std::sort(walls.begin(), walls.end());
+    std::sort(cpus.begin(), cpus.end());
+    return {walls[walls.size() / 2], cpus[cpus.size() / 2]};
 }
 
 int countSql(const QString& where, const QVariantList& values)
@@ -61,7 +70,8 @@ int main(int argc, char** argv)
     const QDate today = Clock::current().today();
     ContactListModel model(today);
     model.setLoadAllRows(false);
-    std::printf("load all %d rows into the list: %.1f ms\n", contacts, medianMs([&] { model.ReloadContacts(); }, 3));
+    const Timing load = medianMs([&] { model.ReloadContacts(); }, 3);
+    std::printf("load all %d rows into the list: %.1f ms wall, %.1f ms CPU\n", contacts, load.wall, load.cpu);
     std::printf("list storage: %.1f MB\n", model.storageBytes() / 1048576.0);
     BenchBook::printMemory("after loading the list");
 
@@ -95,13 +105,14 @@ int main(int argc, char** argv)
         {"no condition (every row)", [](ContactFilter&) {}, QString(), {}, QString(), {}},
     };
 
-    std::printf("\n%-36s %9s %9s %12s %12s\n", "filter on Enter", "rows", "list ms", "SQL LIKE ms", "scan ms");
+    std::printf("\nmedian ms, wall / CPU\n%-36s %7s %15s %15s %15s\n", "filter on Enter", "rows", "list", "SQL LIKE",
+                "plain scan");
     for (const Case& c : cases) {
         ContactFilter filter(today);
         c.set(filter);
-        const double listMs = medianMs([&] { model.applyFilter(filter); });
+        const Timing listMs = medianMs([&] { model.applyFilter(filter); });
         const int rows = model.visibleCount();
-        double sqlMs = -1, scanMs = -1;
+        Timing sqlMs{-1, -1}, scanMs{-1, -1};
         if (!c.sqlWhere.isEmpty()) {
             int sqlRows = 0;
             sqlMs = medianMs([&] { sqlRows = countSql(c.sqlWhere, c.sqlValues); }, 5);
@@ -117,7 +128,8 @@ int main(int argc, char** argv)
             if (sqlRows != rows)
                 std::printf("  (SQL LIKE found %d rows: LIKE folds ASCII case)\n", sqlRows);
         }
-        std::printf("%-36s %9d %9.2f %12.2f %12.2f\n", c.label, rows, listMs, sqlMs, scanMs);
+        std::printf("%-36s %7d %7.2f/%7.2f %7.2f/%7.2f %7.2f/%7.2f\n", c.label, rows, listMs.wall, listMs.cpu,
+                    sqlMs.wall, sqlMs.cpu, scanMs.wall, scanMs.cpu);
     }
     std::printf("(-1: no baseline for that rule)\n\n");
     BenchBook::printMemory("end");

@@ -13,6 +13,7 @@
 #include <QTextStream>
 
 #include <cstdio>
+#include <ctime>
 
 namespace BenchBook {
 
@@ -57,6 +58,15 @@ inline double statusMb(const char* key)
         if (line.startsWith(prefix))
             return line.mid(prefix.size()).trimmed().split(' ').first().toDouble() / 1024.0;
     return -1;
+}
+
+// CPU time of this process in ms: on a shared machine the wall clock also
+// counts the time other processes had the cores.
+inline double cpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
 }
 
 inline void printMemory(const char* when)

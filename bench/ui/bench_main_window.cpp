@@ -28,10 +28,11 @@ public:
 };
 
 // What the login does once the password is right, then the main window until
-// its list has painted. Returns milliseconds.
+// its list has painted. Prints and returns the wall milliseconds.
 double loginToPaintedWindow(const QString& dataFile)
 {
     QElapsedTimer timer;
+    const double cpu0 = BenchBook::cpuMs();
     timer.start();
     if (!Database::open(dataFile))
         std::exit(1);
@@ -46,6 +47,7 @@ double loginToPaintedWindow(const QString& dataFile)
         while (!watch.painted)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         const double ms = timer.nsecsElapsed() / 1e6;
+        std::printf("  login to painted window: %.1f ms wall, %.1f ms CPU\n", ms, BenchBook::cpuMs() - cpu0);
         std::printf("  rows in the list: %d of %d\n", window.contactModel()->rowCount(),
                     window.contactModel()->totalCount());
         BenchBook::printMemory("  with the window shown");
@@ -72,16 +74,17 @@ int main(int argc, char** argv)
     const QString empty = scratch.filePath(QStringLiteral("empty.mdb"));
     Database::createDataFile(empty);
     std::printf("baseline, empty book:\n");
-    const double emptyMs = loginToPaintedWindow(empty);
-    std::printf("  login to painted window: %.1f ms\n", emptyMs);
+    loginToPaintedWindow(empty);
 
     std::printf("book of %d contacts:\n", contacts);
-    const double bookMs = loginToPaintedWindow(book);
-    std::printf("  login to painted window: %.1f ms\n", bookMs);
+    loginToPaintedWindow(book);
+    std::printf("book of %d contacts, a second time:\n", contacts);
+    loginToPaintedWindow(book);
 
     // Baseline: reading every row of the contact table as Qt hands it out.
     Database::open(book);
     QElapsedTimer timer;
+    const double cpu0 = BenchBook::cpuMs();
     timer.start();
     QSqlQuery q = RunQuery(QStringLiteral("SELECT * FROM KSMS_lxr"));
     int rows = 0;
@@ -91,7 +94,8 @@ int main(int argc, char** argv)
         for (int c = 0; c < 26; ++c)
             chars += q.value(c).toString().size();
     }
-    std::printf("baseline, plain read of %d rows through QSqlQuery: %.1f ms\n", rows, timer.nsecsElapsed() / 1e6);
+    std::printf("baseline, plain read of %d rows through QSqlQuery: %.1f ms wall, %.1f ms CPU\n", rows,
+                timer.nsecsElapsed() / 1e6, BenchBook::cpuMs() - cpu0);
     Database::close();
     BenchBook::printMemory("end");
     return 0;

@@ -3,11 +3,15 @@
 #include "store/database.h"
 #include "store/ole_date.h"
 
+#include <QSqlDriver>
 #include <QSqlQuery>
+
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
 
 namespace {
 constexpr double NoDate = std::numeric_limits<double>::quiet_NaN();
@@ -33,9 +37,20 @@ const QString SelectAll = QStringLiteral(
 constexpr int FirstTextColumn = 1;
 constexpr int FirstDateColumn = 17;
 
-double storedDate(const QVariant& value)
+double storedDate(sqlite3_stmt* statement, int column)
 {
-    return value.isNull() ? NoDate : value.toDouble();
+    return sqlite3_column_type(statement, column) == SQLITE_NULL ? NoDate : sqlite3_column_double(statement, column);
+}
+
+sqlite3* sqliteHandle()
+{
+    const QVariant handle = Database::connection().driver()->handle();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        throw DataError(QStringLiteral("the data file is not open"));
+    sqlite3* db = *static_cast<sqlite3* const*>(handle.constData());
+    if (!db)
+        throw DataError(QStringLiteral("the data file is not open"));
+    return db;
 }
 } // namespace
 
@@ -66,20 +81,28 @@ void ContactListModel::ReloadContacts()
     offsets.reserve(expected * FieldCount + 1);
     pool.reserve(expected * 64);
 
-    QSqlQuery query = PrepareQuery(SelectAll);
-    query.setForwardOnly(true);
-    ExecQuery(query);
-    while (query.next()) {
-        ids.push_back(query.value(0).toLongLong());
+    // Read straight from SQLite on the program's connection: a QVariant and a
+    // QString per field would cost more than the whole filter pass.
+    sqlite3_stmt* statement = nullptr;
+    sqlite3* handle = sqliteHandle();
+    if (sqlite3_prepare_v2(handle, SelectAll.toUtf8().constData(), -1, &statement, nullptr) != SQLITE_OK)
+        throw DataError(QString::fromUtf8(sqlite3_errmsg(handle)));
+    const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> owner(statement, sqlite3_finalize);
+    int step = SQLITE_ROW;
+    while ((step = sqlite3_step(statement)) == SQLITE_ROW) {
+        ids.push_back(sqlite3_column_int64(statement, 0));
         for (int f = 0; f < FieldCount; ++f) {
             offsets.push_back(quint32(pool.size()));
-            const QString text = query.value(FirstTextColumn + f).toString();
-            const auto* units = reinterpret_cast<const char16_t*>(text.utf16());
-            pool.insert(pool.end(), units, units + text.size());
+            const auto* units = static_cast<const char16_t*>(sqlite3_column_text16(statement, FirstTextColumn + f));
+            if (units)
+                pool.insert(pool.end(), units,
+                            units + sqlite3_column_bytes16(statement, FirstTextColumn + f) / sizeof(char16_t));
         }
-        dates.push_back({storedDate(query.value(FirstDateColumn)), storedDate(query.value(FirstDateColumn + 1)),
-                         storedDate(query.value(FirstDateColumn + 2))});
+        dates.push_back({storedDate(statement, FirstDateColumn), storedDate(statement, FirstDateColumn + 1),
+                         storedDate(statement, FirstDateColumn + 2)});
     }
+    if (step != SQLITE_DONE)
+        throw DataError(QString::fromUtf8(sqlite3_errmsg(handle)));
     offsets.push_back(quint32(pool.size()));
     pool.shrink_to_fit();
 

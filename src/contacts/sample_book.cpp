@@ -190,7 +190,10 @@ private:
     // Unique in the book: the running number fills the last digits.
     QString mobileNumber(int i)
     {
-        return pick(MobilePrefixes) + digits(2) + QStringLiteral("%1").arg(i % 1000000, 6, 10, QLatin1Char('0'));
+        // Multiplying by a number prime to 10^6 spreads the running number over
+        // every six-digit tail once, so numbers look random yet never repeat.
+        const qint64 tail = (qint64(i) * 738457 + 12345) % 1000000;
+        return pick(MobilePrefixes) + digits(2) + QStringLiteral("%1").arg(tail, 6, 10, QLatin1Char('0'));
     }
 
     QRandomGenerator m_random;

@@ -361,7 +361,7 @@ void TestMainWindow::columnsFollowTheListWidth()
     const int before = list->width();
     const int companyBefore = list->columnWidth(ContactListModel::CompanyColumn);
     const int telBefore = list->columnWidth(ContactListModel::TelColumn);
-    // It then grows with the list from then on, like the other scaled columns.
+    // From then on it grows with the list, like the other scaled columns.
     window.resize(1400, 700);
     QCoreApplication::processEvents();
     const int after = list->width();
