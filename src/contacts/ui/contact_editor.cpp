@@ -25,18 +25,10 @@
 #include <QVBoxLayout>
 
 namespace {
-// Column sizes of KSMS_lxr, so that a box never holds more than its column keeps.
-constexpr int NameLength = 50;
-constexpr int CompanyLength = 60;
-constexpr int AddressLength = 80;
-constexpr int RemarkLength = 80;
-constexpr int TextLength = 50;
-
-QLineEdit* makeBox(QWidget* parent, const char* name, int maxLength)
+QLineEdit* makeBox(QWidget* parent, const char* name)
 {
     auto* box = new QLineEdit(parent);
     box->setObjectName(QLatin1String(name));
-    box->setMaxLength(maxLength);
     return box;
 }
 
@@ -82,6 +74,7 @@ TAdd_lxrform::TAdd_lxrform(QWidget* owner) : QDialog(owner)
 {
     setObjectName(QStringLiteral("Add_lxrform"));
     setWindowTitle(QStringLiteral("添加SMS 短信联系人"));
+    setMinimumWidth(420);
 
     PageControl1 = new QTabWidget(this);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
@@ -116,16 +109,16 @@ TAdd_lxrform::TAdd_lxrform(QWidget* owner) : QDialog(owner)
 
 void TAdd_lxrform::buildBasicTab(QWidget* page)
 {
-    Edit1 = makeBox(page, "Edit1", NameLength);
-    Edit2 = makeBox(page, "Edit2", TextLength);
-    Edit3 = makeBox(page, "Edit3", CompanyLength);
-    Ebm = makeBox(page, "Ebm", TextLength);
-    Ezw = makeBox(page, "Ezw", TextLength);
-    Edit7 = makeBox(page, "Edit7", TextLength);
-    Efax = makeBox(page, "Efax", TextLength);
-    Edit4 = makeBox(page, "Edit4", AddressLength);
-    Edit5 = makeBox(page, "Edit5", RemarkLength);
-    Edit6 = makeBox(page, "Edit6", 32767);
+    Edit1 = makeBox(page, "Edit1");
+    Edit2 = makeBox(page, "Edit2");
+    Edit3 = makeBox(page, "Edit3");
+    Ebm = makeBox(page, "Ebm");
+    Ezw = makeBox(page, "Ezw");
+    Edit7 = makeBox(page, "Edit7");
+    Efax = makeBox(page, "Efax");
+    Edit4 = makeBox(page, "Edit4");
+    Edit5 = makeBox(page, "Edit5");
+    Edit6 = makeBox(page, "Edit6");
     Edit6->setReadOnly(true);
     DateTimePicker1 = new QDateEdit(page);
     DateTimePicker1->setObjectName(QStringLiteral("DateTimePicker1"));
@@ -171,9 +164,9 @@ void TAdd_lxrform::buildBasicTab(QWidget* page)
 
 void TAdd_lxrform::buildExtraTab(QWidget* page)
 {
-    Eqq = makeBox(page, "Eqq", TextLength);
-    Emsn = makeBox(page, "Emsn", TextLength);
-    Eemail = makeBox(page, "Eemail", TextLength);
+    Eqq = makeBox(page, "Eqq");
+    Emsn = makeBox(page, "Emsn");
+    Eemail = makeBox(page, "Eemail");
     Memo1 = new QPlainTextEdit(page);
     Memo1->setObjectName(QStringLiteral("Memo1"));
     keepLowerCase(Eqq);
