@@ -143,6 +143,12 @@ void ContactListModel::showAllRows()
     endResetModel();
 }
 
+void ContactListModel::setFilter(const ContactFilter& filter)
+{
+    m_filter = filter;
+    m_filterOn = true;
+}
+
 void ContactListModel::setLoadAllRows(bool all)
 {
     beginResetModel();
@@ -341,6 +347,24 @@ int ContactListModel::rowOfContact(qint64 id) const
         if (m_ids[m_visible[row]] == id)
             return row;
     return -1;
+}
+
+int ContactListModel::revealContact(qint64 id)
+{
+    const auto stored = std::find(m_ids.begin(), m_ids.end(), id);
+    if (stored == m_ids.end())
+        return -1;
+    const auto visible = std::find(m_visible.begin(), m_visible.end(), int(stored - m_ids.begin()));
+    if (visible == m_visible.end())
+        return -1;
+    const int row = int(visible - m_visible.begin());
+    if (row >= m_fetched) {
+        const int upTo = std::min<int>(int(m_visible.size()), (row / FetchChunk + 1) * FetchChunk);
+        beginInsertRows({}, m_fetched, upTo - 1);
+        m_fetched = upTo;
+        endInsertRows();
+    }
+    return row;
 }
 
 QString ContactListModel::textAt(int row, Column column) const

@@ -48,6 +48,8 @@ public:
     void applyFilter(const ContactFilter& filter);
     // Every row shows until the next applyFilter.
     void showAllRows();
+    // The filter the next ReloadContacts applies, without filtering now.
+    void setFilter(const ContactFilter& filter);
 
     // Above SessionState::LargeBookThreshold contacts the list does not load
     // all rows at once: views get the visible rows chunk by chunk as they scroll.
@@ -62,6 +64,8 @@ public:
     qint64 contactIdAt(int row) const;
     // The view row of a contact, or -1 when it is filtered out or not fetched.
     int rowOfContact(qint64 id) const;
+    // Like rowOfContact, but hands rows to the views up to the contact first.
+    int revealContact(qint64 id);
     // The stored text of a column (dates as their display text).
     QString textAt(int row, Column column) const;
     ContactRow contactRowAt(int row) const;

@@ -4,10 +4,14 @@
 #include "app/update_check.h"
 #include "build_settings.h"
 #include "contacts/contact_list_model.h"
+#include "contacts/group_tree.h"
+#include "contacts/ui/contact_editing.h"
+#include "contacts/ui/group_tree_window.h"
 #include "platform/clock.h"
 #include "platform/desktop.h"
 #include "platform/end_process.h"
 #include "platform/prompt.h"
+#include "platform/ui/modal_runner.h"
 #include "store/database.h"
 #include "store/text_checks.h"
 #include "store/text_utils.h"
@@ -28,6 +32,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <functional>
+
 namespace {
 const QColor Black(0, 0, 0);
 const QColor Grey(128, 128, 128);
@@ -46,23 +52,6 @@ class GatewayVersionSource final : public VersionSource {
 public:
     QString programVersion(const QString&, const QString&) override { return {}; }
 };
-
-struct GroupRow {
-    qint64 id;
-    QString code;
-    QString label;
-};
-
-// kcategory in code order; a group follows its parent, so the last entry
-// added one level up is its parent.
-std::vector<GroupRow> readGroupRows()
-{
-    std::vector<GroupRow> rows;
-    QSqlQuery query = RunQuery(QStringLiteral("SELECT id, Zid, text FROM kcategory ORDER BY Zid"));
-    while (query.next())
-        rows.push_back({query.value(0).toLongLong(), query.value(1).toString(), TrimBlanks(query.value(2).toString())});
-    return rows;
-}
 
 QPushButton* makeButton(QWidget* parent, const QString& objectName, const QString& caption, const QString& hint)
 {
@@ -182,8 +171,8 @@ void Tsms_lxrForm::buildToolbar(QHBoxLayout* row)
     Button5->hide();
     Button9->hide();
     // Modules of later releases: present, not yet available.
-    for (QPushButton* later : {Button2, Button3, Button4, Button5, Button6, Button7, Button9, Button10, Button11,
-                               Button15, Button16, Button17, Button18, Button19})
+    for (QPushButton* later : {Button5, Button6, Button7, Button9, Button10, Button11, Button15, Button16, Button17,
+                               Button18, Button19})
         later->setEnabled(false);
     row->addStretch(1);
     Label21 = new QLabel(QString::fromUtf8(BuildSettings::VendorUrl), this);
@@ -192,6 +181,9 @@ void Tsms_lxrForm::buildToolbar(QHBoxLayout* row)
     Label21->installEventFilter(this);
     row->addWidget(Label21);
     connect(Button1, &QPushButton::clicked, this, &Tsms_lxrForm::Button1Click);
+    connect(Button2, &QPushButton::clicked, this, &Tsms_lxrForm::Button2Click);
+    connect(Button3, &QPushButton::clicked, this, &Tsms_lxrForm::Button3Click);
+    connect(Button4, &QPushButton::clicked, this, &Tsms_lxrForm::Button4Click);
 }
 
 QLineEdit* Tsms_lxrForm::addFilterBox(QHBoxLayout* row, const QString& objectName, const QString& caption,
@@ -294,8 +286,8 @@ QWidget* Tsms_lxrForm::buildTreePanel()
     column->setContentsMargins(0, 0, 0, 0);
     Button12 = makeButton(panel, QStringLiteral("Button12"), QStringLiteral("分组设定"),
                           QStringLiteral("设定联系人分组信息"));
-    Button12->setEnabled(false);
     column->addWidget(Button12);
+    connect(Button12, &QPushButton::clicked, this, &Tsms_lxrForm::Button12Click);
     m_tree = new QTreeWidget(panel);
     m_tree->setObjectName(QStringLiteral("GroupTree"));
     m_tree->setColumnCount(1);
@@ -433,6 +425,62 @@ void Tsms_lxrForm::Button1Click()
         accept();
 }
 
+void Tsms_lxrForm::Button2Click()
+{
+    const std::optional<qint64> current = currentContactId();
+    if (!current)
+        return;
+    if (RunEditContact(this, *current)) {
+        ReloadContacts();
+        showContact(*current);
+    }
+}
+
+void Tsms_lxrForm::Button3Click()
+{
+    // A new contact lands in the group being viewed.
+    const QString viewed = m_filter.groupPath() == ContactFilter::UngroupedPath ? QString() : m_filter.groupPath();
+    const std::optional<qint64> added = RunAddContact(this, viewed);
+    if (!added)
+        return;
+    // Every contact shows until the filter is applied again, so the new one can
+    // be found even when it does not match.
+    m_model->showAllRows();
+    m_model->ReloadContacts();
+    updateFooter();
+    showContact(*added);
+}
+
+void Tsms_lxrForm::Button4Click()
+{
+    if (RunDeleteContacts(this, selectedContactIds(), currentContactId()))
+        ReloadContacts();
+    else
+        m_list->clearSelection();
+}
+
+void Tsms_lxrForm::Button12Click()
+{
+    Tcatekmform groups(this);
+    runModal(groups);
+    const bool groupsChanged = groups.GroupsChanged;
+    const bool contactsMoved = groups.ContactsMoved;
+    if (groupsChanged)
+        RebuildGroupTree();
+    if (groupsChanged || contactsMoved)
+        ReloadContacts();
+}
+
+void Tsms_lxrForm::showContact(qint64 id)
+{
+    const int row = m_model->revealContact(id);
+    if (row < 0)
+        return;
+    const QModelIndex index = m_model->index(row, ContactListModel::NameColumn);
+    m_list->setCurrentIndex(index);
+    m_list->scrollTo(index);
+}
+
 void Tsms_lxrForm::ApplyFilter()
 {
     if (m_clearing)
@@ -458,7 +506,7 @@ void Tsms_lxrForm::ClearFilter()
 
 void Tsms_lxrForm::ReloadContacts()
 {
-    m_model->applyFilter(m_filter);
+    m_model->setFilter(m_filter);
     m_model->ReloadContacts();
     updateFooter();
 }
@@ -471,23 +519,15 @@ void Tsms_lxrForm::RebuildGroupTree()
     all->setData(0, Qt::UserRole, qint64(0));
     auto* ungrouped = new QTreeWidgetItem(m_tree, {UngroupedEntry});
     ungrouped->setData(0, Qt::UserRole, qint64(-1));
-    QTreeWidgetItem* lastOfLevel[5] = {};
-    for (const GroupRow& row : readGroupRows()) {
-        const qsizetype length = row.code.size();
-        if (length % 3 != 0 || length < 3 || length > 15)
-            continue;
-        const int level = int(length / 3) - 1;
-        QTreeWidgetItem* entry = nullptr;
-        if (level == 0) {
-            entry = new QTreeWidgetItem(m_tree, {row.label});
-        } else {
-            if (!lastOfLevel[level - 1])
-                continue;
-            entry = new QTreeWidgetItem(lastOfLevel[level - 1], {row.label});
-        }
-        entry->setData(0, Qt::UserRole, row.id);
-        lastOfLevel[level] = entry;
-    }
+    const std::function<void(QTreeWidgetItem*, const GroupNode&)> add = [&](QTreeWidgetItem* parent,
+                                                                            const GroupNode& node) {
+        auto* entry = parent ? new QTreeWidgetItem(parent, {node.label}) : new QTreeWidgetItem(m_tree, {node.label});
+        entry->setData(0, Qt::UserRole, node.id);
+        for (const GroupNode& child : node.children)
+            add(entry, child);
+    };
+    for (const GroupNode& top : LoadGroupTree())
+        add(nullptr, top);
 }
 
 void Tsms_lxrForm::groupEntryChanged(QTreeWidgetItem* entry)

@@ -47,7 +47,11 @@ public:
 
 public Q_SLOTS:
     void Button1Click();
+    void Button2Click();
+    void Button3Click();
+    void Button4Click();
     void Button8Click() { ClearFilter(); }
+    void Button12Click();
     void ApplyFilter();
     void ClearFilter();
     void RebuildGroupTree();
@@ -79,6 +83,8 @@ private:
     void rememberColumnWidths();
     void scaleColumnWidths();
     void editCurrentContact();
+    // Makes the contact the current row, fetching rows up to it if needed.
+    void showContact(qint64 id);
 
     ContactFilter m_filter;
     ContactListModel* m_model = nullptr;

@@ -2,6 +2,8 @@
 #include "app/settings.h"
 #include "app/ui/main_window.h"
 #include "contacts/contact_list_model.h"
+#include "contacts/ui/contact_editor.h"
+#include "contacts/ui/group_tree_window.h"
 #include "platform/end_process.h"
 #include "store/contact_table.h"
 #include "store/database.h"
@@ -93,6 +95,9 @@ private Q_SLOTS:
     void exitAsksFirst();
     void columnsFollowTheListWidth();
     void damagedDataFileEndsTheProgram();
+    void addLandsInTheViewedGroup();
+    void editAndDeleteRefreshTheList();
+    void groupManagerResultsRefresh();
 };
 
 void TestMainWindow::creationFillsTitleTreeAndCategories()
@@ -380,6 +385,99 @@ void TestMainWindow::damagedDataFileEndsTheProgram()
     RunQuery(QStringLiteral("DROP TABLE kbz"));
     QVERIFY_THROWS_EXCEPTION(ProcessEnded, Tsms_lxrForm window(nullptr));
     QVERIFY(env.prompt.texts().first().startsWith(QStringLiteral("程序检测你的数据文件发生损坏")));
+}
+
+void TestMainWindow::addLandsInTheViewedGroup()
+{
+    TestEnvironment env;
+    TestModalRunner runner;
+    Session().GatewayAccount = QStringLiteral("8001");
+    fillBook(env);
+    Tsms_lxrForm window(nullptr);
+    auto* tree = child<QTreeWidget>(window, "GroupTree");
+    tree->setCurrentItem(entryNamed(tree, QStringLiteral("华北")));
+    QCOMPARE(window.contactModel()->visibleCount(), 1);
+
+    QString presetGroup;
+    runner.once<TAdd_lxrform>([&](TAdd_lxrform& d) {
+        presetGroup = d.findChild<QLineEdit*>(QStringLiteral("Edit6"))->text();
+        d.findChild<QLineEdit*>(QStringLiteral("Edit1"))->setText(QStringLiteral("王五"));
+        d.findChild<QLineEdit*>(QStringLiteral("Edit2"))->setText(QStringLiteral("13700137000"));
+        d.findChild<QPushButton*>(QStringLiteral("Button1"))->click();
+    });
+    child<QPushButton>(window, "Button3")->click();
+    QCOMPARE(presetGroup, QStringLiteral("客户\\华北\\"));
+    // Everyone shows until the filter is applied again; the new contact is current.
+    QCOMPARE(window.contactModel()->visibleCount(), 4);
+    QCOMPARE(child<QLineEdit>(window, "DetailName")->text(), QStringLiteral("王五"));
+    QCOMPARE(ContactTable::find(*window.currentContactId())->groupPath, QStringLiteral("客户\\华北\\"));
+
+    // Viewing the ungrouped contacts presets no group.
+    tree->setCurrentItem(entryNamed(tree, QStringLiteral("未分组联系人")));
+    runner.once<TAdd_lxrform>([&](TAdd_lxrform& d) {
+        presetGroup = d.findChild<QLineEdit*>(QStringLiteral("Edit6"))->text();
+        d.findChild<QPushButton*>(QStringLiteral("Button2"))->click();
+    });
+    child<QPushButton>(window, "Button3")->click();
+    QCOMPARE(presetGroup, QString());
+    QCOMPARE(window.contactModel()->visibleCount(), 1); // cancelled: the filter stays on
+}
+
+void TestMainWindow::editAndDeleteRefreshTheList()
+{
+    TestEnvironment env;
+    TestModalRunner runner;
+    Session().GatewayAccount = QStringLiteral("8001");
+    fillBook(env);
+    Tsms_lxrForm window(nullptr);
+    window.show();
+    auto* list = child<QTableView>(window, "ContactList");
+    ContactListModel* model = window.contactModel();
+
+    runner.once<TAdd_lxrform>([](TAdd_lxrform& d) {
+        d.findChild<QLineEdit*>(QStringLiteral("Edit1"))->setText(QStringLiteral("张三丰"));
+        d.findChild<QPushButton*>(QStringLiteral("Button1"))->click();
+    });
+    const QModelIndex second = model->index(1, ContactListModel::NameColumn);
+    list->setCurrentIndex(second);
+    Q_EMIT list->doubleClicked(second); // a double-click edits, like 编辑&E
+    QCOMPARE(runner.ran, QStringList{QStringLiteral("TAdd_lxrform")});
+    QCOMPARE(model->textAt(1, ContactListModel::NameColumn), QStringLiteral("张三丰"));
+    QCOMPARE(child<QLineEdit>(window, "DetailName")->text(), QStringLiteral("张三丰"));
+
+    list->selectAll();
+    env.prompt.answerQuestion(true);
+    child<QPushButton>(window, "Button4")->click();
+    QCOMPARE(env.prompt.lastText(), QStringLiteral("你选中了共3个联系人?\r你确定要全部删除吗"));
+    QCOMPARE(model->visibleCount(), 0);
+    QCOMPARE(ContactTable::count(), 0);
+}
+
+void TestMainWindow::groupManagerResultsRefresh()
+{
+    TestEnvironment env;
+    TestModalRunner runner;
+    Session().GatewayAccount = QStringLiteral("8001");
+    fillBook(env);
+    Tsms_lxrForm window(nullptr);
+    auto* tree = child<QTreeWidget>(window, "GroupTree");
+
+    // Closed without changes: nothing is read again.
+    runner.once<Tcatekmform>([](Tcatekmform&) { addGroup(QStringLiteral("002"), QStringLiteral("供应商")); });
+    child<QPushButton>(window, "Button12")->click();
+    QVERIFY(!entryNamed(tree, QStringLiteral("供应商")));
+
+    runner.once<Tcatekmform>([](Tcatekmform& d) { d.GroupsChanged = true; });
+    child<QPushButton>(window, "Button12")->click();
+    QVERIFY(entryNamed(tree, QStringLiteral("供应商")));
+
+    runner.once<Tcatekmform>([](Tcatekmform& d) {
+        RunQuery(QStringLiteral("UPDATE KSMS_lxr SET fltext = '供应商\\'"));
+        d.ContactsMoved = true;
+    });
+    child<QPushButton>(window, "Button12")->click();
+    tree->setCurrentItem(entryNamed(tree, QStringLiteral("供应商")));
+    QCOMPARE(window.contactModel()->visibleCount(), 3);
 }
 
 QTEST_MAIN(TestMainWindow)
