@@ -11,11 +11,13 @@
 #include <random>
 
 namespace {
-const QString Surnames = QStringLiteral("王李张刘陈杨黄赵吴周徐孙马朱胡郭何高林罗郑梁谢宋唐许韩冯邓曹彭曾肖田董袁潘于蒋蔡"
-                                        "余杜叶程苏魏吕丁任沈姚卢姜崔钟谭陆汪范金石廖贾夏韦付方白邹孟熊秦邱江尹薛闫段雷");
-const QString Given = QStringLiteral("伟芳娜秀英敏静丽强磊军洋勇艳杰娟涛明超秀兰霞平刚桂英华玉萍红娥玲芬燕彬鹏辉斌建国"
-                                     "志文海波宇浩然子涵欣怡梓轩雨萱思远嘉俊晨阳佳琪博文天佑一诺若曦铭泽瑞睿"
-                                     "长重行朝单乐朴");
+const QString Surnames =
+    QStringLiteral("王李张刘陈杨黄赵吴周徐孙马朱胡郭何高林罗郑梁谢宋唐许韩冯邓曹彭曾肖田董袁潘于蒋蔡"
+                   "余杜叶程苏魏吕丁任沈姚卢姜崔钟谭陆汪范金石廖贾夏韦付方白邹孟熊秦邱江尹薛闫段雷");
+const QString Given =
+    QStringLiteral("伟芳娜秀英敏静丽强磊军洋勇艳杰娟涛明超秀兰霞平刚桂英华玉萍红娥玲芬燕彬鹏辉斌建国"
+                   "志文海波宇浩然子涵欣怡梓轩雨萱思远嘉俊晨阳佳琪博文天佑一诺若曦铭泽瑞睿"
+                   "长重行朝单乐朴");
 
 QList<QString> makeNames(int count)
 {
