@@ -342,6 +342,29 @@ private Q_SLOTS:
         QCOMPARE(window.SelectedGroupPath(), QStringLiteral("KH\\VIP\\"));
     }
 
+    void searchWindowKeys()
+    {
+        TestEnvironment env;
+        InsertGroup(QStringLiteral("A"), QStringLiteral("001"), QStringLiteral("AB"));
+        InsertGroup(QStringLiteral("B"), QStringLiteral("002"), QStringLiteral("AC"));
+        Tcatefindform finder(QStringLiteral("a"));
+        QCOMPARE(finder.Grid->rowCount(), 2);
+        ShowActive(finder);
+        finder.Edit1->setFocus();
+        QTest::keyClick(finder.Edit1, Qt::Key_Down);
+        QCOMPARE(QApplication::focusWidget(), finder.Grid);
+        QTest::keyClick(finder.Grid, Qt::Key_Down);
+        QTest::keyClick(finder.Grid, Qt::Key_Up, Qt::ControlModifier);
+        QCOMPARE(QApplication::focusWidget(), finder.Edit1);
+        finder.Grid->setFocus();
+        QTest::keyClick(finder.Grid, Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), finder.Button1);
+        QVERIFY(finder.isVisible());
+        QTest::keyClick(finder.Button1, Qt::Key_Return);
+        QCOMPARE(finder.result(), int(QDialog::Accepted));
+        QCOMPARE(*finder.ChosenId, QueryValue(QStringLiteral("SELECT id FROM kcategory WHERE Zid = '002'")).toLongLong());
+    }
+
     void treeKeys()
     {
         TestEnvironment env;
