@@ -246,6 +246,21 @@ private Q_SLOTS:
         }
     }
 
+    void shownPickerChoosesTheHighlightedNode()
+    {
+        TestEnvironment env;
+        InsertGroup(QStringLiteral("A"), QStringLiteral("001"));
+        InsertGroup(QStringLiteral("B"), QStringLiteral("002"));
+        Tcatekmform picker;
+        picker.SetPickerMode(true);
+        ShowActive(picker);
+        QCOMPARE(QApplication::focusWidget(), picker.GroupTree);
+        QTest::keyClick(picker.GroupTree, Qt::Key_Return);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QVERIFY(picker.GroupChosen);
+        QCOMPARE(picker.ChosenPath, QStringLiteral("A\\"));
+    }
+
     void moveContactsThroughMoveDialog()
     {
         TestEnvironment env;
@@ -289,7 +304,10 @@ private Q_SLOTS:
         // Picking with no node selected empties the field, which does not count as chosen.
         env.prompt.clear();
         runner.once<Tcatemoveform>([&](Tcatemoveform& move) {
-            runner.once<Tcatekmform>([](Tcatekmform& picker) { picker.Button1->click(); });
+            runner.once<Tcatekmform>([](Tcatekmform& picker) {
+                picker.GroupTree->clearSelection();
+                picker.Button1->click();
+            });
             DoubleClick(move.Edit1);
             QCOMPARE(move.Edit1->text(), QString());
             move.Button1->click();
