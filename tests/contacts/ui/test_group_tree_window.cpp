@@ -418,18 +418,19 @@ private Q_SLOTS:
         TestEnvironment env;
         Tcateaddform dialog;
         ShowActive(dialog);
-        QTest::keyClicks(dialog.Edit1, QStringLiteral("ab\\c"));
-        QCOMPARE(dialog.Edit1->text(), QStringLiteral("abc"));
+        dialog.Edit1->setText(QStringLiteral("张三"));
+        QTest::keyClicks(dialog.Edit1, QStringLiteral("\\c"));
+        QCOMPARE(dialog.Edit1->text(), QStringLiteral("张三c"));
 
-        // Entering the mnemonic field fills it from the name, once.
+        // Entering the mnemonic field fills it from the name's pinyin initials, once.
         dialog.Edit3->setFocus();
-        QCOMPARE(dialog.Edit3->text(), QStringLiteral("ABC"));
-        QCOMPARE(dialog.Edit3->selectedText(), QStringLiteral("ABC"));
+        QCOMPARE(dialog.Edit3->text(), QStringLiteral("ZSC"));
+        QCOMPARE(dialog.Edit3->selectedText(), QStringLiteral("ZSC"));
         dialog.Edit1->setFocus();
         QTest::keyClicks(dialog.Edit1, QStringLiteral("d"));
         QTest::keyClick(dialog.Edit1, Qt::Key_Return);
         QCOMPARE(QApplication::focusWidget(), dialog.Button1);
-        QCOMPARE(dialog.Edit3->text(), QStringLiteral("ABC"));
+        QCOMPARE(dialog.Edit3->text(), QStringLiteral("ZSC"));
         QVERIFY(dialog.isVisible());
 
         // With the sub-group field shown, the mnemonic comes from it, on leaving it too.
