@@ -288,7 +288,6 @@ void Tcatekmform::Button3Click()
     }
     Tcateaddform dialog(this);
     dialog.setWindowTitle(QStringLiteral("增加下级联系人分组"));
-    dialog.Label1->setText(QStringLiteral("增加下级联系人分组"));
     dialog.Edit1->setText(selected->text(0));
     dialog.Edit1->setReadOnly(true);
     dialog.Edit1->setEnabled(false);

@@ -129,6 +129,7 @@ private Q_SLOTS:
             QCOMPARE(dialog.Edit1->text(), QStringLiteral("ABC"));
             QVERIFY(!dialog.Edit1->isEnabled());
             QVERIFY(dialog.Edit2->isVisibleTo(&dialog));
+            QCOMPARE(dialog.Label1->text(), QStringLiteral("分组名称"));
             QCOMPARE(dialog.Label2->text(), QStringLiteral("下级分组名称"));
         });
         window.Button3->click();
