@@ -156,12 +156,16 @@ void Tloginform::Button1Click()
         return;
     }
     hide();
-    Session().OperatorName = name;
-    LoadGatewayAccount();
-    WriteLoginMemory(name, Edit2->text(), CheckBox1->isChecked());
-    {
+    try {
+        Session().OperatorName = name;
+        LoadGatewayAccount();
+        WriteLoginMemory(name, Edit2->text(), CheckBox1->isChecked());
         Tsms_lxrForm main(this);
         runModal(main);
+    } catch (const AppError&) {
+        // The error box must not leave the program running with no window.
+        show();
+        throw;
     }
     // Hidden already, so close() would not end the program: finish it.
     done(QDialog::Accepted);

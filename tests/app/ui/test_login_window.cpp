@@ -5,6 +5,7 @@
 #include "app/ui/main_window.h"
 #include "build_settings.h"
 #include "exchange/backup.h"
+#include "platform/app_error.h"
 #include "platform/app_paths.h"
 #include "platform/end_process.h"
 #include "store/config_table.h"
@@ -149,6 +150,18 @@ private Q_SLOTS:
         QCOMPARE(Session().GatewayPassword, QStringLiteral("gwpass"));
         QCOMPARE(Settings::rememberedUser(), Admin);
         QCOMPARE(DecryptContent(Settings::rememberedPasswordCipher()), QStringLiteral("aB1"));
+    }
+
+    void failureAfterThePasswordBringsTheWindowBack()
+    {
+        TestEnvironment env;
+        ConfigTable::setValue(QStringLiteral("count"), QStringLiteral("not a cipher"));
+        LoginFixture f(env);
+        f.runner.on<Tsms_lxrForm>([](Tsms_lxrForm&) {});
+        f.start();
+        QVERIFY_THROWS_EXCEPTION(AppError, f.window.Button1Click());
+        QVERIFY(f.window.isVisible());
+        QVERIFY(f.runner.ran.isEmpty());
     }
 
     void rememberOffClearsTheMemoryForTheNextStart()
