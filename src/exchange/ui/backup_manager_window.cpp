@@ -35,7 +35,7 @@ TbackglForm::TbackglForm(QWidget* owner) : QDialog(owner)
     layout->addWidget(label);
     layout->addWidget(ListBox1);
     layout->addLayout(buttons);
-    resize(420, 320);
+    setFixedSize(420, 320);
 
     connect(Button1, &QPushButton::clicked, this, &TbackglForm::Button1Click);
     connect(Button2, &QPushButton::clicked, this, &TbackglForm::Button2Click);
