@@ -1,17 +1,38 @@
+#include "app/prompt_log.h"
+#include "app/startup.h"
+#include "app/ui/hint_timing.h"
+#include "app/ui/login_window.h"
+#include "platform/app_error.h"
 #include "platform/ui/qinghe_application.h"
 #include "platform/ui/widget_prompt.h"
 
-#include <QLabel>
+#include <memory>
 
 int main(int argc, char** argv)
 {
     QingheApplication app(argc, argv);
+    ApplyHintTimings(app);
     app.setApplicationDisplayName(QStringLiteral("青禾短信通单机版"));
-    WidgetPrompt prompt;
-    Prompt::install(&prompt);
-    QLabel window(QStringLiteral("青禾短信通单机版"));
-    window.setWindowTitle(QStringLiteral("青禾短信通单机版"));
-    window.resize(480, 200);
-    window.show();
+
+    // Unattended runs answer the boxes into a file instead of waiting for a person.
+    WidgetPrompt widgetPrompt;
+    std::unique_ptr<PromptLog> promptLog;
+    if (!qEnvironmentVariableIsEmpty("QINGHE_PROMPT_LOG")) {
+        promptLog = std::make_unique<PromptLog>(qEnvironmentVariable("QINGHE_PROMPT_LOG"));
+        Prompt::install(promptLog.get());
+    } else {
+        Prompt::install(&widgetPrompt);
+    }
+
+    try {
+        RecordStartArgument(app.arguments());
+    } catch (const AppError& e) {
+        Prompt::current().error(e.text());
+        return 1;
+    }
+
+    Tloginform login;
+    login.RunCreationChecks();
+    login.show();
     return app.exec();
 }

@@ -42,7 +42,8 @@ void DeleteGroup(qint64 id, const QString& path);
 int MoveGroupContacts(const QString& sourcePath, const QString& targetPath);
 
 // Rewrites the paths that begin with oldPrefix; the other contacts are left.
-// Returns the number of contacts changed.
+// One statement, run in the caller's transaction if there is one. Returns the
+// number of contacts changed.
 int ReplaceContactPathPrefix(const QString& oldPrefix, const QString& newPrefix);
 
 struct GroupSearchHit {

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QHash>
 
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <vector>
@@ -70,7 +71,9 @@ Entry parseLine(QByteArrayView line)
             end = markerAt[k + 1];
         QByteArray code = line.sliced(begin, end - begin).toByteArray();
         code.replace('\0', QByteArray());
-        entry.codes[k] = TrimBlanks(Gbk::decode(code));
+        // Opening a GBK decoder costs more than the rest of the line; most codes are ASCII.
+        const bool ascii = std::all_of(code.cbegin(), code.cend(), [](char b) { return uchar(b) < 0x80; });
+        entry.codes[k] = TrimBlanks(ascii ? QString::fromLatin1(code) : Gbk::decode(code));
     }
     return entry;
 }
@@ -167,17 +170,23 @@ private:
         }
         const QByteArray encoded = Gbk::encode(units);
         const QString decoded = Gbk::decode(encoded);
-        const QList<QByteArray> pieces = encoded.split('\n');
-        const QList<QStringView> back = QStringView(decoded).split(u'\n');
-        qsizetype unitIndex = 0;
-        for (qsizetype i = 0; i + 1 < pieces.size() && i + 1 < back.size(); ++i, unitIndex += 2) {
-            const QChar unit = units.at(unitIndex);
+        // Both run unit, '\n', unit, '\n', ...: GBK bytes never include '\n'.
+        qsizetype at = 0;
+        qsizetype back = 0;
+        for (qsizetype i = 0; i < units.size(); i += 2) {
+            const qsizetype end = encoded.indexOf('\n', at);
+            const qsizetype backEnd = decoded.indexOf(u'\n', back);
+            if (end < 0 || backEnd < 0)
+                break;
+            const QChar unit = units.at(i);
             // A unit GBK cannot hold comes back as a substitute; it adds nothing.
-            if (pieces[i].size() != 2 || back[i].size() != 1 || back[i].front() != unit)
-                continue;
-            const Entry& entry = find(pieces[i]);
-            if (&entry != &m_entries.back())
-                m_byUnit[unit.unicode()] = int(&entry - m_entries.data());
+            if (end - at == 2 && backEnd - back == 1 && decoded.at(back) == unit) {
+                const Entry& entry = find(QByteArrayView(encoded).sliced(at, 2));
+                if (&entry != &m_entries.back())
+                    m_byUnit[unit.unicode()] = int(&entry - m_entries.data());
+            }
+            at = end + 1;
+            back = backEnd + 1;
         }
     }
 

@@ -104,7 +104,7 @@ private Q_SLOTS:
         TestEnvironment env;
         Session().OperatorName = QStringLiteral("王五");
         ContactEntry e = entryFor(QStringLiteral("ab Li"), QStringLiteral("013800138000"));
-        e.company = QStringLiteral("xy Co");
+        e.company = QStringLiteral("北京市东城区公司");
         e.department = QStringLiteral("销售部");
         e.post = QStringLiteral("经理");
         e.tel = QStringLiteral("010-12345678");
@@ -138,7 +138,7 @@ private Q_SLOTS:
         QCOMPARE(c.email, QStringLiteral("li@mail.cn"));
         QCOMPARE(c.other, e.other);
         QCOMPARE(c.nameCode, QStringLiteral("AB LI"));
-        QCOMPARE(c.companyCode, QStringLiteral("XY CO"));
+        QCOMPARE(c.companyCode, QStringLiteral("BJSDCQ"));
         QCOMPARE(c.creator, QStringLiteral("王五"));
         QCOMPARE(c.isPrivate, false);
         QCOMPARE(c.changeMark, std::optional<double>(OleDate::fromDateTime(env.clock.now())));

@@ -223,7 +223,7 @@ def main():
 
     several = [c for c in chars if len(choices[c].listed) > 1]
     mixed = [c for c in several if len({r[0] for r in choices[c].listed}) > 1]
-    print("%s: %d bytes, %d lines" % (os.path.normpath(args.out), len(data), len(lines)))
+    print("%s: %d bytes, %d lines" % (os.path.relpath(args.out), len(data), len(lines)))
     print("Chinese: %d lines, %d characters, %d with extra lines, %d of them with other initials"
           % (chinese, len(chars), len(several), len(mixed)))
     print("bare radicals left out (%d): %s" % (len(radicals), "".join(radicals)))

@@ -7,10 +7,7 @@
 #include "store/text_checks.h"
 #include "store/text_utils.h"
 
-#if __has_include("contacts/ui/group_tree_window.h")
 #include "contacts/ui/group_tree_window.h"
-#define QINGHE_HAS_GROUP_PICKER 1
-#endif
 
 #include <QCheckBox>
 #include <QDateEdit>
@@ -327,17 +324,11 @@ void TAdd_lxrform::Button2Click()
 
 void TAdd_lxrform::Button3Click()
 {
-#ifdef QINGHE_HAS_GROUP_PICKER
     Tcatekmform picker(this);
-    if (auto* choose = picker.findChild<QPushButton*>(QStringLiteral("Button1")))
-        choose->setText(QStringLiteral("确定&A"));
-    if (auto* cancel = picker.findChild<QPushButton*>(QStringLiteral("Button9")))
-        cancel->setVisible(true);
-    picker.EnterPickerMode();
+    picker.SetPickerMode(true);
     runModal(picker);
     if (picker.GroupChosen)
         Edit6->setText(picker.ChosenPath);
-#endif
     Button1->setFocus();
 }
 

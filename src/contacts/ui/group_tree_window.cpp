@@ -148,6 +148,12 @@ Tcatekmform::Tcatekmform(QWidget* owner) : QDialog(owner)
     connect(Button8, &QPushButton::clicked, this, &Tcatekmform::Button8Click);
     connect(Button9, &QPushButton::clicked, this, &Tcatekmform::Button9Click);
     connect(GroupTree, &QTreeWidget::currentItemChanged, this, &Tcatekmform::ShowCurrentCodes);
+    // The view makes its first node current when it takes the focus, and draws it
+    // highlighted; that node is then the one the buttons act on, as it looks.
+    connect(GroupTree, &QTreeWidget::currentItemChanged, this, [](QTreeWidgetItem* current) {
+        if (current && !current->isSelected())
+            current->setSelected(true);
+    });
     connect(GroupTree->header(), &QHeaderView::sectionClicked, GroupTree, &QTreeWidget::collapseAll);
     GroupTree->installEventFilter(this);
     Edit1->installEventFilter(this);
@@ -282,7 +288,6 @@ void Tcatekmform::Button3Click()
     }
     Tcateaddform dialog(this);
     dialog.setWindowTitle(QStringLiteral("增加下级联系人分组"));
-    dialog.Label1->setText(QStringLiteral("增加下级联系人分组"));
     dialog.Edit1->setText(selected->text(0));
     dialog.Edit1->setReadOnly(true);
     dialog.Edit1->setEnabled(false);

@@ -1,8 +1,10 @@
 #include "app/session_state.h"
 #include "app/settings.h"
 #include "contacts/contact_editing_logic.h"
+#include "contacts/group_edits.h"
 #include "contacts/ui/contact_editing.h"
 #include "contacts/ui/contact_editor.h"
+#include "contacts/ui/group_tree_window.h"
 #include "store/contact_table.h"
 #include "store/ole_date.h"
 #include "support/test_environment.h"
@@ -15,6 +17,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
+#include <QTreeWidget>
 
 namespace {
 QLineEdit* box(QWidget& d, const char* name)
@@ -156,6 +159,38 @@ private Q_SLOTS:
             click(d, "Button2");
         });
         QVERIFY(!RunAddContact(nullptr, QString()));
+    }
+
+    void groupButtonPicksFromTheTree()
+    {
+        TestEnvironment env;
+        TestModalRunner runner;
+        const GroupRow top = AddFirstGroup(QStringLiteral("客户"), QStringLiteral("KH"));
+        AddGroupUnder(top.code, QStringLiteral("vip"), QStringLiteral("VIP"));
+        runner.once<Tcatekmform>([](Tcatekmform& picker) {
+            QCOMPARE(picker.Button1->text(), QStringLiteral("确定&A"));
+            QVERIFY(picker.Button9->isVisibleTo(&picker));
+            QVERIFY(!picker.Button2->isVisibleTo(&picker));
+            const auto found =
+                picker.GroupTree->findItems(QStringLiteral("VIP"), Qt::MatchExactly | Qt::MatchRecursive);
+            QCOMPARE(found.size(), 1);
+            picker.GroupTree->setCurrentItem(found.first());
+            picker.Button1->click();
+        });
+        // Closing the picker without choosing keeps the group the box had.
+        runner.once<Tcatekmform>([](Tcatekmform& picker) { picker.Button9->click(); });
+        runner.on<TAdd_lxrform>([](TAdd_lxrform& d) {
+            box(d, "Edit1")->setText(QStringLiteral("张三"));
+            click(d, "Button3");
+            QCOMPARE(box(d, "Edit6")->text(), QStringLiteral("客户\\VIP\\"));
+            QCOMPARE(d.focusWidget()->objectName(), QStringLiteral("Button1"));
+            click(d, "Button3");
+            QCOMPARE(box(d, "Edit6")->text(), QStringLiteral("客户\\VIP\\"));
+            click(d, "Button1");
+        });
+        const std::optional<qint64> id = RunAddContact(nullptr, QString());
+        QCOMPARE(runner.ran, (QStringList{"TAdd_lxrform", "Tcatekmform", "Tcatekmform"}));
+        QCOMPARE(ContactTable::find(*id)->groupPath, QStringLiteral("客户\\VIP\\"));
     }
 
     void duplicateMobileIsRefusedWithItsMessage()

@@ -129,6 +129,7 @@ private Q_SLOTS:
             QCOMPARE(dialog.Edit1->text(), QStringLiteral("ABC"));
             QVERIFY(!dialog.Edit1->isEnabled());
             QVERIFY(dialog.Edit2->isVisibleTo(&dialog));
+            QCOMPARE(dialog.Label1->text(), QStringLiteral("分组名称"));
             QCOMPARE(dialog.Label2->text(), QStringLiteral("下级分组名称"));
         });
         window.Button3->click();
@@ -246,6 +247,21 @@ private Q_SLOTS:
         }
     }
 
+    void shownPickerChoosesTheHighlightedNode()
+    {
+        TestEnvironment env;
+        InsertGroup(QStringLiteral("A"), QStringLiteral("001"));
+        InsertGroup(QStringLiteral("B"), QStringLiteral("002"));
+        Tcatekmform picker;
+        picker.SetPickerMode(true);
+        ShowActive(picker);
+        QCOMPARE(QApplication::focusWidget(), picker.GroupTree);
+        QTest::keyClick(picker.GroupTree, Qt::Key_Return);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QVERIFY(picker.GroupChosen);
+        QCOMPARE(picker.ChosenPath, QStringLiteral("A\\"));
+    }
+
     void moveContactsThroughMoveDialog()
     {
         TestEnvironment env;
@@ -289,7 +305,10 @@ private Q_SLOTS:
         // Picking with no node selected empties the field, which does not count as chosen.
         env.prompt.clear();
         runner.once<Tcatemoveform>([&](Tcatemoveform& move) {
-            runner.once<Tcatekmform>([](Tcatekmform& picker) { picker.Button1->click(); });
+            runner.once<Tcatekmform>([](Tcatekmform& picker) {
+                picker.GroupTree->clearSelection();
+                picker.Button1->click();
+            });
             DoubleClick(move.Edit1);
             QCOMPARE(move.Edit1->text(), QString());
             move.Button1->click();
@@ -342,6 +361,29 @@ private Q_SLOTS:
         QCOMPARE(window.SelectedGroupPath(), QStringLiteral("KH\\VIP\\"));
     }
 
+    void searchWindowKeys()
+    {
+        TestEnvironment env;
+        InsertGroup(QStringLiteral("A"), QStringLiteral("001"), QStringLiteral("AB"));
+        InsertGroup(QStringLiteral("B"), QStringLiteral("002"), QStringLiteral("AC"));
+        Tcatefindform finder(QStringLiteral("a"));
+        QCOMPARE(finder.Grid->rowCount(), 2);
+        ShowActive(finder);
+        finder.Edit1->setFocus();
+        QTest::keyClick(finder.Edit1, Qt::Key_Down);
+        QCOMPARE(QApplication::focusWidget(), finder.Grid);
+        QTest::keyClick(finder.Grid, Qt::Key_Down);
+        QTest::keyClick(finder.Grid, Qt::Key_Up, Qt::ControlModifier);
+        QCOMPARE(QApplication::focusWidget(), finder.Edit1);
+        finder.Grid->setFocus();
+        QTest::keyClick(finder.Grid, Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), finder.Button1);
+        QVERIFY(finder.isVisible());
+        QTest::keyClick(finder.Button1, Qt::Key_Return);
+        QCOMPARE(finder.result(), int(QDialog::Accepted));
+        QCOMPARE(*finder.ChosenId, QueryValue(QStringLiteral("SELECT id FROM kcategory WHERE Zid = '002'")).toLongLong());
+    }
+
     void treeKeys()
     {
         TestEnvironment env;
@@ -377,18 +419,19 @@ private Q_SLOTS:
         TestEnvironment env;
         Tcateaddform dialog;
         ShowActive(dialog);
-        QTest::keyClicks(dialog.Edit1, QStringLiteral("ab\\c"));
-        QCOMPARE(dialog.Edit1->text(), QStringLiteral("abc"));
+        dialog.Edit1->setText(QStringLiteral("张三"));
+        QTest::keyClicks(dialog.Edit1, QStringLiteral("\\c"));
+        QCOMPARE(dialog.Edit1->text(), QStringLiteral("张三c"));
 
-        // Entering the mnemonic field fills it from the name, once.
+        // Entering the mnemonic field fills it from the name's pinyin initials, once.
         dialog.Edit3->setFocus();
-        QCOMPARE(dialog.Edit3->text(), QStringLiteral("ABC"));
-        QCOMPARE(dialog.Edit3->selectedText(), QStringLiteral("ABC"));
+        QCOMPARE(dialog.Edit3->text(), QStringLiteral("ZSC"));
+        QCOMPARE(dialog.Edit3->selectedText(), QStringLiteral("ZSC"));
         dialog.Edit1->setFocus();
         QTest::keyClicks(dialog.Edit1, QStringLiteral("d"));
         QTest::keyClick(dialog.Edit1, Qt::Key_Return);
         QCOMPARE(QApplication::focusWidget(), dialog.Button1);
-        QCOMPARE(dialog.Edit3->text(), QStringLiteral("ABC"));
+        QCOMPARE(dialog.Edit3->text(), QStringLiteral("ZSC"));
         QVERIFY(dialog.isVisible());
 
         // With the sub-group field shown, the mnemonic comes from it, on leaving it too.

@@ -1,0 +1,64 @@
+#include "app/login.h"
+
+#include "app/session_state.h"
+#include "app/settings.h"
+#include "platform/app_error.h"
+#include "store/config_table.h"
+#include "store/content_cipher.h"
+#include "store/operator_table.h"
+#include "store/text_utils.h"
+
+QString StoredLoginPassword(const QString& operatorName)
+{
+    const std::optional<QString> cipher = OperatorTable::storedPassword(operatorName);
+    if (!cipher) {
+        OperatorTable::addOperator(operatorName, EncryptContent(QString()));
+        return QString();
+    }
+    return UpperAscii(DecryptContent(*cipher));
+}
+
+bool LoginPasswordMatches(const QString& typed, const QString& stored)
+{
+    return UpperAscii(typed) == stored;
+}
+
+void LoadGatewayAccount()
+{
+    if (const std::optional<QString> account = ConfigTable::decipheredValue(QStringLiteral("count")))
+        Session().GatewayAccount = *account;
+    if (const std::optional<QString> password = ConfigTable::decipheredValue(QStringLiteral("ekey")))
+        Session().GatewayPassword = *password;
+}
+
+void WriteLoginMemory(const QString& operatorName, const QString& typedPassword, bool remember)
+{
+    if (remember)
+        Settings::setLoginMemory(operatorName, EncryptContent(typedPassword), true);
+    else
+        Settings::setLoginMemory(QString(), QString(), false);
+}
+
+QString RememberedLoginPassword()
+{
+    const QString cipher = Settings::rememberedPasswordCipher();
+    if (cipher.isEmpty())
+        return QString();
+    try {
+        return DecryptContent(cipher);
+    } catch (const AppError&) {
+        return QString();
+    }
+}
+
+QString PasswordChangeProblem(const QString& storedPassword, const QString& oldPassword,
+                              const QString& newPassword, const QString& confirmation)
+{
+    if (oldPassword != storedPassword)
+        return QStringLiteral("原密码输入错误");
+    if (newPassword.isEmpty())
+        return QStringLiteral("密码不能为空");
+    if (newPassword != confirmation)
+        return QStringLiteral("确认密码不一致");
+    return QString();
+}

@@ -1,0 +1,23 @@
+#include "app/startup.h"
+
+#include "app/session_state.h"
+#include "app/settings.h"
+
+QString EditionFor(const QString& argument)
+{
+    if (argument == QStringLiteral("ss"))
+        return QStringLiteral("连主");
+    if (argument == QStringLiteral("lsfd"))
+        return QStringLiteral("连分");
+    if (argument == QStringLiteral("cwzd"))
+        return QStringLiteral("财务");
+    if (argument == QStringLiteral("pos"))
+        return QStringLiteral("POS");
+    return QStringLiteral("未定义");
+}
+
+void RecordStartArgument(const QStringList& arguments)
+{
+    Settings::setEditionArgument(arguments.value(1));
+    Session().Edition = EditionFor(Settings::editionArgument());
+}

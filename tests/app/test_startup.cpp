@@ -1,0 +1,128 @@
+#include "app/session_state.h"
+#include "app/settings.h"
+#include "app/shortcuts.h"
+#include "app/startup.h"
+#include "platform/profile_file.h"
+#include "support/test_environment.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTest>
+
+namespace {
+QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeFile(const QString& path, const QByteArray& content)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(content);
+}
+} // namespace
+
+class TestStartup : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void editionComesFromTheExactArgument_data()
+    {
+        QTest::addColumn<QString>("argument");
+        QTest::addColumn<QString>("edition");
+        QTest::newRow("ss") << QStringLiteral("ss") << QStringLiteral("连主");
+        QTest::newRow("lsfd") << QStringLiteral("lsfd") << QStringLiteral("连分");
+        QTest::newRow("cwzd") << QStringLiteral("cwzd") << QStringLiteral("财务");
+        QTest::newRow("pos") << QStringLiteral("pos") << QStringLiteral("POS");
+        QTest::newRow("upper case") << QStringLiteral("SS") << QStringLiteral("未定义");
+        QTest::newRow("POS upper") << QStringLiteral("POS") << QStringLiteral("未定义");
+        QTest::newRow("longer") << QStringLiteral("sss") << QStringLiteral("未定义");
+        QTest::newRow("empty") << QString() << QStringLiteral("未定义");
+    }
+    void editionComesFromTheExactArgument()
+    {
+        QFETCH(QString, argument);
+        QFETCH(QString, edition);
+        QCOMPARE(EditionFor(argument), edition);
+    }
+
+    void editionIsReadBackFromSmsIni()
+    {
+        TestEnvironment env({.copyDataFile = false, .openDatabase = false});
+        const auto dxbb = [] {
+            return ProfileFile(Settings::smsIniPath())
+                .readString(QStringLiteral("sms"), QStringLiteral("dxbb"), QStringLiteral("<missing>"));
+        };
+        RecordStartArgument({QStringLiteral("/opt/Qinghe"), QStringLiteral("cwzd"), QStringLiteral("ignored")});
+        QCOMPARE(dxbb(), QStringLiteral("cwzd"));
+        QCOMPARE(Session().Edition, QStringLiteral("财务"));
+        // The settings file trims what it reads back, and the edition follows the file.
+        RecordStartArgument({QStringLiteral("/opt/Qinghe"), QStringLiteral(" ss ")});
+        QCOMPARE(Session().Edition, QStringLiteral("连主"));
+        // A start without an argument clears the last one.
+        RecordStartArgument({QStringLiteral("/opt/Qinghe")});
+        QCOMPARE(dxbb(), QString());
+        QCOMPARE(Session().Edition, QStringLiteral("未定义"));
+    }
+
+    void shortcutsOnFirstRun()
+    {
+        QTemporaryDir dir;
+        const ShortcutPlaces places{dir.filePath(QStringLiteral("Desktop")), dir.filePath(QStringLiteral("apps")),
+                                    QStringLiteral("/opt/qing he/$HOME/Qinghe"), QStringLiteral("/opt/qing he")};
+        QDir().mkpath(places.desktopDir);
+        CreateShortcuts(places);
+
+        const QString desktopFile = places.desktopDir + QStringLiteral("/青禾短讯通单机版.desktop");
+        const QString menuFile = places.applicationsDir + QStringLiteral("/青禾短讯通/青禾短讯通单机版.desktop");
+        const QByteArray content = readAll(desktopFile);
+        QVERIFY(content.startsWith("[Desktop Entry]\n"));
+        QVERIFY(content.contains("\nName=青禾短讯通单机版\n"));
+        // Blanks and $ in the path must not split or expand the command.
+        QVERIFY2(content.contains("\nExec=\"/opt/qing he/\\\\$HOME/Qinghe\"\n"), content.constData());
+        QVERIFY(content.contains("\nPath=/opt/qing he\n"));
+        QCOMPARE(readAll(menuFile), content);
+        QVERIFY(QFileInfo(desktopFile).permissions() & QFile::ExeOwner);
+    }
+
+    void shortcutsNeverOverwriteAndStopAtAnExistingMenuEntry()
+    {
+        QTemporaryDir dir;
+        const ShortcutPlaces places{dir.filePath(QStringLiteral("Desktop")), dir.filePath(QStringLiteral("apps")),
+                                    QStringLiteral("/opt/Qinghe"), QStringLiteral("/opt")};
+        const QString desktopFile = places.desktopDir + QStringLiteral("/青禾短讯通单机版.desktop");
+        const QString menuDir = places.applicationsDir + QStringLiteral("/青禾短讯通");
+        const QString menuFile = menuDir + QStringLiteral("/青禾短讯通单机版.desktop");
+
+        // The operator's own desktop entry stays, and is what the menu gets.
+        QDir().mkpath(places.desktopDir);
+        writeFile(desktopFile, "mine");
+        CreateShortcuts(places);
+        QCOMPARE(readAll(desktopFile), QByteArray("mine"));
+        QCOMPARE(readAll(menuFile), QByteArray("mine"));
+
+        // With the menu entry there, a deleted desktop shortcut is not made again.
+        QFile::remove(desktopFile);
+        CreateShortcuts(places);
+        QVERIFY(!QFileInfo::exists(desktopFile));
+        QCOMPARE(readAll(menuFile), QByteArray("mine"));
+    }
+
+    void shortcutFailuresAreIgnored()
+    {
+        QTemporaryDir dir;
+        // No desktop folder, and a file where the menu folder should go.
+        const ShortcutPlaces places{dir.filePath(QStringLiteral("Desktop")), dir.filePath(QStringLiteral("apps")),
+                                    QStringLiteral("/opt/Qinghe"), QStringLiteral("/opt")};
+        QDir().mkpath(places.applicationsDir);
+        writeFile(places.applicationsDir + QStringLiteral("/青禾短讯通"), "in the way");
+        CreateShortcuts(places);
+        QVERIFY(!QFileInfo::exists(places.desktopDir));
+        QCOMPARE(readAll(places.applicationsDir + QStringLiteral("/青禾短讯通")), QByteArray("in the way"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestStartup)
+#include "test_startup.moc"

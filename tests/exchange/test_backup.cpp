@@ -1,0 +1,216 @@
+#include "exchange/backup.h"
+#include "platform/app_error.h"
+#include "platform/app_paths.h"
+#include "store/database.h"
+#include "support/test_environment.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTest>
+
+namespace {
+QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void addContact(const QString& name)
+{
+    RunQuery(QStringLiteral("INSERT INTO KSMS_lxr (name) VALUES (?)"), {name});
+}
+
+// Opens a file on a connection of its own and answers its integrity check
+// and its number of contacts.
+std::pair<QString, int> inspect(const QString& path)
+{
+    std::pair<QString, int> result{QStringLiteral("cannot open"), -1};
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("inspect"));
+        db.setDatabaseName(path);
+        if (db.open()) {
+            QSqlQuery q(db);
+            if (q.exec(QStringLiteral("PRAGMA integrity_check")) && q.next())
+                result.first = q.value(0).toString();
+            if (q.exec(QStringLiteral("SELECT COUNT(*) FROM KSMS_lxr")) && q.next())
+                result.second = q.value(0).toInt();
+            q.finish();
+            db.close();
+        }
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("inspect"));
+    return result;
+}
+} // namespace
+
+class TestBackup : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void backupNames_data()
+    {
+        QTest::addColumn<QDate>("day");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("7 May 2009") << QDate(2009, 5, 7) << QStringLiteral("zaveve2009年5月7日备份.mdb");
+        QTest::newRow("1 December") << QDate(2026, 12, 1) << QStringLiteral("zaveve2026年12月1日备份.mdb");
+        QTest::newRow("two digits") << QDate(2026, 10, 31) << QStringLiteral("zaveve2026年10月31日备份.mdb");
+    }
+    void backupNames()
+    {
+        QFETCH(QDate, day);
+        QFETCH(QString, name);
+        QCOMPARE(BackupFileName(day), name);
+    }
+
+    void backupWhileOpenIsAValidDataFile()
+    {
+        TestEnvironment env;
+        addContact(QStringLiteral("甲"));
+        addContact(QStringLiteral("乙"));
+        QString path;
+        {
+            // Rows not yet committed are not in the backup, and nothing is torn.
+            Transaction pending;
+            addContact(QStringLiteral("丙"));
+            path = BackUpDataFile();
+        }
+        QCOMPARE(path, env.programFile(QStringLiteral("bak/zaveve2026年12月14日备份.mdb")));
+        QCOMPARE(inspect(path), std::make_pair(QStringLiteral("ok"), 2));
+        QVERIFY(Database::isOpen());
+        QCOMPARE(QDir(BackupFolder()).entryList(QDir::Files), QStringList{QFileInfo(path).fileName()});
+    }
+
+    void sameDayBackupReplacesTheFirst()
+    {
+        TestEnvironment env;
+        const QString first = BackUpDataFile();
+        addContact(QStringLiteral("甲"));
+        const QString second = BackUpDataFile();
+        QCOMPARE(second, first);
+        QCOMPARE(inspect(second).second, 1);
+        QCOMPARE(ListBackups(), QStringList{QFileInfo(first).fileName()});
+    }
+
+    void damagedDataFileIsNotBackedUp()
+    {
+        TestEnvironment env({.copyDataFile = false, .openDatabase = false});
+        QFile file(env.dataFile());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(4096, 'x'));
+        file.close();
+        QVERIFY_THROWS_EXCEPTION(AppError, BackUpDataFile());
+        QCOMPARE(QDir(BackupFolder()).entryList(QDir::Files), QStringList());
+    }
+
+    void restorableFiles_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("a backup") << "/p/bak/zaveve2009年5月7日备份.mdb" << true;
+        QTest::newRow("upper case") << "/p/BAK/ZAVEVE.MDB" << true;
+        QTest::newRow("folder named zaveve") << "/home/zaveve/copy.mdb" << true;
+        QTest::newRow("zaveve.bak, no mdb in path") << "/p/bak/zaveve.bak" << false;
+        QTest::newRow("other mdb") << "/p/bak/contacts.mdb" << false;
+        QTest::newRow("nothing chosen") << "" << false;
+    }
+    void restorableFiles()
+    {
+        QFETCH(QString, path);
+        QFETCH(bool, accepted);
+        QCOMPARE(IsRestorableBackup(path), accepted);
+    }
+
+    void restoreKeepsTheReplacedFile()
+    {
+        TestEnvironment env;
+        const QString backup = BackUpDataFile();
+        addContact(QStringLiteral("甲"));
+        Database::close();
+        const QByteArray before = readAll(env.dataFile());
+        QVERIFY(Database::open(env.dataFile()));
+
+        const QString kept = RestoreDataFile(backup);
+        QVERIFY(!Database::isOpen());
+        QCOMPARE(readAll(env.dataFile()), readAll(backup));
+        QCOMPARE(QFileInfo(kept).fileName(), QStringLiteral("zaveve2026年12月14日10时00分00秒恢复前备份.mdb"));
+        QCOMPARE(readAll(kept), before);
+        QVERIFY(IsRestorableBackup(kept));
+
+        // A second restore in the same second keeps its own copy too.
+        const QString keptAgain = RestoreDataFile(kept);
+        QVERIFY(keptAgain != kept);
+        QCOMPARE(readAll(env.dataFile()), before);
+        QCOMPARE(ListBackups().size(), 3);
+    }
+
+    void restoreIntoAMissingDataFile()
+    {
+        TestEnvironment env({.copyDataFile = false, .openDatabase = false});
+        QCOMPARE(RestoreDataFile(TestEnvironment::deliveredDataFile()), QString());
+        QCOMPARE(readAll(env.dataFile()), readAll(TestEnvironment::deliveredDataFile()));
+    }
+
+    void failedRestoreLeavesEverythingAsItWas()
+    {
+        TestEnvironment env;
+        addContact(QStringLiteral("甲"));
+        Database::close();
+        const QByteArray before = readAll(env.dataFile());
+        QVERIFY(Database::open(env.dataFile()));
+        // Opens as a file but fails on the first read.
+        QVERIFY_THROWS_EXCEPTION(AppError, RestoreDataFile(QStringLiteral("/proc/self/mem")));
+        QVERIFY_THROWS_EXCEPTION(AppError, RestoreDataFile(env.programFile(QStringLiteral("zaveve-none.mdb"))));
+        QCOMPARE(readAll(env.dataFile()), before);
+        QVERIFY(Database::isOpen());
+        QCOMPARE(QueryValue(QStringLiteral("SELECT COUNT(*) FROM KSMS_lxr")).toInt(), 1);
+        QCOMPARE(ListBackups(), QStringList());
+        QCOMPARE(QDir(env.programDir()).entryList(QDir::Files), QStringList{QStringLiteral("zaveve.mdb")});
+    }
+
+    void listAndDelete()
+    {
+        TestEnvironment env;
+        QDir().mkpath(BackupFolder() + QStringLiteral("/folder.mdb"));
+        for (const char* name : {"a.mdb", "b.MDB", "notes.txt"}) {
+            QFile file(BackupFolder() + u'/' + QString::fromUtf8(name));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        QStringList listed = ListBackups();
+        listed.sort();
+        QCOMPARE(listed, (QStringList{QStringLiteral("a.mdb"), QStringLiteral("b.MDB")}));
+        QVERIFY(DeleteBackup(QStringLiteral("a.mdb")));
+        QVERIFY(!DeleteBackup(QStringLiteral("a.mdb")));
+        QCOMPARE(ListBackups(), QStringList{QStringLiteral("b.MDB")});
+    }
+
+    void commandLine()
+    {
+        TestEnvironment env;
+        addContact(QStringLiteral("甲"));
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QINGHE_HOME"), env.programDir());
+        const QString cli = TestEnvironment::binDir() + QStringLiteral("/qinghe-cli");
+
+        QProcess backup;
+        backup.setProcessEnvironment(environment);
+        backup.start(cli, {QStringLiteral("backup")});
+        QVERIFY(backup.waitForFinished(60000));
+        QCOMPARE(backup.exitCode(), 0);
+        const QString path = QString::fromUtf8(backup.readAllStandardOutput()).trimmed();
+        QVERIFY2(path.startsWith(env.programFile(QStringLiteral("bak/zaveve"))), qPrintable(path));
+        QCOMPARE(inspect(path), std::make_pair(QStringLiteral("ok"), 1));
+
+        QProcess list;
+        list.setProcessEnvironment(environment);
+        list.start(cli, {QStringLiteral("backups")});
+        QVERIFY(list.waitForFinished(60000));
+        QCOMPARE(list.exitCode(), 0);
+        QCOMPARE(QString::fromUtf8(list.readAllStandardOutput()).trimmed(), QFileInfo(path).fileName());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestBackup)
+#include "test_backup.moc"
