@@ -1,12 +1,14 @@
 #include "app/ui/main_window.h"
 
 #include "app/session_state.h"
+#include "app/ui/data_file_failure.h"
 #include "app/update_check.h"
 #include "build_settings.h"
 #include "contacts/contact_list_model.h"
 #include "contacts/group_tree.h"
 #include "contacts/ui/contact_editing.h"
 #include "contacts/ui/group_tree_window.h"
+#include "exchange/ui/backup_window.h"
 #include "platform/clock.h"
 #include "platform/desktop.h"
 #include "platform/end_process.h"
@@ -172,7 +174,7 @@ void Tsms_lxrForm::buildToolbar(QHBoxLayout* row)
     Button9->hide();
     // Modules of later releases: present, not yet available.
     for (QPushButton* later : {Button5, Button6, Button7, Button9, Button10, Button11, Button15, Button16, Button17,
-                               Button18, Button19})
+                               Button19})
         later->setEnabled(false);
     row->addStretch(1);
     Label21 = new QLabel(QString::fromUtf8(BuildSettings::VendorUrl), this);
@@ -184,6 +186,7 @@ void Tsms_lxrForm::buildToolbar(QHBoxLayout* row)
     connect(Button2, &QPushButton::clicked, this, &Tsms_lxrForm::Button2Click);
     connect(Button3, &QPushButton::clicked, this, &Tsms_lxrForm::Button3Click);
     connect(Button4, &QPushButton::clicked, this, &Tsms_lxrForm::Button4Click);
+    connect(Button18, &QPushButton::clicked, this, &Tsms_lxrForm::Button18Click);
 }
 
 QLineEdit* Tsms_lxrForm::addFilterBox(QHBoxLayout* row, const QString& objectName, const QString& caption,
@@ -391,13 +394,7 @@ void Tsms_lxrForm::readCategoryList()
 
 void Tsms_lxrForm::endWithDamagedDataFile()
 {
-    Prompt::current().error(
-        QStringLiteral("程序检测你的数据文件发生损坏，你只能从备份中恢复数据\r系统将引导你进入备份数据恢复模块\r"
-                       "请选择备份文件，恢复数据，若你没有备份过，只能删除本软件,重新下载本软件\r下载地址") +
-        QString::fromUtf8(BuildSettings::DownloadUrl) + QStringLiteral("在从原来导出excel文件中导入通讯录"));
-    Prompt::current().information(
-        QStringLiteral("程序必须强制退出，若备份恢复请重新登录\r程序登录密码也恢复成原备份时的密码"));
-    EndProcessNow();
+    EndAfterRestore(DamagedDataFileMessage());
 }
 
 void Tsms_lxrForm::askForGatewayAccount()
@@ -469,6 +466,24 @@ void Tsms_lxrForm::Button12Click()
         RebuildGroupTree();
     if (groupsChanged || contactsMoved)
         ReloadContacts();
+}
+
+void Tsms_lxrForm::Button18Click()
+{
+    bool restored = false;
+    {
+        Tbackform backup(this);
+        runModal(backup);
+        restored = backup.Restored;
+    }
+    if (restored) {
+        // The restored file may carry other passwords and contacts: log in again.
+        Prompt::current().information(QStringLiteral(
+            "你操作了从备份恢复数据,为保证隐私安全，程序需要强制退出\r退出后请用备份数据的密码重新登录"));
+        close();
+        return;
+    }
+    ClearFilter(); // reads the contacts again as well
 }
 
 void Tsms_lxrForm::showContact(qint64 id)

@@ -52,6 +52,7 @@ public Q_SLOTS:
     void Button4Click();
     void Button8Click() { ClearFilter(); }
     void Button12Click();
+    void Button18Click();
     void ApplyFilter();
     void ClearFilter();
     void RebuildGroupTree();

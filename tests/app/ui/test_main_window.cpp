@@ -4,6 +4,7 @@
 #include "contacts/contact_list_model.h"
 #include "contacts/ui/contact_editor.h"
 #include "contacts/ui/group_tree_window.h"
+#include "exchange/ui/backup_window.h"
 #include "platform/end_process.h"
 #include "store/contact_table.h"
 #include "store/database.h"
@@ -98,6 +99,8 @@ private Q_SLOTS:
     void addLandsInTheViewedGroup();
     void editAndDeleteRefreshTheList();
     void groupManagerResultsRefresh();
+    void backupWithoutRestoreReloadsAndClears();
+    void restoreClosesTheBook();
 };
 
 void TestMainWindow::creationFillsTitleTreeAndCategories()
@@ -385,6 +388,8 @@ void TestMainWindow::damagedDataFileEndsTheProgram()
     RunQuery(QStringLiteral("DROP TABLE kbz"));
     QVERIFY_THROWS_EXCEPTION(ProcessEnded, Tsms_lxrForm window(nullptr));
     QVERIFY(env.prompt.texts().first().startsWith(QStringLiteral("程序检测你的数据文件发生损坏")));
+    QCOMPARE(env.prompt.lastText(),
+             QStringLiteral("程序必须强制退出，若备份恢复请重新登录\r程序登录密码也恢复成原备份时的密码"));
 }
 
 void TestMainWindow::addLandsInTheViewedGroup()
@@ -478,6 +483,36 @@ void TestMainWindow::groupManagerResultsRefresh()
     child<QPushButton>(window, "Button12")->click();
     tree->setCurrentItem(entryNamed(tree, QStringLiteral("供应商")));
     QCOMPARE(window.contactModel()->visibleCount(), 3);
+}
+
+void TestMainWindow::backupWithoutRestoreReloadsAndClears()
+{
+    TestEnvironment env;
+    TestModalRunner runner;
+    Session().GatewayAccount = QStringLiteral("8001");
+    fillBook(env);
+    Tsms_lxrForm window(nullptr);
+    auto* tree = child<QTreeWidget>(window, "GroupTree");
+    tree->setCurrentItem(entryNamed(tree, QStringLiteral("华北")));
+    QCOMPARE(window.contactModel()->visibleCount(), 1);
+    runner.once<Tbackform>([](Tbackform&) { addContact(QStringLiteral("新人"), QString(), QString()); });
+    child<QPushButton>(window, "Button18")->click();
+    QCOMPARE(window.contactModel()->visibleCount(), 4);
+    QVERIFY(!tree->currentItem());
+}
+
+void TestMainWindow::restoreClosesTheBook()
+{
+    TestEnvironment env;
+    TestModalRunner runner;
+    Session().GatewayAccount = QStringLiteral("8001");
+    Tsms_lxrForm window(nullptr);
+    window.show();
+    runner.once<Tbackform>([](Tbackform& d) { d.Restored = true; });
+    child<QPushButton>(window, "Button18")->click();
+    QCOMPARE(env.prompt.lastText(), QStringLiteral("你操作了从备份恢复数据,为保证隐私安全，程序需要强制退出\r"
+                                                   "退出后请用备份数据的密码重新登录"));
+    QVERIFY(!window.isVisible());
 }
 
 QTEST_MAIN(TestMainWindow)
