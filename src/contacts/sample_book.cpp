@@ -46,15 +46,15 @@ const QStringList AreaCodes = QStringLiteral("010 021 020 0755 0571 025 027 028 
 const QStringList MailHosts =
     QStringLiteral("163.com 126.com qq.com sina.com sohu.com 139.com yahoo.com.cn").split(u' ');
 
-// name, then children; "" ends a list of children.
-struct GroupSpec {
+// A group of the sample tree and the groups under it.
+struct GroupOutline {
     const char16_t* name;
-    std::vector<GroupSpec> children;
+    std::vector<GroupOutline> children;
 };
 
-const std::vector<GroupSpec>& GroupTree()
+const std::vector<GroupOutline>& GroupTree()
 {
-    static const std::vector<GroupSpec> tree = {
+    static const std::vector<GroupOutline> tree = {
         {u"客户",
          {{u"华北区", {{u"重点客户", {}}, {u"一般客户", {}}, {u"潜在客户", {{u"展会", {{u"2025秋季", {}}}}}}}},
           {u"华东区", {{u"重点客户", {}}, {u"一般客户", {}}}},
@@ -78,7 +78,7 @@ public:
         QSqlQuery insert = PrepareQuery(QStringLiteral(
             "INSERT INTO kcategory (text, Mainid, Subid, Subsubid, Zid, Zjm) VALUES (?, ?, ?, ?, ?, ?)"));
         int topNumber = 0;
-        for (const GroupSpec& top : GroupTree())
+        for (const GroupOutline& top : GroupTree())
             insertGroup(insert, top, QString(), QString(), ++topNumber);
     }
 
@@ -134,7 +134,7 @@ public:
     int groupCount() const { return int(m_groupPaths.size()); }
 
 private:
-    void insertGroup(QSqlQuery& insert, const GroupSpec& group, const QString& parentCode, const QString& parentPath,
+    void insertGroup(QSqlQuery& insert, const GroupOutline& group, const QString& parentCode, const QString& parentPath,
                      int number)
     {
         const QString code = parentCode + QStringLiteral("%1").arg(number, 3, 10, QLatin1Char('0'));
@@ -150,7 +150,7 @@ private:
         ExecQuery(insert);
         m_groupPaths.push_back(path);
         int child = 0;
-        for (const GroupSpec& sub : group.children)
+        for (const GroupOutline& sub : group.children)
             insertGroup(insert, sub, code, path, ++child);
     }
 

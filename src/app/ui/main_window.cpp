@@ -95,20 +95,20 @@ Tsms_lxrForm::Tsms_lxrForm(QWidget* owner)
     connect(shortcut, &QShortcut::activated, this, [] { ShowHelp(); });
     resize(1000, 680);
 
-    // 1. Empty filter, the remembered column widths, the operator.
+    // The order below matters: a failure in the category list or the tree marks
+    // the data file damaged only after everything else was tried.
     m_filter.clear();
     std::copy(std::begin(DesignColumnWidths), std::end(DesignColumnWidths), m_columnWidths.begin());
     m_operatorName = Session().OperatorName;
-    // 2. Large books hand their rows to the list a chunk at a time.
+    // Large books hand their rows to the list a chunk at a time.
     m_model->setLoadAllRows(Session().ContactCount <= SessionState::LargeBookThreshold);
-    // 4. The category list; a data file that cannot give it is damaged.
+    // A data file that cannot give the category list is damaged.
     bool damaged = false;
     try {
         readCategoryList();
     } catch (const std::exception&) {
         damaged = true;
     }
-    // 5. Birthday choice "无", the contacts with the filter on.
     ComboBox2->setCurrentIndex(0);
     if (!damaged) {
         try {
@@ -118,21 +118,16 @@ Tsms_lxrForm::Tsms_lxrForm(QWidget* owner)
         }
     }
     updateFooter();
-    // 6. The title names the operator.
     setWindowTitle(windowTitle() + QStringLiteral("   欢迎:") + m_operatorName + QStringLiteral("登录使用"));
-    // 7. The group tree.
     try {
         RebuildGroupTree();
     } catch (const std::exception&) {
         damaged = true;
     }
-    // 8.
     if (damaged)
         endWithDamagedDataFile();
-    // 9.
     if (IsBlank(Session().GatewayAccount))
         askForGatewayAccount();
-    // 10.
     CheckForUpdate();
 }
 
@@ -140,13 +135,13 @@ Tsms_lxrForm::~Tsms_lxrForm() = default;
 
 void Tsms_lxrForm::buildToolbar(QHBoxLayout* row)
 {
-    struct ButtonSpec {
+    struct ToolButton {
         QPushButton** member;
         const char16_t* name;
         const char16_t* caption;
         const char16_t* hint;
     };
-    const ButtonSpec specs[] = {
+    const ToolButton tools[] = {
         {&Button1, u"Button1", u"退出&Q", u"退出软件"},
         {&Button3, u"Button3", u"新增&A", u"增加联系人"},
         {&Button2, u"Button2", u"编辑&E", u"修改联系人资料"},
@@ -164,10 +159,10 @@ void Tsms_lxrForm::buildToolbar(QHBoxLayout* row)
          u"将鹿鸣居软件中的客户信息，供应商等信息同步到通讯录，只同步有手机登记的客户"},
         {&Button9, u"Button9", u"out", u""},
     };
-    for (const ButtonSpec& spec : specs) {
-        *spec.member = makeButton(this, QString::fromUtf16(spec.name), QString::fromUtf16(spec.caption),
-                                  QString::fromUtf16(spec.hint));
-        row->addWidget(*spec.member);
+    for (const ToolButton& tool : tools) {
+        *tool.member = makeButton(this, QString::fromUtf16(tool.name), QString::fromUtf16(tool.caption),
+                                  QString::fromUtf16(tool.hint));
+        row->addWidget(*tool.member);
     }
     // The synchronisation and the raw export are kept out of sight.
     Button5->hide();
