@@ -51,6 +51,9 @@ double loginToPaintedWindow(const QString& dataFile)
         std::printf("  rows in the list: %d of %d\n", window.contactModel()->rowCount(),
                     window.contactModel()->totalCount());
         BenchBook::printMemory("  with the window shown");
+        // A picture of what was painted, to look at: QINGHE_BENCH_SHOT=file.png
+        if (const QString shot = qEnvironmentVariable("QINGHE_BENCH_SHOT"); !shot.isEmpty())
+            window.grab().save(shot);
         Database::close();
         return ms;
     }

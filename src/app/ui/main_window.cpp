@@ -20,7 +20,7 @@
 
 #include <QComboBox>
 #include <QEvent>
-#include <QFormLayout>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -41,7 +41,7 @@ const QColor Black(0, 0, 0);
 const QColor Grey(128, 128, 128);
 
 // Widths of the first columns as laid out for a list DesignListWidth wide.
-constexpr int DesignColumnWidths[Tsms_lxrForm::RememberedColumns] = {64, 140, 88, 80, 60, 56, 80, 80, 56, 56, 60};
+constexpr int DesignColumnWidths[Tsms_lxrForm::RememberedColumns] = {64, 140, 88, 80, 60, 56, 80, 110, 72, 72, 60};
 // The columns that follow the list's width; the others keep theirs.
 constexpr int ScaledColumns[] = {ContactListModel::NameColumn, ContactListModel::CompanyColumn,
                                  ContactListModel::MobileColumn, ContactListModel::PostColumn,
@@ -86,6 +86,7 @@ Tsms_lxrForm::Tsms_lxrForm(QWidget* owner)
     right->addWidget(buildListPanel());
     right->addWidget(buildDetailPanel());
     right->setStretchFactor(0, 1);
+    right->setStretchFactor(1, 0);
     splitter->addWidget(right);
     splitter->setStretchFactor(1, 1);
     splitter->setSizes({180, 780});
@@ -332,8 +333,7 @@ QWidget* Tsms_lxrForm::buildListPanel()
     footerRow->setContentsMargins(0, 2, 0, 2);
     m_companyFooter = new QLabel(m_footer);
     m_companyFooter->setObjectName(QStringLiteral("CompanyFooter"));
-    footerRow->addWidget(m_companyFooter);
-    footerRow->addStretch(1);
+    footerRow->addWidget(m_companyFooter, 1);
     column->addWidget(m_footer);
 
     connect(m_list->horizontalHeader(), &QHeaderView::sectionResized, this, [this] {
@@ -351,7 +351,8 @@ QWidget* Tsms_lxrForm::buildListPanel()
 QWidget* Tsms_lxrForm::buildDetailPanel()
 {
     auto* panel = new QWidget(this);
-    auto* grid = new QFormLayout(panel);
+    auto* grid = new QGridLayout(panel);
+    grid->setContentsMargins(0, 4, 0, 0);
     auto readOnly = [panel](const QString& name) {
         auto* box = new QLineEdit(panel);
         box->setObjectName(name);
@@ -365,16 +366,24 @@ QWidget* Tsms_lxrForm::buildDetailPanel()
     m_detailOther = new QPlainTextEdit(panel);
     m_detailOther->setObjectName(QStringLiteral("DetailOther"));
     m_detailOther->setReadOnly(true);
-    m_detailOther->setMaximumHeight(60);
+    m_detailOther->setMaximumHeight(3 * fontMetrics().height() + 10);
     m_detailAddress = readOnly(QStringLiteral("DetailAddress"));
     m_detailEmail = readOnly(QStringLiteral("DetailEmail"));
-    grid->addRow(QStringLiteral("联系人"), m_detailName);
-    grid->addRow(QStringLiteral("传真"), m_detailFax);
-    grid->addRow(QStringLiteral("QQ"), m_detailQq);
-    grid->addRow(QStringLiteral("MSN"), m_detailMsn);
-    grid->addRow(QStringLiteral("其他"), m_detailOther);
-    grid->addRow(QStringLiteral("地址"), m_detailAddress);
-    grid->addRow(QStringLiteral("email"), m_detailEmail);
+    const std::pair<const char16_t*, QWidget*> fields[] = {
+        {u"联系人", m_detailName}, {u"传真", m_detailFax},     {u"QQ", m_detailQq},
+        {u"MSN", m_detailMsn},     {u"地址", m_detailAddress}, {u"email", m_detailEmail},
+    };
+    int at = 0;
+    for (const auto& [caption, box] : fields) {
+        grid->addWidget(new QLabel(QString::fromUtf16(caption), panel), at / 3, (at % 3) * 2);
+        grid->addWidget(box, at / 3, (at % 3) * 2 + 1);
+        ++at;
+    }
+    grid->addWidget(new QLabel(QStringLiteral("其他"), panel), 0, 6, Qt::AlignTop);
+    grid->addWidget(m_detailOther, 0, 7, 2, 1);
+    for (int c : {1, 3, 5, 7})
+        grid->setColumnStretch(c, 1);
+    panel->setMaximumHeight(panel->sizeHint().height());
     return panel;
 }
 
@@ -571,10 +580,9 @@ void Tsms_lxrForm::showCurrentContact()
 void Tsms_lxrForm::updateFooter()
 {
     m_companyFooter->setText(QString::number(m_model->visibleCount()));
-    if (m_list)
-        m_footer->layout()->setContentsMargins(m_list->columnViewportPosition(ContactListModel::CompanyColumn) +
-                                                   m_list->frameWidth() + 4,
-                                               2, 0, 2);
+    // The count sits under the company column, wherever that column is now.
+    m_companyFooter->setIndent(m_list->columnViewportPosition(ContactListModel::CompanyColumn) +
+                               m_list->frameWidth() + 4);
 }
 
 void Tsms_lxrForm::rememberColumnWidths()
