@@ -71,10 +71,10 @@ void checkDecipher(const QByteArray& cipher, const QByteArray& key)
     }
 }
 
-// Plain bytes 1..254 (the range GBK text uses) come back unchanged.
+// Every plain byte from 1 to 255 comes back unchanged.
 void checkRoundTrip(const QByteArray& plain, const QByteArray& key, int seed)
 {
-    if (plain.contains('\0') || plain.contains('\xFF') || onlyBlanks(plain))
+    if (plain.contains('\0') || onlyBlanks(plain))
         return;
     if (DecryptBytes(EncryptBytes(plain, key, seed), key) != plain)
         std::abort();

@@ -101,7 +101,8 @@ void checkOtherLinesKept(const QByteArray& before, const QByteArray& after, cons
         std::abort();
     if (oldLines.size() == 1) {
         const QByteArray& old = oldLines.front();
-        if (!old.endsWith('\n') && newLines.front().startsWith(old) && withoutEnd(newLines.front()) == old) {
+        const QByteArray added = newLines.front().mid(old.size());
+        if (!old.endsWith('\n') && newLines.front().startsWith(old) && (added == "\n" || added == "\r\n")) {
             newLines.erase(newLines.begin()); // the unterminated last line got its end
         } else if (!isKeyLine(old, key)) {
             std::abort(); // a line that was not the key's own was changed

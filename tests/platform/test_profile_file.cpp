@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -194,6 +195,22 @@ private Q_SLOTS:
         ProfileFile(path).writeString(QStringLiteral("user"), QStringLiteral("user"), QStringLiteral("b"));
         QCOMPARE(readAll(path), QByteArray("[user]\r\nuser=b\r\n"));
         QCOMPARE(readAll(link), QByteArray("[user]\r\nuser=a\r\n"));
+    }
+
+    void writeKeepsPermissionsAndWritesThroughALink()
+    {
+        // busi.ini may be a link to the business suite's own file.
+        QTemporaryDir dir;
+        const QString target = dir.filePath(QStringLiteral("suite.ini"));
+        const QString link = dir.filePath(QStringLiteral("busi.ini"));
+        writeAll(target, "[x]\r\ny=1\r\n");
+        const auto permissions = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther;
+        QVERIFY(QFile::setPermissions(target, permissions));
+        QVERIFY(QFile::link(target, link));
+        ProfileFile(link).writeString(QStringLiteral("date"), QStringLiteral("defa1"), QStringLiteral("d"));
+        QVERIFY(QFileInfo(link).isSymLink());
+        QCOMPARE(readAll(target), QByteArray("[x]\r\ny=1\r\n[date]\r\ndefa1=d\r\n"));
+        QCOMPARE((QFile::permissions(target) & 0x7077).toInt(), (permissions & 0x7077).toInt()); // owner, group, others
     }
 
     void missingFileSectionOrKeyReadAsDefault()
