@@ -1,0 +1,159 @@
+#include "contacts/contact_editing_logic.h"
+
+#include "app/session_state.h"
+#include "app/settings.h"
+#include "platform/clock.h"
+#include "store/ole_date.h"
+#include "store/pinyin_code.h"
+#include "store/text_checks.h"
+#include "store/text_utils.h"
+
+namespace {
+// Birthdays further back than this are taken for unset dates, not real ones.
+constexpr double OldestShownBirthday = 29200;
+
+const QString KeyDepartment = QStringLiteral("ebm");
+const QString KeyPost = QStringLiteral("ezw");
+const QString KeyCompany = QStringLiteral("Edit3");
+const QString KeyAddress = QStringLiteral("Edit4");
+const QString KeyRemark = QStringLiteral("Edit5");
+const QString KeyGroup = QStringLiteral("Edit6");
+
+void bringIn(QString& box, const QString& key)
+{
+    if (IsBlank(box))
+        box = Settings::lastEntry(key, box);
+}
+
+// The columns add and edit write alike.
+void writeEntry(Contact& c, const ContactEntry& e)
+{
+    c.name = e.name;
+    c.company = e.company;
+    c.address = e.address;
+    c.mobile = e.mobile;
+    c.remark = e.remark;
+    c.groupPath = e.groupPath;
+    if (e.birthday.isValid() && e.birthday != Clock::current().today())
+        c.birthday = OleDate::fromDate(e.birthday);
+    c.nameCode = UpperAscii(PinyinCode(e.name));
+    c.companyCode = UpperAscii(PinyinCode(e.company));
+    c.tel = e.tel;
+    c.isPrivate = !e.isPublic;
+    c.creator = Session().OperatorName;
+    c.department = e.department;
+    c.post = e.post;
+    c.email = LowerAscii(e.email);
+    c.qq = e.qq;
+    c.msn = e.msn;
+    c.other = e.other;
+    c.changeMark = OleDate::now();
+}
+} // namespace
+
+LastEntry LastEntryOf(const ContactEntry& e)
+{
+    return {e.department, e.post, e.company, e.address, e.remark, e.groupPath};
+}
+
+void WriteLastEntry(const LastEntry& e)
+{
+    Settings::setLastEntry(KeyDepartment, e.department);
+    Settings::setLastEntry(KeyPost, e.post);
+    Settings::setLastEntry(KeyCompany, e.company);
+    Settings::setLastEntry(KeyAddress, e.address);
+    Settings::setLastEntry(KeyRemark, e.remark);
+    Settings::setLastEntry(KeyGroup, e.groupPath);
+}
+
+void BringInLastEntry(ContactEntry& e)
+{
+    bringIn(e.department, KeyDepartment);
+    bringIn(e.post, KeyPost);
+    bringIn(e.company, KeyCompany);
+    bringIn(e.address, KeyAddress);
+    bringIn(e.remark, KeyRemark);
+    bringIn(e.groupPath, KeyGroup);
+}
+
+void TrimEntry(ContactEntry& e)
+{
+    for (QString* box : {&e.name, &e.mobile, &e.company, &e.address, &e.remark, &e.groupPath, &e.tel})
+        *box = TrimBlanks(*box);
+}
+
+QString CheckEntry(const ContactEntry& e)
+{
+    if (e.name.isEmpty() && e.company.isEmpty())
+        return QStringLiteral("必须输入联系人或公司");
+    if (!e.mobile.isEmpty() && !IsMobileNumber(e.mobile))
+        return QStringLiteral("必须输入合法的手机号");
+    return {};
+}
+
+ContactEntry NewEntry(const QString& groupPath)
+{
+    ContactEntry e;
+    e.groupPath = groupPath;
+    e.birthday = Clock::current().today();
+    return e;
+}
+
+ContactEntry EntryFromContact(const Contact& c)
+{
+    ContactEntry e;
+    e.name = c.name;
+    e.company = c.company;
+    e.address = c.address;
+    e.mobile = c.mobile;
+    e.remark = c.remark;
+    e.groupPath = c.groupPath;
+    e.tel = c.tel;
+    e.department = c.department;
+    e.post = c.post;
+    e.email = LowerAscii(c.email);
+    e.fax = c.fax;
+    e.qq = c.qq;
+    e.msn = c.msn;
+    e.other = c.other;
+    e.isPublic = !c.isPrivate;
+    const bool shown = c.birthday && *c.birthday > OleDate::today() - OldestShownBirthday;
+    e.birthday = shown ? OleDate::toDate(*c.birthday) : Clock::current().today();
+    return e;
+}
+
+bool IsSuiteContact(const Contact& c)
+{
+    return c.origin && *c.origin != 0;
+}
+
+AddOutcome AddContact(const ContactEntry& entry)
+{
+    if (entry.isPublic && !entry.mobile.isEmpty() &&
+        ContactTable::findByMobileAndCreator(entry.mobile, Session().OperatorName))
+        return {std::nullopt, true};
+    Contact c;
+    writeEntry(c, entry);
+    c.fax = LowerAscii(entry.fax);
+    c.qq = LowerAscii(entry.qq);
+    return {ContactTable::insert(c), false};
+}
+
+void SaveEditedContact(const Contact& stored, const ContactEntry& entry)
+{
+    Contact c = stored;
+    writeEntry(c, entry);
+    c.fax = entry.fax;
+    ContactTable::update(c);
+}
+
+QString DeleteSelectionQuestion(int count)
+{
+    return QStringLiteral("你选中了共") + QString::number(count) + QStringLiteral("个联系人?") + u'\r' +
+           QStringLiteral("你确定要全部删除吗");
+}
+
+void DeleteContacts(const std::vector<qint64>& ids)
+{
+    ContactTable::removeMany(ids);
+}

@@ -1,0 +1,79 @@
+#include "contacts/group_tree.h"
+
+#include "store/database.h"
+#include "store/text_utils.h"
+
+#include <array>
+
+std::vector<GroupRow> ReadGroupRows()
+{
+    std::vector<GroupRow> rows;
+    QSqlQuery query = RunQuery(QStringLiteral("SELECT id, text, Zid, Zjm FROM kcategory ORDER BY Zid, id"));
+    while (query.next())
+        rows.push_back({query.value(0).toLongLong(), query.value(1).toString(), query.value(2).toString(),
+                        query.value(3).toString()});
+    return rows;
+}
+
+std::vector<GroupNode> BuildGroupTree(const std::vector<GroupRow>& rows)
+{
+    std::vector<GroupNode> top;
+    // The group last added at each level. Adding at one level forgets the deeper
+    // ones, so a row whose own parent is missing cannot land under a cousin.
+    std::array<GroupNode*, 5> last{};
+    for (const GroupRow& row : rows) {
+        const qsizetype length = row.code.size();
+        if (length < 3 || length > 15 || length % 3 != 0)
+            continue;
+        const int level = int(length / 3);
+        GroupNode node{row.id, TrimBlanks(row.text), row.code, row.mnemonic, {}};
+        std::vector<GroupNode>* siblings = nullptr;
+        if (level == 1) {
+            siblings = &top;
+        } else if (last[level - 2]) {
+            siblings = &last[level - 2]->children;
+        } else {
+            continue;
+        }
+        siblings->push_back(std::move(node));
+        last[level - 1] = &siblings->back();
+        for (int deeper = level; deeper < 5; ++deeper)
+            last[deeper] = nullptr;
+    }
+    return top;
+}
+
+std::vector<GroupNode> LoadGroupTree()
+{
+    return BuildGroupTree(ReadGroupRows());
+}
+
+QString SelectedGroupPath(const QStringList& labelsTopDown)
+{
+    if (labelsTopDown.isEmpty())
+        return {};
+    QString path = TrimBlanks(labelsTopDown.last());
+    const qsizetype first = std::max<qsizetype>(0, labelsTopDown.size() - 5);
+    for (qsizetype i = labelsTopDown.size() - 2; i >= first; --i)
+        path = TrimBlanks(labelsTopDown.at(i)) + u'\\' + path;
+    if (!IsBlank(path))
+        path += u'\\';
+    return UpperAscii(path);
+}
+
+QString GroupFullName(qint64 id)
+{
+    const QVariant code = QueryValue(QStringLiteral("SELECT Zid FROM kcategory WHERE id = ?"), {id});
+    if (!code.isValid())
+        return {};
+    const QString zid = code.toString();
+    QString name = TrimBlanks(QueryValue(QStringLiteral("SELECT text FROM kcategory WHERE id = ?"), {id}).toString());
+    for (int length = 12; length >= 3; length -= 3) {
+        if (length >= zid.size())
+            continue;
+        const QVariant text = QueryValue(QStringLiteral("SELECT text FROM kcategory WHERE Zid = ? ORDER BY id LIMIT 1"),
+                                         {zid.left(length)});
+        name = (text.isValid() ? TrimBlanks(text.toString()) : QString()) + u'\\' + name;
+    }
+    return name;
+}

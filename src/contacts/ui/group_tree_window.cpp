@@ -1,0 +1,428 @@
+#include "contacts/ui/group_tree_window.h"
+
+#include "contacts/group_codes.h"
+#include "contacts/group_edits.h"
+#include "contacts/group_tree.h"
+#include "contacts/ui/group_move_dialog.h"
+#include "contacts/ui/group_name_dialog.h"
+#include "contacts/ui/group_search_window.h"
+#include "platform/prompt.h"
+#include "platform/ui/modal_runner.h"
+#include "store/text_utils.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace {
+constexpr int IdRole = Qt::UserRole;
+constexpr int CodeRole = Qt::UserRole + 1;
+constexpr int MnemonicRole = Qt::UserRole + 2;
+
+QPushButton* MakeButton(QWidget* owner, const char* name, const QString& caption, const QString& hint = {})
+{
+    auto* button = new QPushButton(caption, owner);
+    button->setObjectName(QString::fromLatin1(name));
+    if (!hint.isEmpty())
+        button->setToolTip(hint);
+    return button;
+}
+
+void AddNodes(QTreeWidget* tree, QTreeWidgetItem* parent, const std::vector<GroupNode>& nodes)
+{
+    for (const GroupNode& node : nodes) {
+        auto* item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(tree);
+        item->setText(0, node.label);
+        item->setData(0, IdRole, node.id);
+        item->setData(0, CodeRole, node.code);
+        item->setData(0, MnemonicRole, node.mnemonic);
+        AddNodes(tree, item, node.children);
+    }
+}
+
+QTreeWidgetItem* FindNode(QTreeWidgetItem* item, qint64 id)
+{
+    for (int i = 0; i < item->childCount(); ++i)
+        if (item->child(i)->data(0, IdRole).toLongLong() == id)
+            return item->child(i);
+    for (int i = 0; i < item->childCount(); ++i)
+        if (QTreeWidgetItem* found = FindNode(item->child(i), id))
+            return found;
+    return nullptr;
+}
+
+bool IsEnterKey(const QKeyEvent* key)
+{
+    return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+}
+} // namespace
+
+Tcatekmform::Tcatekmform(QWidget* owner) : QDialog(owner)
+{
+    setObjectName(QStringLiteral("catekmform"));
+    setWindowTitle(QStringLiteral("联系人分组管理"));
+
+    auto* tabs = new QTabWidget(this);
+    tabs->setObjectName(QStringLiteral("PageControl1"));
+    auto* page = new QWidget(tabs);
+    tabs->addTab(page, QStringLiteral("联系人分组管理"));
+
+    auto* searchLabel = new QLabel(QStringLiteral("分组编码查询"), page);
+    Edit1 = new QLineEdit(page);
+    Edit1->setObjectName(QStringLiteral("Edit1"));
+    Edit1->setToolTip(QStringLiteral("按分组名称拼音码查询"));
+    UpperCaseWhileTyping(Edit1);
+    searchLabel->setBuddy(Edit1);
+    auto* searchNote = new QLabel(QStringLiteral("按回车键查询 "), page);
+
+    GroupTree = new QTreeWidget(page);
+    GroupTree->setObjectName(QStringLiteral("GroupTree"));
+    GroupTree->setColumnCount(1);
+    GroupTree->setHeaderLabels({QStringLiteral("联系人分组")});
+    GroupTree->setSelectionMode(QAbstractItemView::SingleSelection);
+    GroupTree->header()->setSectionsClickable(true);
+    GroupTree->setMinimumSize(260, 320);
+
+    auto* codeLabel = new QLabel(QStringLiteral("分类编码"), page);
+    Edit2 = new QLineEdit(page);
+    Edit2->setObjectName(QStringLiteral("Edit2"));
+    Edit2->setReadOnly(true);
+    codeLabel->setBuddy(Edit2);
+    auto* mnemonicLabel = new QLabel(QStringLiteral("助记码"), page);
+    Edit3 = new QLineEdit(page);
+    Edit3->setObjectName(QStringLiteral("Edit3"));
+    Edit3->setReadOnly(true);
+    mnemonicLabel->setBuddy(Edit3);
+    auto* tip = new QLabel(QStringLiteral("【小提示】按空格键可展开分类"), page);
+
+    Button1 = MakeButton(page, "Button1", QStringLiteral("选择关闭&C"), QStringLiteral("关闭退出"));
+    Button2 = MakeButton(page, "Button2", QStringLiteral("增加同级分组"));
+    Button3 = MakeButton(page, "Button3", QStringLiteral("增加下级分组"));
+    Button4 = MakeButton(page, "Button4", QStringLiteral("修改"));
+    Button5 = MakeButton(page, "Button5", QStringLiteral("删除"), QStringLiteral("删除分组"));
+    Button6 = MakeButton(page, "Button6", QStringLiteral("全部展开"));
+    Button7 = MakeButton(page, "Button7", QStringLiteral("移动联系人分组"),
+                         QStringLiteral("将某分组下的联系人全部移动到其它分组"));
+    Button8 = MakeButton(page, "Button8", QStringLiteral("全部缩起"));
+    Button9 = MakeButton(page, "Button9", QStringLiteral("取消"));
+    Button9->hide();
+
+    auto* search = new QHBoxLayout;
+    search->addWidget(searchLabel);
+    search->addWidget(Edit1);
+    search->addWidget(searchNote);
+    auto* codes = new QGridLayout;
+    codes->addWidget(codeLabel, 0, 0);
+    codes->addWidget(Edit2, 0, 1);
+    codes->addWidget(mnemonicLabel, 1, 0);
+    codes->addWidget(Edit3, 1, 1);
+    auto* left = new QVBoxLayout;
+    left->addLayout(search);
+    left->addWidget(GroupTree, 1);
+    left->addLayout(codes);
+    left->addWidget(tip);
+    auto* buttons = new QVBoxLayout;
+    for (QPushButton* button : {Button1, Button2, Button3, Button4, Button5, Button6, Button7, Button8, Button9})
+        buttons->addWidget(button);
+    buttons->addStretch();
+    auto* pageLayout = new QHBoxLayout(page);
+    pageLayout->addLayout(left, 1);
+    pageLayout->addLayout(buttons);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(tabs);
+
+    connect(Button1, &QPushButton::clicked, this, &Tcatekmform::Button1Click);
+    connect(Button2, &QPushButton::clicked, this, &Tcatekmform::Button2Click);
+    connect(Button3, &QPushButton::clicked, this, &Tcatekmform::Button3Click);
+    connect(Button4, &QPushButton::clicked, this, &Tcatekmform::Button4Click);
+    connect(Button5, &QPushButton::clicked, this, &Tcatekmform::Button5Click);
+    connect(Button6, &QPushButton::clicked, this, &Tcatekmform::Button6Click);
+    connect(Button7, &QPushButton::clicked, this, &Tcatekmform::Button7Click);
+    connect(Button8, &QPushButton::clicked, this, &Tcatekmform::Button8Click);
+    connect(Button9, &QPushButton::clicked, this, &Tcatekmform::Button9Click);
+    connect(GroupTree, &QTreeWidget::currentItemChanged, this, &Tcatekmform::ShowCurrentCodes);
+    connect(GroupTree->header(), &QHeaderView::sectionClicked, GroupTree, &QTreeWidget::collapseAll);
+    GroupTree->installEventFilter(this);
+    Edit1->installEventFilter(this);
+
+    LoadGroupTree();
+}
+
+void Tcatekmform::SetPickerMode(bool editingButtonsHidden)
+{
+    Button1->setText(QStringLiteral("确定&A"));
+    Button9->show();
+    if (editingButtonsHidden)
+        EnterPickerMode();
+}
+
+void Tcatekmform::EnterPickerMode()
+{
+    for (QPushButton* button : {Button2, Button3, Button4, Button5, Button7})
+        button->hide();
+}
+
+void Tcatekmform::LoadGroupTree()
+{
+    GroupTree->clear();
+    AddNodes(GroupTree, nullptr, ::LoadGroupTree());
+    ShowCurrentCodes();
+}
+
+QTreeWidgetItem* Tcatekmform::SelectedNode() const
+{
+    const QList<QTreeWidgetItem*> selected = GroupTree->selectedItems();
+    return selected.isEmpty() ? nullptr : selected.first();
+}
+
+QString Tcatekmform::SelectedGroupPath() const
+{
+    QStringList labels;
+    for (QTreeWidgetItem* item = SelectedNode(); item; item = item->parent())
+        labels.prepend(item->text(0));
+    return ::SelectedGroupPath(labels);
+}
+
+bool Tcatekmform::FocusGroupNode(qint64 id)
+{
+    QTreeWidgetItem* found = FindNode(GroupTree->invisibleRootItem(), id);
+    if (found)
+        SelectNode(found);
+    return found != nullptr;
+}
+
+void Tcatekmform::SelectNode(QTreeWidgetItem* item)
+{
+    GroupTree->setCurrentItem(item);
+    item->setSelected(true);
+    GroupTree->scrollToItem(item);
+}
+
+void Tcatekmform::ShowCurrentCodes()
+{
+    QTreeWidgetItem* item = GroupTree->currentItem();
+    Edit2->setText(item ? item->data(0, CodeRole).toString() : QString());
+    Edit3->setText(item ? item->data(0, MnemonicRole).toString() : QString());
+}
+
+QTreeWidgetItem* Tcatekmform::InsertNode(QTreeWidgetItem* parent, qint64 id, const QString& label,
+                                         const QString& code, const QString& mnemonic)
+{
+    auto* item = new QTreeWidgetItem;
+    item->setText(0, TrimBlanks(label));
+    item->setData(0, IdRole, id);
+    item->setData(0, CodeRole, code);
+    item->setData(0, MnemonicRole, mnemonic);
+    QTreeWidgetItem* siblings = parent ? parent : GroupTree->invisibleRootItem();
+    int at = siblings->childCount();
+    for (int i = 0; i < siblings->childCount(); ++i) {
+        if (siblings->child(i)->data(0, CodeRole).toString() > code) {
+            at = i;
+            break;
+        }
+    }
+    siblings->insertChild(at, item);
+    return item;
+}
+
+void Tcatekmform::Button1Click()
+{
+    GroupChosen = true;
+    ChosenPath = SelectedGroupPath();
+    accept();
+}
+
+void Tcatekmform::Button2Click()
+{
+    const QString title = QStringLiteral("增加同级联系人分组");
+    if (!HasAnyGroup()) {
+        Tcateaddform dialog(this);
+        dialog.setWindowTitle(title);
+        dialog.Label1->setText(title);
+        if (runModal(dialog) != QDialog::Accepted)
+            return;
+        const GroupRow row = AddFirstGroup(dialog.Edit1->text(), dialog.Edit3->text());
+        SelectNode(InsertNode(nullptr, row.id, row.text, row.code, row.mnemonic));
+        GroupsChanged = true;
+        return;
+    }
+    QTreeWidgetItem* selected = SelectedNode();
+    if (!selected) {
+        Prompt::current().information(QStringLiteral("请先选择分组"));
+        return;
+    }
+    Tcateaddform dialog(this);
+    dialog.setWindowTitle(title);
+    dialog.Label1->setText(title);
+    if (runModal(dialog) != QDialog::Accepted)
+        return;
+    const GroupAddResult result =
+        AddGroupBeside(selected->data(0, CodeRole).toString(), dialog.Edit1->text(), dialog.Edit3->text());
+    if (result.status == GroupAddResult::NameTaken) {
+        Prompt::current().information(QStringLiteral("该类别已存在"));
+        return;
+    }
+    SelectNode(InsertNode(selected->parent(), result.row.id, result.row.text, result.row.code, result.row.mnemonic));
+    GroupsChanged = true;
+}
+
+void Tcatekmform::Button3Click()
+{
+    QTreeWidgetItem* selected = SelectedNode();
+    if (!selected) {
+        Prompt::current().information(QStringLiteral("请先选择分组"));
+        return;
+    }
+    Tcateaddform dialog(this);
+    dialog.setWindowTitle(QStringLiteral("增加下级联系人分组"));
+    dialog.Label1->setText(QStringLiteral("增加下级联系人分组"));
+    dialog.Edit1->setText(selected->text(0));
+    dialog.Edit1->setReadOnly(true);
+    dialog.Edit1->setEnabled(false);
+    dialog.ShowSubGroupName();
+    if (runModal(dialog) != QDialog::Accepted)
+        return;
+    const GroupAddResult result =
+        AddGroupUnder(selected->data(0, CodeRole).toString(), dialog.Edit2->text(), dialog.Edit3->text());
+    if (result.status == GroupAddResult::NameTaken) {
+        Prompt::current().information(QStringLiteral("该类别名称以存在"));
+        return;
+    }
+    if (result.status == GroupAddResult::TooDeep) {
+        Prompt::current().information(QStringLiteral("程序最多支持五级分类,不能在增加子类"));
+        return;
+    }
+    QTreeWidgetItem* item = InsertNode(selected, result.row.id, result.row.text, result.row.code, result.row.mnemonic);
+    selected->setExpanded(true);
+    SelectNode(item);
+    GroupsChanged = true;
+}
+
+void Tcatekmform::Button4Click()
+{
+    QTreeWidgetItem* selected = SelectedNode();
+    if (!selected) {
+        Prompt::current().information(QStringLiteral("请先选择分组"));
+        return;
+    }
+    const qint64 id = selected->data(0, IdRole).toLongLong();
+    const QString oldPath = SelectedGroupPath();
+    Tcateaddform dialog(this);
+    dialog.setWindowTitle(QStringLiteral("修改联系人分组"));
+    dialog.Label1->setText(QStringLiteral("修改联系人分组"));
+    dialog.Edit1->setText(selected->text(0));
+    dialog.Edit3->setText(selected->data(0, MnemonicRole).toString());
+    if (runModal(dialog) != QDialog::Accepted)
+        return;
+
+    const QString typedName = dialog.Edit1->text();
+    const QString mnemonic = dialog.Edit3->text();
+    QStringList labels;
+    for (QTreeWidgetItem* item = selected->parent(); item; item = item->parent())
+        labels.prepend(item->text(0));
+    labels << UpperAscii(TrimBlanks(typedName));
+    const QString newPath = ::SelectedGroupPath(labels);
+
+    const QString storedName = RenameGroup(id, typedName, mnemonic, oldPath, newPath);
+    selected->setText(0, TrimBlanks(storedName));
+    selected->setData(0, MnemonicRole, mnemonic);
+    GroupsChanged = true;
+    ShowCurrentCodes();
+}
+
+void Tcatekmform::Button5Click()
+{
+    QTreeWidgetItem* selected = SelectedNode();
+    if (!selected) {
+        Prompt::current().information(QStringLiteral("请先选择要删除的分组"));
+        return;
+    }
+    if (selected->childCount() > 0) {
+        Prompt::current().information(
+            QStringLiteral("请先删除该主分组下的全部子分组，才能删除该联系人分组"));
+        return;
+    }
+    if (!Prompt::current().question(
+            QStringLiteral("删除该分组，将需要重新对分组下的联系人分组，要继续吗?")))
+        return;
+    GroupsChanged = true;
+    DeleteGroup(selected->data(0, IdRole).toLongLong(), SelectedGroupPath());
+    delete selected;
+    ShowCurrentCodes();
+}
+
+void Tcatekmform::Button6Click()
+{
+    GroupTree->expandAll();
+}
+
+void Tcatekmform::Button7Click()
+{
+    Tcatemoveform dialog(this);
+    if (runModal(dialog) != QDialog::Accepted)
+        return;
+    ContactsMoved = true;
+    MoveGroupContacts(dialog.SourcePath(), dialog.TargetPath());
+    Prompt::current().information(QStringLiteral("移动成功完成"));
+}
+
+void Tcatekmform::Button8Click()
+{
+    GroupTree->collapseAll();
+}
+
+void Tcatekmform::Button9Click()
+{
+    GroupChosen = false;
+    reject();
+}
+
+void Tcatekmform::SearchGroups()
+{
+    Tcatefindform finder(Edit1->text(), this);
+    if (runModal(finder) != QDialog::Accepted || !finder.ChosenId)
+        return;
+    Edit1->setText(finder.Edit1->text());
+    FocusGroupNode(*finder.ChosenId);
+    Button1->setFocus();
+}
+
+bool Tcatekmform::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (watched == GroupTree && key->key() == Qt::Key_Space) {
+            QTreeWidgetItem* item = GroupTree->currentItem();
+            if (item && item->childCount() > 0)
+                item->setExpanded(true);
+            return true;
+        }
+        if (watched == GroupTree && IsEnterKey(key)) {
+            Button1->setFocus();
+            return true;
+        }
+        if (watched == Edit1 && IsEnterKey(key)) {
+            SearchGroups();
+            return true;
+        }
+        if (watched == Edit1 && key->key() == Qt::Key_Down) {
+            GroupTree->setFocus();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void Tcatekmform::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    GroupTree->scrollToTop();
+    GroupTree->setFocus();
+}

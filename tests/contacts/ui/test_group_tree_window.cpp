@@ -1,0 +1,411 @@
+#include "contacts/ui/group_move_dialog.h"
+#include "contacts/ui/group_name_dialog.h"
+#include "contacts/ui/group_search_window.h"
+#include "contacts/ui/group_tree_window.h"
+#include "store/database.h"
+#include "support/test_environment.h"
+#include "support/ui/test_modal_runner.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+#include <QTreeWidget>
+
+namespace {
+qint64 InsertGroup(const QString& text, const QString& code, const QString& mnemonic = {})
+{
+    QSqlQuery query = RunQuery(QStringLiteral("INSERT INTO kcategory (text, Mainid, Subid, Subsubid, Zid, Zjm) "
+                                              "VALUES (?, ?, ?, ?, ?, ?)"),
+                               {text, code.left(3), code.left(6), code.left(9), code, mnemonic});
+    return query.lastInsertId().toLongLong();
+}
+
+qint64 InsertContact(const QString& path)
+{
+    return RunQuery(QStringLiteral("INSERT INTO KSMS_lxr (name, fltext) VALUES ('x', ?)"), {path})
+        .lastInsertId()
+        .toLongLong();
+}
+
+QString PathOf(qint64 contact)
+{
+    return QueryValue(QStringLiteral("SELECT fltext FROM KSMS_lxr WHERE auto = ?"), {contact}).toString();
+}
+
+// "code text|code text" of every kcategory row in code order.
+QString GroupRows()
+{
+    QStringList rows;
+    QSqlQuery query = RunQuery(QStringLiteral("SELECT Zid, text, Zjm FROM kcategory ORDER BY Zid"));
+    while (query.next())
+        rows << query.value(0).toString() + u' ' + query.value(1).toString() + u'/' + query.value(2).toString();
+    return rows.join(u'|');
+}
+
+QTreeWidgetItem* Node(Tcatekmform& window, const QString& label)
+{
+    const QList<QTreeWidgetItem*> found =
+        window.GroupTree->findItems(label, Qt::MatchExactly | Qt::MatchRecursive);
+    return found.isEmpty() ? nullptr : found.first();
+}
+
+void Select(Tcatekmform& window, const QString& label)
+{
+    QTreeWidgetItem* item = Node(window, label);
+    QVERIFY2(item, qPrintable(label));
+    window.GroupTree->setCurrentItem(item);
+}
+
+// Answers the next name dialog with these texts and OK.
+void AnswerName(TestModalRunner& runner, const QString& name, const QString& mnemonic,
+                std::function<void(Tcateaddform&)> check = {})
+{
+    runner.once<Tcateaddform>([=](Tcateaddform& dialog) {
+        if (check)
+            check(dialog);
+        QLineEdit* field = dialog.Edit2->isVisibleTo(&dialog) ? dialog.Edit2 : dialog.Edit1;
+        field->setText(name);
+        dialog.Edit3->setText(mnemonic);
+        dialog.Button1->click();
+    });
+}
+
+void PickInTree(TestModalRunner& runner, const QString& label)
+{
+    runner.once<Tcatekmform>([=](Tcatekmform& picker) {
+        QVERIFY(picker.Button9->isVisibleTo(&picker));
+        QVERIFY(!picker.Button7->isVisibleTo(&picker));
+        Select(picker, label);
+        picker.Button1->click();
+    });
+}
+
+void DoubleClick(QLineEdit* field)
+{
+    QTest::mouseDClick(field, Qt::LeftButton);
+}
+
+void ShowActive(QWidget& window)
+{
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+}
+} // namespace
+
+class TestGroupTreeWindow : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void managerAddsRenamesAndDeletes()
+    {
+        TestEnvironment env;
+        TestModalRunner runner;
+        const qint64 inAbc = InsertContact(QStringLiteral("ABC\\"));
+        const qint64 inGhi = InsertContact(QStringLiteral("ABC\\GHI\\"));
+        const qint64 inAbcd = InsertContact(QStringLiteral("ABCD\\"));
+        Tcatekmform window;
+        QCOMPARE(window.windowTitle(), QStringLiteral("联系人分组管理"));
+        QVERIFY(!window.Button9->isVisibleTo(&window));
+
+        AnswerName(runner, QStringLiteral(" abc "), QStringLiteral("A"), [](Tcateaddform& dialog) {
+            QCOMPARE(dialog.windowTitle(), QStringLiteral("增加同级联系人分组"));
+            QCOMPARE(dialog.Label1->text(), QStringLiteral("增加同级联系人分组"));
+        });
+        window.Button2->click();
+        QVERIFY(window.GroupsChanged);
+        QCOMPARE(GroupRows(), QStringLiteral("001 ABC/A"));
+
+        Select(window, QStringLiteral("ABC"));
+        AnswerName(runner, QStringLiteral("def"), QStringLiteral("D"));
+        window.Button2->click();
+        Select(window, QStringLiteral("ABC"));
+        AnswerName(runner, QStringLiteral("ghi"), QStringLiteral("G"), [](Tcateaddform& dialog) {
+            QCOMPARE(dialog.windowTitle(), QStringLiteral("增加下级联系人分组"));
+            QCOMPARE(dialog.Edit1->text(), QStringLiteral("ABC"));
+            QVERIFY(!dialog.Edit1->isEnabled());
+            QVERIFY(dialog.Edit2->isVisibleTo(&dialog));
+            QCOMPARE(dialog.Label2->text(), QStringLiteral("下级分组名称"));
+        });
+        window.Button3->click();
+        QCOMPARE(GroupRows(), QStringLiteral("001 ABC/A|001001  GHI/G|002 DEF/D"));
+        QCOMPARE(Node(window, QStringLiteral("GHI"))->parent(), Node(window, QStringLiteral("ABC")));
+        QCOMPARE(window.GroupTree->topLevelItemCount(), 2);
+
+        // Names are compared in their stored form, so lower case is no way around the check.
+        Select(window, QStringLiteral("DEF"));
+        AnswerName(runner, QStringLiteral("abc"), {});
+        window.Button2->click();
+        Select(window, QStringLiteral("ABC"));
+        AnswerName(runner, QStringLiteral("Ghi"), {});
+        window.Button3->click();
+        QCOMPARE(env.prompt.texts(), (QStringList{"该类别已存在", "该类别名称以存在"}));
+        QCOMPARE(GroupRows(), QStringLiteral("001 ABC/A|001001  GHI/G|002 DEF/D"));
+
+        Select(window, QStringLiteral("ABC"));
+        AnswerName(runner, QStringLiteral("xyz"), QStringLiteral("X"), [](Tcateaddform& dialog) {
+            QCOMPARE(dialog.windowTitle(), QStringLiteral("修改联系人分组"));
+            QCOMPARE(dialog.Edit1->text(), QStringLiteral("ABC"));
+            QCOMPARE(dialog.Edit3->text(), QStringLiteral("A"));
+        });
+        window.Button4->click();
+        QCOMPARE(Node(window, QStringLiteral("XYZ"))->childCount(), 1);
+        QCOMPARE(PathOf(inAbc), QStringLiteral("XYZ\\"));
+        QCOMPARE(PathOf(inGhi), QStringLiteral("XYZ\\GHI\\"));
+        QCOMPARE(PathOf(inAbcd), QStringLiteral("ABCD\\"));
+
+        env.prompt.clear();
+        Select(window, QStringLiteral("XYZ"));
+        window.Button5->click();
+        QCOMPARE(env.prompt.texts(),
+                 QStringList{QStringLiteral("请先删除该主分组下的全部子分组，才能删除该联系人分组")});
+        Select(window, QStringLiteral("GHI"));
+        env.prompt.answerQuestion(true);
+        window.Button5->click();
+        QCOMPARE(env.prompt.lastText(), QStringLiteral("删除该分组，将需要重新对分组下的联系人分组，要继续吗?"));
+        QVERIFY(!Node(window, QStringLiteral("GHI")));
+        QCOMPARE(GroupRows(), QStringLiteral("001 XYZ/X|002 DEF/D"));
+        QCOMPARE(PathOf(inGhi), QString());
+        QCOMPARE(PathOf(inAbc), QStringLiteral("XYZ\\"));
+        QVERIFY(!window.ContactsMoved);
+        QVERIFY(!window.GroupChosen);
+    }
+
+    void refusalsWriteNothing()
+    {
+        TestEnvironment env;
+        TestModalRunner runner;
+        InsertGroup(QStringLiteral("A"), QStringLiteral("001"));
+        InsertGroup(QStringLiteral("    E"), QStringLiteral("001001001001001"));
+        InsertGroup(QStringLiteral(" B"), QStringLiteral("001001"));
+        InsertGroup(QStringLiteral("  C"), QStringLiteral("001001001"));
+        InsertGroup(QStringLiteral("   D"), QStringLiteral("001001001001"));
+        const QString before = GroupRows();
+        Tcatekmform window;
+
+        window.Button2->click();
+        window.Button3->click();
+        window.Button4->click();
+        window.Button5->click();
+        QCOMPARE(env.prompt.texts(), (QStringList{"请先选择分组", "请先选择分组", "请先选择分组",
+                                                  "请先选择要删除的分组"}));
+        QVERIFY(runner.ran.isEmpty());
+
+        env.prompt.clear();
+        Select(window, QStringLiteral("E"));
+        AnswerName(runner, QStringLiteral("f"), {});
+        window.Button3->click();
+        QCOMPARE(env.prompt.texts(), QStringList{QStringLiteral("程序最多支持五级分类,不能在增加子类")});
+
+        Select(window, QStringLiteral("E"));
+        env.prompt.answerQuestion(false);
+        window.Button5->click();
+        runner.once<Tcateaddform>([](Tcateaddform& dialog) { dialog.Button2->click(); });
+        window.Button4->click();
+        QCOMPARE(GroupRows(), before);
+        QVERIFY(!window.GroupsChanged);
+    }
+
+    void pickerReturnsSelectedPath()
+    {
+        TestEnvironment env;
+        InsertGroup(QStringLiteral("a"), QStringLiteral("001"));
+        InsertGroup(QStringLiteral(" b"), QStringLiteral("001001"));
+        {
+            Tcatekmform picker;
+            picker.SetPickerMode(true);
+            QCOMPARE(picker.Button1->text(), QStringLiteral("确定&A"));
+            QVERIFY(picker.Button9->isVisibleTo(&picker));
+            for (QPushButton* hidden : {picker.Button2, picker.Button3, picker.Button4, picker.Button5, picker.Button7})
+                QVERIFY(!hidden->isVisibleTo(&picker));
+            QVERIFY(picker.Button6->isVisibleTo(&picker));
+            picker.Button1->click();
+            QVERIFY(picker.GroupChosen);
+            QCOMPARE(picker.ChosenPath, QString());
+        }
+        {
+            Tcatekmform picker;
+            picker.SetPickerMode(false);
+            QVERIFY(picker.Button2->isVisibleTo(&picker));
+            Select(picker, QStringLiteral("b"));
+            QCOMPARE(picker.Edit2->text(), QStringLiteral("001001"));
+            picker.Button1->click();
+            QCOMPARE(picker.ChosenPath, QStringLiteral("A\\B\\"));
+        }
+        {
+            Tcatekmform picker;
+            picker.SetPickerMode(true);
+            Select(picker, QStringLiteral("a"));
+            picker.Button9->click();
+            QVERIFY(!picker.GroupChosen);
+            QCOMPARE(picker.result(), int(QDialog::Rejected));
+        }
+    }
+
+    void moveContactsThroughMoveDialog()
+    {
+        TestEnvironment env;
+        TestModalRunner runner;
+        InsertGroup(QStringLiteral("A"), QStringLiteral("001"));
+        InsertGroup(QStringLiteral(" C"), QStringLiteral("001001"));
+        InsertGroup(QStringLiteral("B"), QStringLiteral("002"));
+        const qint64 inA = InsertContact(QStringLiteral("A\\"));
+        const qint64 inC = InsertContact(QStringLiteral("A\\C\\"));
+        const qint64 inB = InsertContact(QStringLiteral("B\\"));
+        Tcatekmform window;
+
+        runner.once<Tcatemoveform>([&](Tcatemoveform& move) {
+            QCOMPARE(move.windowTitle(), QStringLiteral("选择联系人移动分组"));
+            QCOMPARE(move.Edit1->text(), QStringLiteral("双击选择"));
+            move.Button1->click();
+            PickInTree(runner, QStringLiteral("A"));
+            DoubleClick(move.Edit1);
+            QCOMPARE(move.Edit1->text(), QStringLiteral("A\\"));
+            move.Button1->click();
+            PickInTree(runner, QStringLiteral("A"));
+            DoubleClick(move.Edit2);
+            move.Button1->click();
+            QVERIFY(move.isVisible());
+            // Cancelling the picker leaves the field as it was.
+            runner.once<Tcatekmform>([](Tcatekmform& picker) { picker.Button9->click(); });
+            DoubleClick(move.Edit2);
+            QCOMPARE(move.Edit2->text(), QStringLiteral("A\\"));
+            PickInTree(runner, QStringLiteral("B"));
+            DoubleClick(move.Edit2);
+            move.Button1->click();
+        });
+        window.Button7->click();
+        QCOMPARE(env.prompt.texts(), (QStringList{"请先选择分组", "请先选择分组", "必须选择不同分组", "移动成功完成"}));
+        QVERIFY(window.ContactsMoved);
+        QVERIFY(!window.GroupsChanged);
+        QCOMPARE(PathOf(inA), QStringLiteral("B\\"));
+        QCOMPARE(PathOf(inC), QStringLiteral("B\\"));
+        QCOMPARE(PathOf(inB), QStringLiteral("B\\"));
+
+        // Picking with no node selected empties the field, which does not count as chosen.
+        env.prompt.clear();
+        runner.once<Tcatemoveform>([&](Tcatemoveform& move) {
+            runner.once<Tcatekmform>([](Tcatekmform& picker) { picker.Button1->click(); });
+            DoubleClick(move.Edit1);
+            QCOMPARE(move.Edit1->text(), QString());
+            move.Button1->click();
+            move.Button2->click();
+        });
+        window.Button7->click();
+        QCOMPARE(env.prompt.texts(), QStringList{QStringLiteral("请先选择分组")});
+    }
+
+    void searchFocusesChosenGroup()
+    {
+        TestEnvironment env;
+        TestModalRunner runner;
+        InsertGroup(QStringLiteral("KH"), QStringLiteral("001"), QStringLiteral("KH"));
+        InsertGroup(QStringLiteral(" VIP"), QStringLiteral("001001"), QStringLiteral("KHVIP"));
+        InsertGroup(QStringLiteral("GYS"), QStringLiteral("002"), QStringLiteral("GYS"));
+        Tcatekmform window;
+        ShowActive(window);
+        QTest::keyClicks(window.Edit1, QStringLiteral("kh"));
+        QCOMPARE(window.Edit1->text(), QStringLiteral("KH"));
+
+        runner.once<Tcatefindform>([](Tcatefindform& finder) {
+            QCOMPARE(finder.windowTitle(), QStringLiteral("分组名称查询"));
+            QCOMPARE(finder.Edit1->text(), QStringLiteral("KH"));
+            QCOMPARE(finder.Grid->rowCount(), 2);
+            QCOMPARE(finder.Grid->item(1, 0)->text(), QStringLiteral("KH\\VIP"));
+            QCOMPARE(finder.Grid->item(1, 1)->text(), QStringLiteral("KHVIP"));
+            finder.Edit1->setText(QStringLiteral("KHV"));
+            QTest::keyClick(finder.Edit1, Qt::Key_Return);
+            QCOMPARE(finder.Grid->rowCount(), 1);
+            finder.Button1->click();
+        });
+        QTest::keyClick(window.Edit1, Qt::Key_Return);
+        QCOMPARE(window.Edit1->text(), QStringLiteral("KHV"));
+        QCOMPARE(window.GroupTree->currentItem()->text(0), QStringLiteral("VIP"));
+        QCOMPARE(window.SelectedGroupPath(), QStringLiteral("KH\\VIP\\"));
+        QCOMPARE(window.Edit2->text(), QStringLiteral("001001"));
+        QCOMPARE(window.Edit3->text(), QStringLiteral("KHVIP"));
+        // The finder took the activation; the window's own focus child is what returns with it.
+        QCOMPARE(window.focusWidget(), window.Button1);
+
+        // Nothing found and cancelled: the tree keeps its selection.
+        runner.once<Tcatefindform>([](Tcatefindform& finder) {
+            QCOMPARE(finder.Grid->rowCount(), 0);
+            finder.Button1->click();
+            QVERIFY(!finder.ChosenId);
+        });
+        window.Edit1->setText(QStringLiteral("ZZ"));
+        QTest::keyClick(window.Edit1, Qt::Key_Return);
+        QCOMPARE(window.SelectedGroupPath(), QStringLiteral("KH\\VIP\\"));
+    }
+
+    void treeKeys()
+    {
+        TestEnvironment env;
+        InsertGroup(QStringLiteral("A"), QStringLiteral("001"));
+        InsertGroup(QStringLiteral(" B"), QStringLiteral("001001"));
+        InsertGroup(QStringLiteral("  C"), QStringLiteral("001001001"));
+        Tcatekmform window;
+        ShowActive(window);
+        QCOMPARE(QApplication::focusWidget(), window.GroupTree);
+
+        QTreeWidgetItem* a = Node(window, QStringLiteral("A"));
+        window.GroupTree->setCurrentItem(a);
+        QTest::keyClick(window.GroupTree, Qt::Key_Space);
+        QVERIFY(a->isExpanded());
+        QVERIFY(!a->child(0)->isExpanded()); // one level only
+
+        window.Button6->click();
+        QVERIFY(a->child(0)->isExpanded());
+        QTest::mouseClick(window.GroupTree->header()->viewport(), Qt::LeftButton, {},
+                          window.GroupTree->header()->rect().center());
+        QVERIFY(!a->isExpanded());
+        QVERIFY(!a->child(0)->isExpanded());
+
+        QTest::keyClick(window.GroupTree, Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), window.Button1);
+        window.Edit1->setFocus();
+        QTest::keyClick(window.Edit1, Qt::Key_Down);
+        QCOMPARE(QApplication::focusWidget(), window.GroupTree);
+    }
+
+    void nameDialogFields()
+    {
+        TestEnvironment env;
+        Tcateaddform dialog;
+        ShowActive(dialog);
+        QTest::keyClicks(dialog.Edit1, QStringLiteral("ab\\c"));
+        QCOMPARE(dialog.Edit1->text(), QStringLiteral("abc"));
+
+        // Entering the mnemonic field fills it from the name, once.
+        dialog.Edit3->setFocus();
+        QCOMPARE(dialog.Edit3->text(), QStringLiteral("ABC"));
+        QCOMPARE(dialog.Edit3->selectedText(), QStringLiteral("ABC"));
+        dialog.Edit1->setFocus();
+        QTest::keyClicks(dialog.Edit1, QStringLiteral("d"));
+        QTest::keyClick(dialog.Edit1, Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), dialog.Button1);
+        QCOMPARE(dialog.Edit3->text(), QStringLiteral("ABC"));
+        QVERIFY(dialog.isVisible());
+
+        // With the sub-group field shown, the mnemonic comes from it, on leaving it too.
+        dialog.ShowSubGroupName();
+        dialog.Edit3->clear();
+        dialog.Edit2->setFocus();
+        QTest::keyClicks(dialog.Edit2, QStringLiteral("xy"));
+        dialog.Button2->setFocus();
+        QCOMPARE(dialog.Edit3->text(), QStringLiteral("XY"));
+        dialog.Edit3->clear();
+        dialog.Edit2->clear();
+        dialog.Edit3->setFocus();
+        QCOMPARE(dialog.Edit3->text(), QString());
+        QTest::keyClicks(dialog.Edit3, QStringLiteral("kh"));
+        QCOMPARE(dialog.Edit3->text(), QStringLiteral("KH"));
+    }
+};
+
+QTEST_MAIN(TestGroupTreeWindow)
+#include "test_group_tree_window.moc"
