@@ -83,7 +83,7 @@ MailHandOver readMailHandOver(const MailHandOver& defaults)
     const ProfileFile file = mailIni();
     MailHandOver v;
     v.serverName = file.readString(Smtp, QStringLiteral("ServerName"), defaults.serverName);
-    v.serverPort = file.readString(Smtp, QStringLiteral("ServerPort"), QStringLiteral("25"));
+    v.serverPort = file.readString(Smtp, QStringLiteral("ServerPort"), defaults.serverPort);
     v.serverUser = file.readString(Smtp, QStringLiteral("ServerUser"), defaults.serverUser);
     const QString cipher = file.readString(Smtp, QStringLiteral("ServerPassword"));
     v.serverPassword = cipher.isEmpty() ? defaults.serverPassword : DecryptContent(cipher);

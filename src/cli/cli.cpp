@@ -48,7 +48,12 @@ bool Options::parse(const QStringList& arguments, const QStringList& valueOption
 {
     for (qsizetype i = 0; i < arguments.size(); ++i) {
         const QString& a = arguments[i];
-        if (!a.startsWith(QStringLiteral("--")) || a == QStringLiteral("--")) {
+        if (a == QStringLiteral("--")) {
+            // Everything after it is text, even when it begins with "--".
+            m_positional << arguments.mid(i + 1);
+            break;
+        }
+        if (!a.startsWith(QStringLiteral("--"))) {
             m_positional << a;
             continue;
         }

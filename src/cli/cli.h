@@ -21,7 +21,8 @@ void err(const QString& line); // one line to stderr
 int usageError(const QString& message); // prints it, returns 2
 int failure(const QString& message);    // prints it, returns 1
 
-// Options of the form --name VALUE; the rest stays positional.
+// Options of the form --name VALUE; the rest stays positional, and so does
+// everything after a "--".
 class Options {
 public:
     // Fails (returns false, message set) on an unknown option or a missing value.

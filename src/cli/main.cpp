@@ -6,12 +6,13 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     QStringList arguments = app.arguments().mid(1);
-    if (arguments.isEmpty() || arguments.first() == QStringLiteral("help") ||
-        arguments.first() == QStringLiteral("--help")) {
+    if (arguments.isEmpty())
+        return Cli::usageError(QStringLiteral("no command given (see qinghe-cli help)"));
+    if (arguments.first() == QStringLiteral("help") || arguments.first() == QStringLiteral("--help")) {
         Cli::out(QStringLiteral("usage: qinghe-cli COMMAND [ARGUMENTS]"));
         for (const CliCommand& c : Cli::commands())
             Cli::out(QStringLiteral("  ") + c.usage);
-        return arguments.isEmpty() ? 2 : 0;
+        return 0;
     }
     const QString name = arguments.takeFirst();
     for (const CliCommand& c : Cli::commands())

@@ -9,6 +9,8 @@
 namespace Gbk {
 // Characters GBK cannot hold become '?'.
 QByteArray encode(const QString& text);
-// Bytes that are not valid GBK become U+FFFD; decoding never fails.
+// Byte sequences that are no GBK character become U+FFFD, a first byte left
+// without its second at the end included; decoding never fails. (The single
+// bytes 0x80 and 0xFF read as code page 936 has them: euro sign, private use.)
 QString decode(QByteArrayView bytes);
 } // namespace Gbk

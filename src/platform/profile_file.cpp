@@ -37,15 +37,36 @@ std::vector<Line> splitLines(const QByteArray& content)
     return lines;
 }
 
+// Blanks and control bytes at both ends go, so a stray carriage return of a
+// "\r\r\n" line end does not stick to a value. No GBK trail byte is that low.
+bool isBlankByte(char c)
+{
+    return static_cast<unsigned char>(c) <= ' ';
+}
+
 QByteArray trimmedBytes(const QByteArray& bytes)
 {
     qsizetype b = 0;
     qsizetype e = bytes.size();
-    while (b < e && (bytes.at(b) == ' ' || bytes.at(b) == '\t'))
+    while (b < e && isBlankByte(bytes.at(b)))
         ++b;
-    while (e > b && (bytes.at(e - 1) == ' ' || bytes.at(e - 1) == '\t'))
+    while (e > b && isBlankByte(bytes.at(e - 1)))
         --e;
     return bytes.mid(b, e - b);
+}
+
+// The first ']' that is a character of its own: the second byte of a GBK
+// character may have the same value (0x5D) and must not close the name.
+qsizetype closingBracket(const QByteArray& text, qsizetype from)
+{
+    for (qsizetype i = from; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text.at(i));
+        if (c == ']')
+            return i;
+        if (c >= 0x81 && c <= 0xFE)
+            ++i; // skip the trail byte
+    }
+    return -1;
 }
 
 bool sameName(const QByteArray& bytes, const QString& name)
@@ -59,7 +80,7 @@ bool sectionName(const QByteArray& text, QByteArray* name)
     const QByteArray t = trimmedBytes(text);
     if (!t.startsWith('['))
         return false;
-    const qsizetype close = t.indexOf(']');
+    const qsizetype close = closingBracket(t, 1);
     if (close < 0)
         return false;
     *name = t.mid(1, close - 1);

@@ -108,6 +108,10 @@ QByteArray DecryptBytes(const QByteArray& cipher, const QByteArray& key)
         k = nextKeyPosition(k, use.length);
         int c = static_cast<unsigned char>(use.bytes.at(k - 1)) ^ cur;
         c = c > prev ? c - prev : c + 255 - prev;
+        // The sum is taken modulo 255, so after a pair of FF a plain byte FF
+        // comes out as 0. No plain byte is 0: this one was FF.
+        if (c == 0)
+            c = 255;
         out += char(c);
         prev = cur;
         p += 2;

@@ -21,11 +21,19 @@ double fromDateTime(const QDateTime& moment)
 
 QDate toDate(double value)
 {
+    // A damaged column may hold anything; outside the years 100 to 9999 there
+    // is no OLE date, and converting such a double to an integer is undefined.
+    constexpr double First = -657434.0; // 0100-01-01
+    constexpr double Last = 2958466.0;  // the day after 9999-12-31
+    if (!(value > First - 1 && value < Last))
+        return {};
     return Epoch.addDays(qint64(std::trunc(value)));
 }
 
 QDateTime toDateTime(double value)
 {
+    if (!toDate(value).isValid())
+        return {};
     const double whole = std::trunc(value);
     const double fraction = std::fabs(value - whole);
     const int msecs = int(std::llround(fraction * 86400000.0));

@@ -9,6 +9,7 @@ inline const QDate Epoch(1899, 12, 30);
 
 double fromDate(QDate date);
 double fromDateTime(const QDateTime& moment);
+// Invalid for a value outside the years 100 to 9999 (or no number at all).
 QDate toDate(double value);
 QDateTime toDateTime(double value);
 // Today as an OLE day number (whole days).

@@ -87,6 +87,16 @@ private Q_SLOTS:
             QCOMPARE(DecryptBytes(EncryptBytes(all, {}, seed), {}), all);
     }
 
+    void byteFFAfterAPairOfFFRoundTrips()
+    {
+        // Seed FF, plain FF: (FF + FF) mod 255 = 0, ^ 'h' = 68.
+        QCOMPARE(QString::fromLatin1(EncryptBytes("\xFF", {}, 0xFF)), QStringLiteral("FF68"));
+        QCOMPARE(DecryptBytes("FF68", {}), QByteArray("\xFF"));
+        // Key 97, seed 10: 'X' gives (10 + 58) ^ 97 = FF, and the FF after it 0 ^ 97.
+        QCOMPARE(QString::fromLatin1(EncryptBytes("X\xFFz", "\x97", 0x10)), QStringLiteral("10FF9785"));
+        QCOMPARE(DecryptBytes("10FF9785", "\x97"), QByteArray("X\xFFz"));
+    }
+
     void nonHexStartIsAConversionError()
     {
         QVERIFY_THROWS_EXCEPTION(AppError, DecryptContent(QStringLiteral("ZZ0102")));

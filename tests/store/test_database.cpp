@@ -1,0 +1,224 @@
+#include "store/data_error.h"
+#include "store/database.h"
+#include "support/test_environment.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <set>
+
+namespace {
+// Every table the program and the synchronisation use.
+const QStringList DeliveredTables = {
+    QStringLiteral("KSMS_lxr"),    QStringLiteral("kcategory"),  QStringLiteral("KSMS_group"),
+    QStringLiteral("ksmsgroup_c"), QStringLiteral("KSMS_F"),     QStringLiteral("KSMS_C"),
+    QStringLiteral("sms_send"),    QStringLiteral("sms_chose"),  QStringLiteral("SMS_fzdr"),
+    QStringLiteral("Ksmsconfig"),  QStringLiteral("kemploee"),   QStringLiteral("ksmsbz"),
+    QStringLiteral("kbz"),         QStringLiteral("ksms_sendf"), QStringLiteral("ksms_sendc"),
+    QStringLiteral("KTrademan"),   QStringLiteral("KCustomer"),  QStringLiteral("KCust"),
+    QStringLiteral("KHy_cust"),    QStringLiteral("Hy_cust"),    QStringLiteral("Emploee")};
+
+std::set<QString> lowerSet(const QStringList& names)
+{
+    std::set<QString> out;
+    for (const QString& n : names)
+        out.insert(n.toLower());
+    return out;
+}
+
+bool throwsDataError(const std::function<void()>& run)
+{
+    try {
+        run();
+    } catch (const DataError&) {
+        return true;
+    }
+    return false;
+}
+} // namespace
+
+class TestDatabase : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void cleanup() { Database::close(); }
+
+    void openNeverCreatesAMissingFile()
+    {
+        QTemporaryDir dir;
+        const QString missing = dir.filePath(QStringLiteral("zaveve.mdb"));
+        QString error;
+        QVERIFY(!Database::open(missing, &error));
+        QVERIFY(error.contains(missing));
+        QVERIFY(!Database::isOpen());
+        QVERIFY(!QFile::exists(missing));
+
+        const QString inMissingFolder = dir.filePath(QStringLiteral("gone/zaveve.mdb"));
+        QVERIFY(!Database::open(inMissingFolder));
+        QVERIFY(!QDir(dir.filePath(QStringLiteral("gone"))).exists());
+    }
+
+    void garbageFileFailsAtTheFirstQuery()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("zaveve.mdb"));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        QByteArray junk;
+        for (int i = 0; i < 4096; ++i)
+            junk += char((i * 37 + 11) & 0xFF);
+        f.write(junk);
+        f.close();
+
+        QVERIFY(Database::open(path));
+        QVERIFY(throwsDataError([] { QueryValue(QStringLiteral("SELECT COUNT(*) FROM KSMS_lxr")); }));
+        // The damaged file is left as it was for the restore to deal with.
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), junk);
+    }
+
+    void deliveredFileHoldsEveryTableAndNoRows()
+    {
+        const QString delivered = TestEnvironment::deliveredDataFile();
+        QVERIFY2(QFile::exists(delivered), qPrintable(delivered));
+        QTemporaryDir dir;
+        const QString copy = dir.filePath(QStringLiteral("zaveve.mdb"));
+        QVERIFY(QFile::copy(delivered, copy));
+        QVERIFY(Database::open(copy));
+
+        QStringList present;
+        QSqlQuery q = RunQuery(QStringLiteral(
+            "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\'"));
+        while (q.next())
+            present << q.value(0).toString();
+
+        // Every table the script creates, and every table the program needs.
+        QStringList scripted;
+        const QRegularExpression create(QStringLiteral("CREATE TABLE\\s+(\\w+)"));
+        for (auto it = create.globalMatch(Database::schemaScript()); it.hasNext();)
+            scripted << it.next().captured(1);
+        QCOMPARE(lowerSet(present), lowerSet(scripted));
+        for (const QString& table : DeliveredTables)
+            QVERIFY2(lowerSet(present).count(table.toLower()), qPrintable(table));
+
+        for (const QString& table : present)
+            QCOMPARE(QueryValue(QStringLiteral("SELECT COUNT(*) FROM \"%1\"").arg(table)).toInt(), 0);
+    }
+
+    void tableAndColumnNamesIgnoreCase()
+    {
+        TestEnvironment env;
+        RunQuery(QStringLiteral("INSERT INTO KSMS_F (USERNAME, rcv_number) VALUES (?, ?)"),
+                 {QStringLiteral("op"), QStringLiteral("13812345678")});
+        QCOMPARE(QueryValue(QStringLiteral("SELECT username FROM ksms_f WHERE RCV_NUMBER = ?"),
+                            {QStringLiteral("13812345678")})
+                     .toString(),
+                 QStringLiteral("op"));
+        RunQuery(QStringLiteral("INSERT INTO kEmploee (emp_name) VALUES ('a')"));
+        QCOMPARE(QueryValue(QStringLiteral("SELECT COUNT(*) FROM KEMPLOEE")).toInt(), 1);
+    }
+
+    void likePrefixPatternMatchesWildcardsLiterally_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("pattern");
+        QTest::addColumn<QStringList>("matches");
+
+        QTest::newRow("percent") << "A%"
+                                 << "A\\%%" << QStringList{QStringLiteral("A%B")};
+        QTest::newRow("underscore") << "A_"
+                                    << "A\\_%" << QStringList{QStringLiteral("A_B")};
+        QTest::newRow("backslash") << "A\\"
+                                   << "A\\\\%" << QStringList{QStringLiteral("A\\B")};
+        QTest::newRow("plain prefix") << "AX"
+                                      << "AX%" << QStringList{QStringLiteral("AXB")};
+        QTest::newRow("empty matches all") << ""
+                                           << "%"
+                                           << QStringList{QStringLiteral("A%B"), QStringLiteral("A\\B"),
+                                                          QStringLiteral("AXB"), QStringLiteral("A_B")};
+    }
+    void likePrefixPatternMatchesWildcardsLiterally()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, pattern);
+        QFETCH(QStringList, matches);
+        QCOMPARE(LikePrefixPattern(typed), pattern);
+
+        TestEnvironment env;
+        for (const char* zjm : {"A%B", "A_B", "AXB", "A\\B"})
+            RunQuery(QStringLiteral("INSERT INTO kcategory (Zjm) VALUES (?)"), {QString::fromLatin1(zjm)});
+        QSqlQuery q =
+            RunQuery(QStringLiteral("SELECT Zjm FROM kcategory WHERE Zjm LIKE ? ESCAPE '\\' ORDER BY Zjm"),
+                     {LikePrefixPattern(typed)});
+        QStringList found;
+        while (q.next())
+            found << q.value(0).toString();
+        matches.sort();
+        QCOMPARE(found, matches);
+    }
+
+    void opensAPathWithCharactersThatMeanSomethingInAnAddress()
+    {
+        QTemporaryDir dir;
+        const QString folder = dir.filePath(QStringLiteral("青禾 #1?mode=ro&x%20"));
+        QVERIFY(QDir().mkpath(folder));
+        const QString path = folder + QStringLiteral("/zaveve.mdb");
+        QVERIFY(QFile::copy(TestEnvironment::deliveredDataFile(), path));
+        QString error;
+        QVERIFY2(Database::open(path, &error), qPrintable(error));
+        RunQuery(QStringLiteral("INSERT INTO ksmsbz (fl, content) VALUES (?, ?)"),
+                 {QStringLiteral("节日"), QStringLiteral("新年快乐")});
+        Database::close();
+        QVERIFY(Database::open(path));
+        QCOMPARE(QueryValue(QStringLiteral("SELECT content FROM ksmsbz")).toString(), QStringLiteral("新年快乐"));
+    }
+
+    void transactionRollsBackUnlessCommitted()
+    {
+        TestEnvironment env;
+        {
+            Transaction t;
+            RunQuery(QStringLiteral("INSERT INTO ksmsbz (fl) VALUES ('lost')"));
+        }
+        {
+            Transaction t;
+            RunQuery(QStringLiteral("INSERT INTO ksmsbz (fl) VALUES ('kept')"));
+            t.commit();
+        }
+        QCOMPARE(QueryValue(QStringLiteral("SELECT group_concat(fl) FROM ksmsbz")).toString(),
+                 QStringLiteral("kept"));
+    }
+
+    void badStatementsThrowDataError()
+    {
+        TestEnvironment env;
+        QVERIFY(throwsDataError([] { RunQuery(QStringLiteral("SELECT nosuchcolumn FROM kbz")); }));
+        QVERIFY(throwsDataError([] { RunQuery(QStringLiteral("SELECT * FROM nosuchtable")); }));
+        QVERIFY(throwsDataError([&] { Database::createDataFile(env.dataFile()); }));
+    }
+
+    void lockedFileGivesAnErrorInsteadOfHanging()
+    {
+        TestEnvironment env;
+        QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other"));
+        other.setDatabaseName(env.dataFile());
+        QVERIFY(other.open());
+        {
+            QSqlQuery lock(other);
+            QVERIFY(lock.exec(QStringLiteral("BEGIN EXCLUSIVE")));
+            QVERIFY(throwsDataError([] { QueryValue(QStringLiteral("SELECT COUNT(*) FROM kbz")); }));
+            QVERIFY(lock.exec(QStringLiteral("ROLLBACK")));
+        }
+        other.close();
+        other = QSqlDatabase();
+        QSqlDatabase::removeDatabase(QStringLiteral("other"));
+        QCOMPARE(QueryValue(QStringLiteral("SELECT COUNT(*) FROM kbz")).toInt(), 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDatabase)
+#include "test_database.moc"
