@@ -20,10 +20,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         read(answer, fields);
     }
     ReadAddressBooks(answer);
-    const QByteArray decoded = Base64Decode(bytes);
+    Base64Decode(bytes);
     // What the encoder makes, the decoder must give back.
     if (Base64Decode(Base64Encode(bytes)) != bytes)
         __builtin_trap();
-    (void)decoded;
     return 0;
 }

@@ -5,10 +5,10 @@
 #include "store/database.h"
 
 namespace {
-const QString Usage = QStringLiteral(
-    "gateway version|account-info|register|change-info|send|upload|download [--host H] [--port P] "
-    "[--account A] [--password P] [--name N] [--unit U] [--remark R] [--new-password P] "
-    "[--text T] [--to NUMBER[:NAME]]... [--replace] [--datafile FILE]");
+const QString Usage =
+    QStringLiteral("gateway version|account-info|register|change-info|send|upload|download [--host H] [--port P] "
+                   "[--account A] [--password P] [--name N] [--unit U] [--remark R] [--new-password P] "
+                   "[--text T] [--to NUMBER[:NAME]]... [--replace] [--datafile FILE]");
 
 void print(const QString& field, const QString& value)
 {
@@ -26,9 +26,9 @@ int gateway(const QStringList& arguments)
     Cli::Options options;
     QString message;
     const QStringList valueOptions = {
-        QStringLiteral("host"), QStringLiteral("port"),   QStringLiteral("account"),      QStringLiteral("password"),
-        QStringLiteral("name"), QStringLiteral("unit"),   QStringLiteral("remark"),       QStringLiteral("new-password"),
-        QStringLiteral("text"), QStringLiteral("to"),     QStringLiteral("datafile")};
+        QStringLiteral("host"), QStringLiteral("port"), QStringLiteral("account"), QStringLiteral("password"),
+        QStringLiteral("name"), QStringLiteral("unit"), QStringLiteral("remark"),  QStringLiteral("new-password"),
+        QStringLiteral("text"), QStringLiteral("to"),   QStringLiteral("datafile")};
     if (!options.parse(arguments, valueOptions, {QStringLiteral("replace")}, &message))
         return Cli::usageError(message);
     if (options.positional().size() != 1)
@@ -74,7 +74,8 @@ int gateway(const QStringList& arguments)
         client.MessageText = options.value(QStringLiteral("text"));
         for (const QString& to : options.values(QStringLiteral("to"))) {
             const qsizetype colon = to.indexOf(u':');
-            client.ReceiverList += colon < 0 ? ReceiverElement(to, {}) : ReceiverElement(to.left(colon), to.mid(colon + 1));
+            client.ReceiverList +=
+                colon < 0 ? ReceiverElement(to, {}) : ReceiverElement(to.left(colon), to.mid(colon + 1));
         }
         client.SendMessages();
         outputs = {QStringLiteral("Value"), QStringLiteral("Balance"), QStringLiteral("Price")};

@@ -14,8 +14,8 @@ int StoreDownloadedBook(const QString& addressBooks)
         "INSERT INTO sms_chose (lxr, company, tel, bm, zw, zj, bz, fz, birthday, MSN, QQ, other, fax, address, "
         "email, sjb) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
     for (const DownloadedContact& c : records) {
-        const QString values[] = {c.lxr, c.company, c.tel,   c.bm,  c.zw,      c.zj,    c.bz,    c.fz,
-                                  c.birthday, c.MSN, c.QQ,   c.other, c.fax,   c.address, c.email, c.sjb};
+        const QString values[] = {c.lxr,      c.company, c.tel, c.bm,    c.zw,  c.zj,      c.bz,    c.fz,
+                                  c.birthday, c.MSN,     c.QQ,  c.other, c.fax, c.address, c.email, c.sjb};
         for (int i = 0; i < int(std::size(values)); ++i)
             insert.bindValue(i, values[i]);
         ExecQuery(insert);

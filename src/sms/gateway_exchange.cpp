@@ -6,8 +6,8 @@
 #include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QTcpSocket>
-#include <QTimer>
 #include <QtEndian>
+#include <QTimer>
 
 GatewayEndpoint GatewayEndpoint::fromSettings()
 {

@@ -5,6 +5,9 @@
 #include "store/ole_date.h"
 #include "store/text_utils.h"
 
+#include <QStringDecoder>
+#include <QStringEncoder>
+
 namespace {
 constexpr char Alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 constexpr char Cr = '\r';
@@ -47,35 +50,59 @@ QByteArray head(const QString& operation)
 }
 
 // Elements of one address-book record, in the order the gateway keeps them.
-const char* const RecordTags[] = {"姓名", "公司", "手机", "座机", "部门", "职务", "备注", "分组", "生日",
-                                  "权限", "创建人", "EMAIL", "QQ", "MSN", "传真", "地址", "其它"};
+const char* const RecordTags[] = {"姓名", "公司",   "手机",  "座机", "部门", "职务", "备注", "分组", "生日",
+                                  "权限", "创建人", "EMAIL", "QQ",   "MSN",  "传真", "地址", "其它"};
 
-QByteArray gbkTag(const char* tag, bool closing)
+struct RecordTag {
+    QByteArray open;
+    QByteArray close;
+};
+
+RecordTag gbkTag(const char* tag)
 {
-    return (closing ? QByteArray("</") : QByteArray("<")) + Gbk::encode(QString::fromUtf8(tag)) + '>';
+    const QByteArray name = Gbk::encode(QString::fromUtf8(tag));
+    return {'<' + name + '>', "</" + name + '>'};
 }
 
-QByteArray recordElement(const char* tag, const QByteArray& encodedValue)
-{
-    return gbkTag(tag, false) + encodedValue + gbkTag(tag, true);
-}
-
-QByteArray contactRecord(const Contact& c)
-{
-    const QString birthday =
-        c.birthday ? LocaleFormats::formatShortDate(OleDate::toDate(*c.birthday)) : QString();
-    const QString changeMark = Money::fromDouble(c.changeMark.value_or(0.0)).toText();
-    const QString values[] = {c.name,   c.company,     c.mobile, c.tel,  c.department, c.post,
-                              c.remark, c.groupPath,   birthday, c.isPrivate ? QStringLiteral("T") : QStringLiteral("F"),
-                              changeMark, c.email,     c.qq,     c.msn,  c.fax,        c.address,
-                              c.other};
-    QByteArray out = gbkTag("通讯录", false);
-    for (size_t i = 0; i < std::size(RecordTags); ++i) {
-        // An unknown birthday is an empty element, not the Base64 of nothing (which is also empty).
-        out += recordElement(RecordTags[i], b64(values[i]));
+// Opening a GBK converter costs far more than converting one short field, and
+// an upload converts every field of every contact: one converter and one set
+// of tags serve the whole request.
+class RecordWriter {
+public:
+    RecordWriter() : m_encoder("GBK", QStringConverter::Flag::Stateless), m_record(gbkTag("通讯录"))
+    {
+        for (const char* tag : RecordTags)
+            m_tags.push_back(gbkTag(tag));
     }
-    return out + gbkTag("通讯录", true);
-}
+
+    void write(QByteArray& out, const Contact& c)
+    {
+        const QString birthday = c.birthday ? OleDate::toDate(*c.birthday).toString(m_dateFormat) : QString();
+        const QString changeMark = Money::fromDouble(c.changeMark.value_or(0.0)).toText();
+        const QString* const values[] = {
+            &c.name,     &c.company, &c.mobile,    &c.tel,    &c.department,
+            &c.post,     &c.remark,  &c.groupPath, &birthday, c.isPrivate ? &True : &False,
+            &changeMark, &c.email,   &c.qq,        &c.msn,    &c.fax,
+            &c.address,  &c.other};
+        out += m_record.open;
+        // An unknown birthday is empty text and so an empty element.
+        for (size_t i = 0; i < std::size(values); ++i) {
+            out += m_tags[i].open;
+            if (!values[i]->isEmpty())
+                out += Base64Encode(QByteArray(m_encoder.encode(*values[i])));
+            out += m_tags[i].close;
+        }
+        out += m_record.close;
+    }
+
+private:
+    inline static const QString True = QStringLiteral("T");
+    inline static const QString False = QStringLiteral("F");
+    QStringEncoder m_encoder;
+    const QString m_dateFormat = LocaleFormats::shortDateFormat();
+    RecordTag m_record;
+    std::vector<RecordTag> m_tags;
+};
 
 Money moneyOr(const QString& answer, const QString& tag, Money fallback)
 {
@@ -192,11 +219,10 @@ QByteArray sendMessages(const GatewayFields& f)
 
 QByteArray changeAccountInfo(const GatewayFields& f)
 {
-    return head(GatewayOperation::ChangeAccountInfo) + line("<BODY>") +
-           line(element("NUMBER", f.AccountNumber)) + line(element("OLDPASSWORD", f.AccountPassword)) +
-           line(element("NEWPASSWORD", f.NewPassword)) + line(element("NAME", f.HolderName)) +
-           line(element("UNIT", f.HolderUnit)) + line(element("REMARK", f.HolderRemark)) + line("</BODY>") +
-           line("</SMS>");
+    return head(GatewayOperation::ChangeAccountInfo) + line("<BODY>") + line(element("NUMBER", f.AccountNumber)) +
+           line(element("OLDPASSWORD", f.AccountPassword)) + line(element("NEWPASSWORD", f.NewPassword)) +
+           line(element("NAME", f.HolderName)) + line(element("UNIT", f.HolderUnit)) +
+           line(element("REMARK", f.HolderRemark)) + line("</BODY>") + line("</SMS>");
 }
 
 namespace {
@@ -227,14 +253,21 @@ QByteArray uploadBook(const GatewayFields& f, const std::vector<Contact>& contac
     if (contacts.empty())
         return {};
     QByteArray out = head(f.ReplaceBook ? GatewayOperation::ReplaceBook : GatewayOperation::AddToBook) +
-                     line("<BODY>") + element("NUMBER", f.AccountNumber) +
-                     element("PASSWORD", f.AccountPassword) + "<ADDRESSBOOKS>";
+                     line("<BODY>") + element("NUMBER", f.AccountNumber) + element("PASSWORD", f.AccountPassword) +
+                     "<ADDRESSBOOKS>";
+    // Some 400 bytes a contact: one growth step at most for a typical book.
+    out.reserve(out.size() + qsizetype(contacts.size()) * 400);
+    RecordWriter writer;
     for (const Contact& c : contacts) {
         if (IsBlank(c.mobile) || IsBlank(c.name))
             continue;
-        out += contactRecord(c);
+        writer.write(out, c);
     }
-    return out + Cr + "</ADDRESSBOOKS>" + Cr + "</BODY></SMS>";
+    out += Cr;
+    out += "</ADDRESSBOOKS>";
+    out += Cr;
+    out += "</BODY></SMS>";
+    return out;
 }
 } // namespace GatewayRequest
 
@@ -344,6 +377,24 @@ std::vector<DownloadedContact> ReadAddressBooks(const QString& addressBooks)
 {
     const QString open = QStringLiteral("<通讯录>");
     const QString close = QStringLiteral("</通讯录>");
+    // One converter and one set of tag names for the whole book (see RecordWriter).
+    QStringDecoder gbk("GBK", QStringConverter::Flag::Stateless);
+    std::vector<QString> tags;
+    for (const char* tag : RecordTags)
+        tags.push_back(QString::fromUtf8(tag));
+    // In the order of RecordTags.
+    QString DownloadedContact::*const columns[] = {
+        &DownloadedContact::lxr,      &DownloadedContact::company,
+        &DownloadedContact::tel,      &DownloadedContact::zj,
+        &DownloadedContact::bm,       &DownloadedContact::zw,
+        &DownloadedContact::bz,       &DownloadedContact::fz,
+        &DownloadedContact::birthday, nullptr /* 权限: read, not kept */,
+        &DownloadedContact::sjb,      &DownloadedContact::email,
+        &DownloadedContact::QQ,       &DownloadedContact::MSN,
+        &DownloadedContact::fax,      &DownloadedContact::address,
+        &DownloadedContact::other};
+    static_assert(std::size(columns) == std::size(RecordTags));
+
     std::vector<DownloadedContact> records;
     qsizetype position = 0;
     while (true) {
@@ -351,30 +402,17 @@ std::vector<DownloadedContact> ReadAddressBooks(const QString& addressBooks)
         if (end < 0)
             break;
         const qsizetype start = addressBooks.indexOf(open, position);
-        const QString record =
-            start >= 0 && start + open.size() <= end ? addressBooks.mid(start + open.size(), end - start - open.size())
-                                                     : QString();
+        const QString record = start >= 0 && start + open.size() <= end
+                                   ? addressBooks.mid(start + open.size(), end - start - open.size())
+                                   : QString();
         position = end + close.size();
-        auto field = [&](const char* tag) {
-            return Gbk::decode(Base64Decode(AnswerField(record, QString::fromUtf8(tag)).toLatin1()));
-        };
         DownloadedContact c;
-        c.lxr = field("姓名");
-        c.company = field("公司");
-        c.tel = field("手机");
-        c.bm = field("部门");
-        c.zw = field("职务");
-        c.zj = field("座机");
-        c.bz = field("备注");
-        c.fz = field("分组");
-        c.birthday = field("生日");
-        c.MSN = field("MSN");
-        c.QQ = field("QQ");
-        c.other = field("其它");
-        c.fax = field("传真");
-        c.address = field("地址");
-        c.email = field("EMAIL");
-        c.sjb = field("创建人");
+        for (size_t i = 0; i < tags.size(); ++i) {
+            if (!columns[i])
+                continue;
+            const QByteArray bytes = Base64Decode(AnswerField(record, tags[i]).toLatin1());
+            c.*columns[i] = bytes.isEmpty() ? QString() : QString(gbk.decode(bytes));
+        }
         records.push_back(std::move(c));
     }
     return records;

@@ -14,8 +14,7 @@ QString answer(const QString& result, const QString& rest = {})
            QStringLiteral("</RESULT>\r\n<DESCRIPTION>拒绝</DESCRIPTION>\r\n") + rest + QStringLiteral("</SMS>");
 }
 
-const QString Amounts =
-    QStringLiteral("<VALUE>-0.3</VALUE><BALANCE>12.5</BALANCE><PRICE>0.1</PRICE>");
+const QString Amounts = QStringLiteral("<VALUE>-0.3</VALUE><BALANCE>12.5</BALANCE><PRICE>0.1</PRICE>");
 
 using Reader = void (*)(const QString&, GatewayFields&);
 
@@ -66,8 +65,9 @@ private Q_SLOTS:
         f.ErrorText = QStringLiteral("old");
         reader(answer(result, Amounts), f);
         QCOMPARE(f.Succeeded, succeeded);
-        QCOMPARE(f.ErrorText, succeeded ? (reader == GatewayAnswer::readRegister ? QString() : QStringLiteral("old"))
-                                        : QStringLiteral("拒绝"));
+        QCOMPARE(f.ErrorText, succeeded
+                                  ? (reader == GatewayAnswer::readRegister ? QString() : QStringLiteral("old"))
+                                  : QStringLiteral("拒绝"));
     }
 
     void sendReadsAmountsAndFallsBack()
@@ -98,7 +98,7 @@ private Q_SLOTS:
         GatewayFields f;
         GatewayAnswer::readAccountInfo(
             answer(QStringLiteral("成功"), QStringLiteral("<NAME>张三</NAME><UNIT>MTIz</UNIT><REMARK></REMARK>"
-                                                            "<BALANCE>8</BALANCE><PRICE>abc</PRICE>")),
+                                                          "<BALANCE>8</BALANCE><PRICE>abc</PRICE>")),
             f);
         QVERIFY(f.Succeeded);
         QCOMPARE(f.HolderName, QStringLiteral("张三"));
@@ -116,7 +116,8 @@ private Q_SLOTS:
     {
         GatewayFields up;
         GatewayAnswer::readUploadBook(
-            answer(QStringLiteral("成功"), QStringLiteral("<VALUE>-2</VALUE><BALANCE>9</BALANCE><PRICE>0.1</PRICE>")),
+            answer(QStringLiteral("成功"),
+                   QStringLiteral("<VALUE>-2</VALUE><BALANCE>9</BALANCE><PRICE>0.1</PRICE>")),
             up);
         QCOMPARE(up.Value, Money::fromWhole(-2));
         QCOMPARE(up.Price, Money::fromWhole(2));
@@ -124,7 +125,8 @@ private Q_SLOTS:
 
         GatewayFields down;
         GatewayAnswer::readDownloadBook(
-            answer(QStringLiteral("成功"), QStringLiteral("<VALUE>2</VALUE><BALANCE>7</BALANCE><PRICE>0.1</PRICE>")),
+            answer(QStringLiteral("成功"),
+                   QStringLiteral("<VALUE>2</VALUE><BALANCE>7</BALANCE><PRICE>0.1</PRICE>")),
             down);
         QCOMPARE(down.Value, Money::fromWhole(-2));
         QCOMPARE(down.Price, Money::fromWhole(2));
@@ -179,13 +181,15 @@ private Q_SLOTS:
     {
         TestEnvironment env;
         RunQuery(QStringLiteral("INSERT INTO sms_chose (lxr, tel) VALUES ('old', '1')"));
-        const QString record = QStringLiteral("<通讯录><姓名>%1</姓名><手机>%2</手机><座机>%3</座机><分组>%4</分组>"
-                                              "<生日></生日><权限>VA==</权限><创建人>%5</创建人></通讯录>")
-                                   .arg(b64(QStringLiteral("张三")), b64(QStringLiteral("13900139000")),
-                                        b64(QStringLiteral("010-1")), b64(QString(60, u'客')), b64(QStringLiteral("0.5")));
+        const QString record =
+            QStringLiteral("<通讯录><姓名>%1</姓名><手机>%2</手机><座机>%3</座机><分组>%4</分组>"
+                           "<生日></生日><权限>VA==</权限><创建人>%5</创建人></通讯录>")
+                .arg(b64(QStringLiteral("张三")), b64(QStringLiteral("13900139000")), b64(QStringLiteral("010-1")),
+                     b64(QString(60, u'客')), b64(QStringLiteral("0.5")));
         QCOMPARE(StoreDownloadedBook(record + QStringLiteral("\r\n") + record), 2);
         QCOMPARE(QueryValue(QStringLiteral("SELECT COUNT(*) FROM sms_chose")).toInt(), 2);
-        QSqlQuery q = RunQuery(QStringLiteral("SELECT lxr, tel, zj, fz, birthday, sjb, id, \"by\" FROM sms_chose"));
+        QSqlQuery q =
+            RunQuery(QStringLiteral("SELECT lxr, tel, zj, fz, birthday, sjb, id, \"by\" FROM sms_chose"));
         QVERIFY(q.next());
         QCOMPARE(q.value(0).toString(), QStringLiteral("张三"));
         QCOMPARE(q.value(1).toString(), QStringLiteral("13900139000"));

@@ -5,9 +5,9 @@
 
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QtEndian>
 #include <QTest>
 #include <QTimer>
-#include <QtEndian>
 
 #include <functional>
 #include <sys/resource.h>
@@ -125,12 +125,24 @@ private Q_SLOTS:
         QFETCH(QString, errorText);
         FakeGateway gateway([behaviour](QTcpSocket* s, const QByteArray&) {
             switch (behaviour) {
-            case 0: s->disconnectFromHost(); break;
-            case 1: s->write(lengthPrefix(100) + "<SMS>"); s->disconnectFromHost(); break;
-            case 2: s->write(lengthPrefix(-5)); break;
-            case 3: s->write(lengthPrefix(0x7fffffff)); break;
-            case 4: s->write(lengthPrefix(100) + "<SMS>"); break;
-            default: break;
+            case 0:
+                s->disconnectFromHost();
+                break;
+            case 1:
+                s->write(lengthPrefix(100) + "<SMS>");
+                s->disconnectFromHost();
+                break;
+            case 2:
+                s->write(lengthPrefix(-5));
+                break;
+            case 3:
+                s->write(lengthPrefix(0x7fffffff));
+                break;
+            case 4:
+                s->write(lengthPrefix(100) + "<SMS>");
+                break;
+            default:
+                break;
             }
         });
         // A stall ends at the limit; every other failure must come long before it.

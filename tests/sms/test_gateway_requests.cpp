@@ -6,7 +6,8 @@
 #include <QTest>
 
 namespace {
-const QString Head = QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\" ?>\r<SMS>\r<OPERATION>%1</OPERATION>\r");
+const QString Head =
+    QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\" ?>\r<SMS>\r<OPERATION>%1</OPERATION>\r");
 
 QByteArray gbk(const QString& text)
 {
@@ -103,12 +104,12 @@ private Q_SLOTS:
         GatewayFields f = account();
         f.MessageText = QStringLiteral("你好");
         f.ReceiverList = ReceiverElement(QStringLiteral("13900139000"), QStringLiteral("李四"));
-        const QByteArray expected =
-            gbk(Head.arg(QStringLiteral("发短信")) +
-                QStringLiteral("<BODY>\r<NUMBER>MTM4MDAxMzgwMDA=</NUMBER>\r<PASSWORD>YWJj</PASSWORD>\r"
-                               "<CONTENT>xOO6ww==</CONTENT>\r<RECEIVERS>\r"
-                               "<RECEIVER>\r<NUMBER>MTM5MDAxMzkwMDA=</NUMBER>\r<NAME>wO7LxA==</NAME>\r</RECEIVER>\r"
-                               "\r</RECEIVERS>\r</BODY>\r</SMS>\r"));
+        const QByteArray expected = gbk(
+            Head.arg(QStringLiteral("发短信")) +
+            QStringLiteral("<BODY>\r<NUMBER>MTM4MDAxMzgwMDA=</NUMBER>\r<PASSWORD>YWJj</PASSWORD>\r"
+                           "<CONTENT>xOO6ww==</CONTENT>\r<RECEIVERS>\r"
+                           "<RECEIVER>\r<NUMBER>MTM5MDAxMzkwMDA=</NUMBER>\r<NAME>wO7LxA==</NAME>\r</RECEIVER>\r"
+                           "\r</RECEIVERS>\r</BODY>\r</SMS>\r"));
         QCOMPARE(GatewayRequest::sendMessages(f), expected);
     }
 
@@ -169,15 +170,17 @@ private Q_SLOTS:
         const QString record1 = QStringLiteral(
             "<通讯录><姓名>1cXI/Q==</姓名><公司>x+C6zLmry74=</公司><手机>MTM5MDAxMzkwMDA=</手机><座机></座机>"
             "<部门>z/rK27K/</部门><职务>vq3A7Q==</职务><备注>wM+/zbun</备注><分组>v827p1w=</分组>"
-            "<生日>MjAyNi0wMy0wMQ==</生日><权限>VA==</权限><创建人>MC41</创建人><EMAIL>dG9tQGV4YW1wbGUuY24=</EMAIL>"
+            "<生日>MjAyNi0wMy0wMQ==</生日><权限>VA==</权限><创建人>MC41</创建人><EMAIL>dG9tQGV4YW1wbGUuY24=</"
+            "EMAIL>"
             "<QQ>MTIzNDU=</QQ><MSN></MSN><传真></传真><地址></地址><其它></其它></通讯录>");
         const QString record2 = QStringLiteral(
             "<通讯录><姓名>wO7LxA==</姓名><公司></公司><手机>MTM4MDAxMzgwMDA=</手机><座机></座机><部门></部门>"
-            "<职务></职务><备注></备注><分组></分组><生日></生日><权限>Rg==</权限><创建人>MA==</创建人><EMAIL></EMAIL>"
+            "<职务></职务><备注></备注><分组></分组><生日></生日><权限>Rg==</权限><创建人>MA==</创建人><EMAIL></"
+            "EMAIL>"
             "<QQ></QQ><MSN></MSN><传真></传真><地址></地址><其它></其它></通讯录>");
         const QString tail = QStringLiteral("\r</ADDRESSBOOKS>\r</BODY></SMS>");
-        const QString start = QStringLiteral(
-            "<BODY>\r<NUMBER>MTM4MDAxMzgwMDA=</NUMBER><PASSWORD>YWJj</PASSWORD><ADDRESSBOOKS>");
+        const QString start =
+            QStringLiteral("<BODY>\r<NUMBER>MTM4MDAxMzgwMDA=</NUMBER><PASSWORD>YWJj</PASSWORD><ADDRESSBOOKS>");
         QCOMPARE(GatewayRequest::uploadBook(f, {full, blankName, noMobile, bare}),
                  gbk(Head.arg(QStringLiteral("替换通讯录")) + start + record1 + record2 + tail));
 
@@ -198,7 +201,8 @@ private Q_SLOTS:
         c.changeMark = 46000.123456; // rounded to four decimals
         const QString request = Gbk::decode(GatewayRequest::uploadBook(account(), {c}));
         QCOMPARE(Base64Decode(AnswerField(request, QStringLiteral("生日")).toLatin1()), QByteArray("31.12.1980"));
-        QCOMPARE(Base64Decode(AnswerField(request, QStringLiteral("创建人")).toLatin1()), QByteArray("46000,1235"));
+        QCOMPARE(Base64Decode(AnswerField(request, QStringLiteral("创建人")).toLatin1()),
+                 QByteArray("46000,1235"));
     }
 
     void longValuesBreakLinesInsideTheRequest()

@@ -141,7 +141,8 @@ private Q_SLOTS:
         QVERIFY(broke.ErrorText.contains(QStringLiteral("余额不足")));
         QCOMPARE(broke.Balance, Money::unknown());
 
-        ContactTable::insert(contact(QStringLiteral("赵六"), QStringLiteral("13700137000"), QStringLiteral("客户\\")));
+        ContactTable::insert(
+            contact(QStringLiteral("赵六"), QStringLiteral("13700137000"), QStringLiteral("客户\\")));
         ContactTable::insert(contact(QString(), QStringLiteral("13700137001"), {})); // skipped
         ContactTable::insert(contact(QStringLiteral("钱七"), QStringLiteral("13700137002"), QString(70, u'组')));
         GatewayClient upload = client(port, password);
@@ -157,7 +158,8 @@ private Q_SLOTS:
         QCOMPARE(download.Value, Money::fromWhole(-1));
         QCOMPARE(download.Price, Money::fromWhole(1));
         QCOMPARE(download.Balance, Money::fromUnits(78000));
-        QSqlQuery rows = RunQuery(QStringLiteral("SELECT lxr, tel, fz, company, sjb, birthday FROM sms_chose ORDER BY auto"));
+        QSqlQuery rows =
+            RunQuery(QStringLiteral("SELECT lxr, tel, fz, company, sjb, birthday FROM sms_chose ORDER BY auto"));
         QVERIFY(rows.next());
         QCOMPARE(rows.value(0).toString(), QStringLiteral("赵六"));
         QCOMPARE(rows.value(2).toString(), QStringLiteral("客户\\"));
@@ -215,14 +217,16 @@ private Q_SLOTS:
         const QByteArray bad[] = {
             {},
             "garbage",
-            Gbk::encode(QStringLiteral("<?xml?><SMS><OPERATION>发短信</OPERATION><BODY><NUMBER>%%%</NUMBER></BODY></SMS>")),
+            Gbk::encode(QStringLiteral(
+                "<?xml?><SMS><OPERATION>发短信</OPERATION><BODY><NUMBER>%%%</NUMBER></BODY></SMS>")),
             Gbk::encode(QStringLiteral("<?xml?><SMS><OPERATION>偷钱</OPERATION><BODY></BODY></SMS>")),
             Gbk::encode(QStringLiteral("<?xml?><SMS><OPERATION>获取账户信息</OPERATION></SMS>"))};
         for (const QByteArray& request : bad) {
             const ExchangeResult result = Exchange(endpoint, request);
             QVERIFY(result.complete());
             const QString answer = Gbk::decode(result.answer);
-            QVERIFY2(!AnswerField(answer, QStringLiteral("RESULT")).contains(QStringLiteral("成功")), qPrintable(answer));
+            QVERIFY2(!AnswerField(answer, QStringLiteral("RESULT")).contains(QStringLiteral("成功")),
+                     qPrintable(answer));
             QVERIFY(!AnswerField(answer, QStringLiteral("DESCRIPTION")).isEmpty());
         }
         // An empty contact table makes an empty upload, which the gateway refuses.
@@ -242,8 +246,9 @@ private Q_SLOTS:
         QVERIFY(port != 0);
         auto cli = [port](QStringList arguments) {
             arguments = QStringList{QStringLiteral("gateway")} + arguments +
-                        QStringList{QStringLiteral("--host"), QStringLiteral("127.0.0.1"), QStringLiteral("--port"),
-                                    QString::number(port), QStringLiteral("--account"), Account,
+                        QStringList{QStringLiteral("--host"),     QStringLiteral("127.0.0.1"),
+                                    QStringLiteral("--port"),     QString::number(port),
+                                    QStringLiteral("--account"),  Account,
                                     QStringLiteral("--password"), Password};
             QProcess p;
             p.start(TestEnvironment::binDir() + QStringLiteral("/qinghe-cli"), arguments);
@@ -252,9 +257,10 @@ private Q_SLOTS:
         };
         QVERIFY(cli({QStringLiteral("register"), QStringLiteral("--name"), QStringLiteral("张三")})
                     .startsWith(QStringLiteral("Succeeded: true\nErrorText: \n")));
-        QCOMPARE(cli({QStringLiteral("send"), QStringLiteral("--text"), QStringLiteral("你好"), QStringLiteral("--to"),
-                      QStringLiteral("13900139000:王五"), QStringLiteral("--to"), QStringLiteral("13900139001")}),
-                 QStringLiteral("Succeeded: true\nErrorText: \nValue: -0.2\nBalance: 9.8\nPrice: 0.1\n"));
+        QCOMPARE(
+            cli({QStringLiteral("send"), QStringLiteral("--text"), QStringLiteral("你好"), QStringLiteral("--to"),
+                 QStringLiteral("13900139000:王五"), QStringLiteral("--to"), QStringLiteral("13900139001")}),
+            QStringLiteral("Succeeded: true\nErrorText: \nValue: -0.2\nBalance: 9.8\nPrice: 0.1\n"));
         QCOMPARE(cli({QStringLiteral("account-info")}),
                  QStringLiteral("Succeeded: true\nErrorText: \nHolderName: 张三\nHolderUnit: \nHolderRemark: \n"
                                 "Balance: 9.8\nPrice: 0.1\n"));

@@ -9,12 +9,12 @@
 #include <QSocketNotifier>
 #include <QTcpServer>
 #include <QTcpSocket>
-#include <QTimer>
 #include <QtEndian>
+#include <QTimer>
 
 #include <csignal>
-#include <memory>
 #include <cstdio>
+#include <memory>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -55,7 +55,7 @@ void serve(QTcpSocket* socket, SimGateway& gateway)
         const qint32 length = qFromLittleEndian<qint32>(buffer->constData());
         if (length < 0 || length > MaxRequestBytes) {
             socket->readAll();
-            reply(gateway.answer({})); // refused without waiting for it
+            reply(SimGateway::refusal(QStringLiteral("请求长度错误"))); // refused without waiting for it
             return;
         }
         if (buffer->size() - 4 < length)
@@ -75,13 +75,14 @@ int main(int argc, char** argv)
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("A local SMS gateway for running and testing Qinghe."));
     parser.addHelpOption();
-    const QCommandLineOption portOption(QStringLiteral("port"), QStringLiteral("Port on 127.0.0.1 (0 = any free)."),
+    const QCommandLineOption portOption(QStringLiteral("port"),
+                                        QStringLiteral("Port on 127.0.0.1 (0 = any free)."),
                                         QStringLiteral("PORT"), QStringLiteral("0"));
     const QCommandLineOption dbOption(QStringLiteral("db"), QStringLiteral("SQLite file of accounts and outbox."),
                                       QStringLiteral("FILE"), QStringLiteral("qinghe-gateway.sqlite"));
-    const QCommandLineOption logOption(QStringLiteral("log"),
-                                       QStringLiteral("Readable outbox log (default: FILE of --db + .outbox.log)."),
-                                       QStringLiteral("FILE"));
+    const QCommandLineOption logOption(
+        QStringLiteral("log"), QStringLiteral("Readable outbox log (default: FILE of --db + .outbox.log)."),
+        QStringLiteral("FILE"));
     const QCommandLineOption priceOption(QStringLiteral("price"), QStringLiteral("Price per message."),
                                          QStringLiteral("AMOUNT"), QStringLiteral("0.1"));
     const QCommandLineOption feeOption(QStringLiteral("transfer-fee"),
@@ -115,7 +116,8 @@ int main(int argc, char** argv)
     terms.versionText = parser.value(versionOption);
 
     const QString dbFile = parser.value(dbOption);
-    const QString logFile = parser.isSet(logOption) ? parser.value(logOption) : dbFile + QStringLiteral(".outbox.log");
+    const QString logFile =
+        parser.isSet(logOption) ? parser.value(logOption) : dbFile + QStringLiteral(".outbox.log");
     SimGateway gateway(dbFile, logFile, terms);
     if (!gateway.isOpen())
         return fail(QStringLiteral("cannot open %1: %2").arg(dbFile, gateway.openError()));

@@ -54,6 +54,11 @@ bool looksLikeMobile(const QString& number)
 }
 } // namespace
 
+QByteArray SimGateway::refusal(const QString& why)
+{
+    return build({}, Failure, why);
+}
+
 QString SimGateway::moneyText(qint64 units)
 {
     const bool negative = units < 0;
@@ -141,7 +146,7 @@ QByteArray SimGateway::handle(const SimRequest& request)
 }
 
 std::optional<SimGateway::Account> SimGateway::checkedAccount(const SimRequest& request,
-                                                               const QString& passwordField, QString* problem)
+                                                              const QString& passwordField, QString* problem)
 {
     QSqlQuery q(m_db);
     q.prepare(QStringLiteral("SELECT number, password, name, unit, remark, balance, price FROM accounts "
@@ -151,8 +156,8 @@ std::optional<SimGateway::Account> SimGateway::checkedAccount(const SimRequest& 
         *problem = QStringLiteral("账号不存在");
         return std::nullopt;
     }
-    Account a{q.value(0).toString(),   q.value(1).toString(),    q.value(2).toString(), q.value(3).toString(),
-              q.value(4).toString(),   q.value(5).toLongLong(),  q.value(6).toLongLong()};
+    Account a{q.value(0).toString(), q.value(1).toString(),   q.value(2).toString(),  q.value(3).toString(),
+              q.value(4).toString(), q.value(5).toLongLong(), q.value(6).toLongLong()};
     if (a.password != request.values.value(passwordField)) {
         *problem = QStringLiteral("密码错误");
         return std::nullopt;
@@ -178,13 +183,14 @@ QByteArray SimGateway::registerAccount(const SimRequest& request)
     if (password.isEmpty())
         return refuse(request, QStringLiteral("密码不能为空"));
     QSqlQuery q(m_db);
-    q.prepare(QStringLiteral("INSERT OR IGNORE INTO accounts (number, password, name, unit, remark, balance, price, "
-                             "created) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"));
-    for (const QVariant& v : {QVariant(number), QVariant(password), QVariant(request.values.value(QStringLiteral("NAME"))),
-                              QVariant(request.values.value(QStringLiteral("UNIT"))),
-                              QVariant(request.values.value(QStringLiteral("REMARK"))), QVariant(m_terms.grant),
-                              QVariant(m_terms.price),
-                              QVariant(QDateTime::currentDateTime().toString(Qt::ISODate))})
+    q.prepare(
+        QStringLiteral("INSERT OR IGNORE INTO accounts (number, password, name, unit, remark, balance, price, "
+                       "created) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"));
+    for (const QVariant& v :
+         {QVariant(number), QVariant(password), QVariant(request.values.value(QStringLiteral("NAME"))),
+          QVariant(request.values.value(QStringLiteral("UNIT"))),
+          QVariant(request.values.value(QStringLiteral("REMARK"))), QVariant(m_terms.grant),
+          QVariant(m_terms.price), QVariant(QDateTime::currentDateTime().toString(Qt::ISODate))})
         q.addBindValue(v);
     if (!q.exec())
         return refuse(request, QStringLiteral("注册失败"));
@@ -225,8 +231,9 @@ QByteArray SimGateway::changeAccountInfo(const SimRequest& request)
     q.addBindValue(a->number);
     if (!q.exec())
         return refuse(request, QStringLiteral("修改失败"));
-    return build(request.operation, QStringLiteral("成功!"), {},
-                 {{QStringLiteral("BALANCE"), moneyText(a->balance)}, {QStringLiteral("PRICE"), moneyText(a->price)}});
+    return build(
+        request.operation, QStringLiteral("成功!"), {},
+        {{QStringLiteral("BALANCE"), moneyText(a->balance)}, {QStringLiteral("PRICE"), moneyText(a->price)}});
 }
 
 QByteArray SimGateway::sendMessages(const SimRequest& request)
@@ -245,8 +252,9 @@ QByteArray SimGateway::sendMessages(const SimRequest& request)
             return refuse(request, QStringLiteral("接收号码为空"));
     const qint64 cost = a->price * request.receivers.size();
     if (a->balance < cost)
-        return refuse(request, QStringLiteral("余额不足，本次需要%1元，余额%2元")
-                                   .arg(moneyText(cost), moneyText(a->balance)));
+        return refuse(
+            request,
+            QStringLiteral("余额不足，本次需要%1元，余额%2元").arg(moneyText(cost), moneyText(a->balance)));
     const qint64 balance = a->balance - cost;
     setBalance(a->number, balance);
     const QString time = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));

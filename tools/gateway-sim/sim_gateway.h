@@ -24,6 +24,9 @@ public:
     // The GBK answer to one request body (without its length prefix).
     QByteArray answer(const QByteArray& requestBytes);
 
+    // A refusal for a request that could not even be read.
+    static QByteArray refusal(const QString& why);
+
     static QString moneyText(qint64 units);
     static std::optional<qint64> parseMoney(const QString& text);
 

@@ -18,12 +18,12 @@ QByteArray SimEncodeGbk(const QString& text)
 
 const QStringList& SimRecordElements()
 {
-    static const QStringList names = {
-        QStringLiteral("姓名"), QStringLiteral("公司"), QStringLiteral("手机"),   QStringLiteral("座机"),
-        QStringLiteral("部门"), QStringLiteral("职务"), QStringLiteral("备注"),   QStringLiteral("分组"),
-        QStringLiteral("生日"), QStringLiteral("权限"), QStringLiteral("创建人"), QStringLiteral("EMAIL"),
-        QStringLiteral("QQ"),   QStringLiteral("MSN"),  QStringLiteral("传真"),   QStringLiteral("地址"),
-        QStringLiteral("其它")};
+    static const QStringList names = {QStringLiteral("姓名"), QStringLiteral("公司"),   QStringLiteral("手机"),
+                                      QStringLiteral("座机"), QStringLiteral("部门"),   QStringLiteral("职务"),
+                                      QStringLiteral("备注"), QStringLiteral("分组"),   QStringLiteral("生日"),
+                                      QStringLiteral("权限"), QStringLiteral("创建人"), QStringLiteral("EMAIL"),
+                                      QStringLiteral("QQ"),   QStringLiteral("MSN"),    QStringLiteral("传真"),
+                                      QStringLiteral("地址"), QStringLiteral("其它")};
     return names;
 }
 
@@ -53,8 +53,7 @@ std::optional<QString> decodeValue(QString text)
 {
     text.remove(u'\r');
     text.remove(u'\n');
-    const auto decoded =
-        QByteArray::fromBase64Encoding(text.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+    const auto decoded = QByteArray::fromBase64Encoding(text.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
     if (!decoded || text.size() % 4 != 0 || text.contains(u'?'))
         return std::nullopt;
     return SimDecodeGbk(*decoded);
@@ -67,22 +66,22 @@ SimRequest invalid(SimRequest request, const QString& problem)
     return request;
 }
 
-const QStringList KnownOperations = {
-    QStringLiteral("注册"),         QStringLiteral("发短信"),       QStringLiteral("替换通讯录"),
-    QStringLiteral("递增通讯录"),   QStringLiteral("获取账户信息"), QStringLiteral("更改账户信息"),
-    QStringLiteral("获取通讯录"),   QStringLiteral("获取程序版本号")};
+const QStringList KnownOperations = {QStringLiteral("注册"),         QStringLiteral("发短信"),
+                                     QStringLiteral("替换通讯录"),   QStringLiteral("递增通讯录"),
+                                     QStringLiteral("获取账户信息"), QStringLiteral("更改账户信息"),
+                                     QStringLiteral("获取通讯录"),   QStringLiteral("获取程序版本号")};
 
 // The plain values each operation must carry in its BODY.
 QStringList requiredValues(const QString& operation)
 {
     if (operation == QStringLiteral("注册"))
-        return {QStringLiteral("NUMBER"), QStringLiteral("NAME"), QStringLiteral("PASSWORD"), QStringLiteral("UNIT"),
-                QStringLiteral("REMARK")};
+        return {QStringLiteral("NUMBER"), QStringLiteral("NAME"), QStringLiteral("PASSWORD"),
+                QStringLiteral("UNIT"), QStringLiteral("REMARK")};
     if (operation == QStringLiteral("发短信"))
         return {QStringLiteral("NUMBER"), QStringLiteral("PASSWORD"), QStringLiteral("CONTENT")};
     if (operation == QStringLiteral("更改账户信息"))
         return {QStringLiteral("NUMBER"), QStringLiteral("OLDPASSWORD"), QStringLiteral("NEWPASSWORD"),
-                QStringLiteral("NAME"), QStringLiteral("UNIT"), QStringLiteral("REMARK")};
+                QStringLiteral("NAME"),   QStringLiteral("UNIT"),        QStringLiteral("REMARK")};
     if (operation == QStringLiteral("获取程序版本号"))
         return {};
     return {QStringLiteral("NUMBER"), QStringLiteral("PASSWORD")};

@@ -5,8 +5,8 @@
 #include <QVBoxLayout>
 
 TChatForm::TChatForm(QWidget* owner, GatewayEndpoint endpoint, ExchangeLimits limits)
-    : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
-      m_endpoint(std::move(endpoint)), m_limits(limits)
+    : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_endpoint(std::move(endpoint)),
+      m_limits(limits)
 {
     setObjectName(QStringLiteral("TChatForm"));
     setWindowTitle(QStringLiteral("电信服务器连接中...."));
@@ -45,10 +45,31 @@ void TChatForm::run(void (GatewayClient::*operation)())
         close();
 }
 
-void TChatForm::Button1Click() { run(&GatewayClient::Register); }
-void TChatForm::Button2Click() { run(&GatewayClient::SendMessages); }
-void TChatForm::Button3Click() { run(&GatewayClient::UploadBook); }
-void TChatForm::Button4Click() { run(&GatewayClient::GetAccountInfo); }
-void TChatForm::Button5Click() { run(&GatewayClient::ChangeAccountInfo); }
-void TChatForm::Button7Click() { run(&GatewayClient::DownloadBook); }
-void TChatForm::Button8Click() { run(&GatewayClient::GetProgramVersion); }
+void TChatForm::Button1Click()
+{
+    run(&GatewayClient::Register);
+}
+void TChatForm::Button2Click()
+{
+    run(&GatewayClient::SendMessages);
+}
+void TChatForm::Button3Click()
+{
+    run(&GatewayClient::UploadBook);
+}
+void TChatForm::Button4Click()
+{
+    run(&GatewayClient::GetAccountInfo);
+}
+void TChatForm::Button5Click()
+{
+    run(&GatewayClient::ChangeAccountInfo);
+}
+void TChatForm::Button7Click()
+{
+    run(&GatewayClient::DownloadBook);
+}
+void TChatForm::Button8Click()
+{
+    run(&GatewayClient::GetProgramVersion);
+}

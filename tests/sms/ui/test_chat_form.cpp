@@ -6,9 +6,9 @@
 #include <QProgressBar>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QtEndian>
 #include <QTest>
 #include <QTimer>
-#include <QtEndian>
 
 namespace {
 QByteArray lengthPrefix(qint32 n)
@@ -61,8 +61,8 @@ private Q_SLOTS:
     {
         TChatForm form;
         QCOMPARE(form.windowTitle(), QStringLiteral("电信服务器连接中...."));
-        QVERIFY(!(form.windowFlags() & (Qt::WindowCloseButtonHint | Qt::WindowSystemMenuHint |
-                                        Qt::WindowMinMaxButtonsHint)));
+        QVERIFY(!(form.windowFlags() &
+                  (Qt::WindowCloseButtonHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint)));
         auto* jd = form.findChild<QLabel*>(QStringLiteral("jd"));
         auto* bar = form.findChild<QProgressBar*>(QStringLiteral("ProgressBar1"));
         QVERIFY(jd && bar);
