@@ -1,6 +1,9 @@
 // Feeds arbitrary request bodies to the local gateway: its request reader and
 // every operation behind it, on an in-memory database with one account.
-#include "sim_gateway.h"
+// The local gateway is a program of its own, not part of the core library:
+// its two sources are compiled into this target directly.
+#include "../tools/gateway-sim/sim_gateway.cpp"
+#include "../tools/gateway-sim/sim_request.cpp"
 
 #include <QCoreApplication>
 
