@@ -261,9 +261,17 @@ private Q_SLOTS:
             cli({QStringLiteral("send"), QStringLiteral("--text"), QStringLiteral("你好"), QStringLiteral("--to"),
                  QStringLiteral("13900139000:王五"), QStringLiteral("--to"), QStringLiteral("13900139001")}),
             QStringLiteral("Succeeded: true\nErrorText: \nValue: -0.2\nBalance: 9.8\nPrice: 0.1\n"));
+        TestEnvironment env;
+        ContactTable::insert(contact(QStringLiteral("赵六"), QStringLiteral("13700137000"), {}));
+        QCOMPARE(cli({QStringLiteral("upload"), QStringLiteral("--replace"), QStringLiteral("--datafile"),
+                      env.dataFile()}),
+                 QStringLiteral("Succeeded: true\nErrorText: \nValue: -1\nBalance: 8.8\nPrice: 1\n"));
+        QVERIFY(cli({QStringLiteral("download"), QStringLiteral("--datafile"), env.dataFile()})
+                    .endsWith(QStringLiteral("Balance: 7.8\nPrice: 1\nStored: 1\n")));
+        QCOMPARE(QueryValue(QStringLiteral("SELECT lxr FROM sms_chose")).toString(), QStringLiteral("赵六"));
         QCOMPARE(cli({QStringLiteral("account-info")}),
                  QStringLiteral("Succeeded: true\nErrorText: \nHolderName: 张三\nHolderUnit: \nHolderRemark: \n"
-                                "Balance: 9.8\nPrice: 0.1\n"));
+                                "Balance: 7.8\nPrice: 0.1\n"));
     }
 };
 
