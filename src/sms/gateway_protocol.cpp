@@ -8,6 +8,8 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
+#include <array>
+
 namespace {
 constexpr char Alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 constexpr char Cr = '\r';
@@ -373,6 +375,50 @@ void readProgramVersion(const QString& answer, GatewayFields& f)
 }
 } // namespace GatewayAnswer
 
+namespace {
+constexpr size_t RecordTagCount = std::size(RecordTags);
+
+// The seventeen fields of one record by the same rule as AnswerField (text
+// from the end of a tag's first opening to its first closing), found in one
+// pass over the record instead of two searches per field.
+std::array<QStringView, RecordTagCount> RecordFields(QStringView record, const std::vector<QString>& tags)
+{
+    constexpr qsizetype None = -1;
+    std::array<qsizetype, RecordTagCount> opened, closed;
+    opened.fill(None);
+    closed.fill(None);
+    qsizetype i = record.indexOf(u'<');
+    while (i >= 0) {
+        const bool closing = i + 1 < record.size() && record[i + 1] == u'/';
+        const qsizetype nameStart = i + (closing ? 2 : 1);
+        qsizetype j = nameStart;
+        while (j < record.size() && record[j] != u'>' && record[j] != u'<')
+            ++j;
+        if (j >= record.size())
+            break;
+        if (record[j] == u'<') { // no tag here; the next one may start at j
+            i = j;
+            continue;
+        }
+        const QStringView name = record.sliced(nameStart, j - nameStart);
+        for (size_t t = 0; t < RecordTagCount; ++t) {
+            if (name != tags[t])
+                continue;
+            qsizetype& slot = closing ? closed[t] : opened[t];
+            if (slot == None)
+                slot = closing ? i : j + 1;
+            break;
+        }
+        i = record.indexOf(u'<', j + 1);
+    }
+    std::array<QStringView, RecordTagCount> fields;
+    for (size_t t = 0; t < RecordTagCount; ++t)
+        if (opened[t] != None && closed[t] != None && closed[t] >= opened[t])
+            fields[t] = record.sliced(opened[t], closed[t] - opened[t]);
+    return fields;
+}
+} // namespace
+
 std::vector<DownloadedContact> ReadAddressBooks(const QString& addressBooks)
 {
     const QString open = QStringLiteral("<通讯录>");
@@ -393,25 +439,28 @@ std::vector<DownloadedContact> ReadAddressBooks(const QString& addressBooks)
         &DownloadedContact::QQ,       &DownloadedContact::MSN,
         &DownloadedContact::fax,      &DownloadedContact::address,
         &DownloadedContact::other};
-    static_assert(std::size(columns) == std::size(RecordTags));
+    static_assert(std::size(columns) == RecordTagCount);
 
     std::vector<DownloadedContact> records;
+    const QStringView text(addressBooks);
     qsizetype position = 0;
     while (true) {
-        const qsizetype end = addressBooks.indexOf(close, position);
+        const qsizetype end = text.indexOf(close, position);
         if (end < 0)
             break;
-        const qsizetype start = addressBooks.indexOf(open, position);
-        const QString record = start >= 0 && start + open.size() <= end
-                                   ? addressBooks.mid(start + open.size(), end - start - open.size())
-                                   : QString();
+        const qsizetype start = text.indexOf(open, position);
+        const QStringView record = start >= 0 && start + open.size() <= end
+                                       ? text.sliced(start + open.size(), end - start - open.size())
+                                       : QStringView();
         position = end + close.size();
+        const std::array<QStringView, RecordTagCount> fields = RecordFields(record, tags);
         DownloadedContact c;
-        for (size_t i = 0; i < tags.size(); ++i) {
-            if (!columns[i])
+        for (size_t t = 0; t < RecordTagCount; ++t) {
+            if (!columns[t] || fields[t].isEmpty())
                 continue;
-            const QByteArray bytes = Base64Decode(AnswerField(record, tags[i]).toLatin1());
-            c.*columns[i] = bytes.isEmpty() ? QString() : QString(gbk.decode(bytes));
+            const QByteArray bytes = Base64Decode(fields[t].toLatin1());
+            if (!bytes.isEmpty())
+                c.*columns[t] = gbk.decode(bytes);
         }
         records.push_back(std::move(c));
     }

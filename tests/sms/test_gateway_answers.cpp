@@ -177,6 +177,27 @@ private Q_SLOTS:
         QCOMPARE(AnswerField(text, QStringLiteral("A")), expected);
     }
 
+    void downloadedRecordsFollowTheTagRule()
+    {
+        const QString name = b64(QStringLiteral("张三")), mobile = b64(QStringLiteral("139"));
+        const QString records =
+            // elements in another order than sent
+            QStringLiteral("<通讯录><手机>%2</手机><其它>%1</其它><姓名>%1</姓名></通讯录>").arg(name, mobile) +
+            // closing before opening, opening without closing, a stray "<"
+            QStringLiteral("<通讯录></姓名><姓名>%1<手机>%2<<座机>%2</座机></通讯录>").arg(name, mobile) +
+            // a record without its opening tag reads as empty
+            QStringLiteral("<姓名>%1</姓名></通讯录>").arg(name);
+        const std::vector<DownloadedContact> read = ReadAddressBooks(records);
+        QCOMPARE(read.size(), size_t(3));
+        QCOMPARE(read[0].lxr, QStringLiteral("张三"));
+        QCOMPARE(read[0].tel, QStringLiteral("139"));
+        QCOMPARE(read[0].other, QStringLiteral("张三"));
+        QCOMPARE(read[1].lxr, QString());
+        QCOMPARE(read[1].tel, QString());
+        QCOMPARE(read[1].zj, QStringLiteral("139"));
+        QCOMPARE(read[2].lxr, QString());
+    }
+
     void downloadedBookReplacesTheSelectionList()
     {
         TestEnvironment env;
