@@ -1,6 +1,5 @@
 #include "sim_request.h"
 
-#include <QRegularExpression>
 #include <QStringDecoder>
 #include <QStringEncoder>
 
@@ -28,24 +27,46 @@ const QStringList& SimRecordElements()
 }
 
 namespace {
-// Every <name>...</name> inside `text`, in order, not nested.
-QList<QString> elements(const QString& text, const QString& name)
+// Every <name>...</name> inside `text`, in order, not nested. Plain searches:
+// an upload of a large book is tens of megabytes, more than a regular
+// expression engine's backtracking limits allow.
+QList<QString> elements(const QString& text, const QString& name, qsizetype limit = -1)
 {
+    const QString open = u'<' + name + u'>';
+    const QString close = QStringLiteral("</") + name + u'>';
     QList<QString> found;
-    const QRegularExpression re(QStringLiteral("<%1>(.*?)</%1>").arg(QRegularExpression::escape(name)),
-                                QRegularExpression::DotMatchesEverythingOption);
-    auto it = re.globalMatch(text);
-    while (it.hasNext())
-        found.append(it.next().captured(1));
+    qsizetype from = 0;
+    while (limit < 0 || found.size() < limit) {
+        const qsizetype start = text.indexOf(open, from);
+        if (start < 0)
+            break;
+        const qsizetype valueStart = start + open.size();
+        const qsizetype end = text.indexOf(close, valueStart);
+        if (end < 0)
+            break;
+        found.append(text.mid(valueStart, end - valueStart));
+        from = end + close.size();
+    }
     return found;
 }
 
 std::optional<QString> element(const QString& text, const QString& name)
 {
-    const QList<QString> all = elements(text, name);
-    if (all.isEmpty())
+    const QList<QString> first = elements(text, name, 1);
+    if (first.isEmpty())
         return std::nullopt;
-    return all.first();
+    return first.first();
+}
+
+// `text` without the list element `name` (from its opening to its last closing).
+QString withoutList(QString text, const QString& name)
+{
+    const qsizetype start = text.indexOf(u'<' + name + u'>');
+    const QString close = QStringLiteral("</") + name + u'>';
+    const qsizetype end = text.lastIndexOf(close);
+    if (start >= 0 && end >= start)
+        text.remove(start, end + close.size() - start);
+    return text;
 }
 
 // Base64 of GBK bytes; line breaks inside long values are allowed.
@@ -106,11 +127,8 @@ SimRequest ReadSimRequest(const QByteArray& bytes)
         return invalid(request, QStringLiteral("请求缺少BODY"));
 
     // Values of the BODY itself, outside the recipient and record lists.
-    QString outer = *body;
-    outer.remove(QRegularExpression(QStringLiteral("<RECEIVERS>.*</RECEIVERS>"),
-                                    QRegularExpression::DotMatchesEverythingOption));
-    outer.remove(QRegularExpression(QStringLiteral("<ADDRESSBOOKS>.*</ADDRESSBOOKS>"),
-                                    QRegularExpression::DotMatchesEverythingOption));
+    const QString outer =
+        withoutList(withoutList(*body, QStringLiteral("RECEIVERS")), QStringLiteral("ADDRESSBOOKS"));
     for (const QString& name : requiredValues(request.operation)) {
         const std::optional<QString> raw = element(outer, name);
         if (!raw)
