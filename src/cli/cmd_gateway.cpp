@@ -1,0 +1,119 @@
+#include "cli/cli.h"
+#include "platform/app_paths.h"
+#include "sms/gateway_client.h"
+#include "sms/gateway_protocol.h"
+#include "store/database.h"
+
+namespace {
+const QString Usage =
+    QStringLiteral("gateway version|account-info|register|change-info|send|upload|download [--host H] [--port P] "
+                   "[--account A] [--password P] [--name N] [--unit U] [--remark R] [--new-password P] "
+                   "[--text T] [--to NUMBER[:NAME]]... [--replace] [--datafile FILE]");
+
+void print(const QString& field, const QString& value)
+{
+    Cli::out(field + QStringLiteral(": ") + value);
+}
+
+bool openDataFile(const Cli::Options& options, QString* message)
+{
+    const QString path = options.value(QStringLiteral("datafile"), AppPaths::dataFile());
+    return Database::open(path, message);
+}
+
+int gateway(const QStringList& arguments)
+{
+    Cli::Options options;
+    QString message;
+    const QStringList valueOptions = {
+        QStringLiteral("host"), QStringLiteral("port"), QStringLiteral("account"), QStringLiteral("password"),
+        QStringLiteral("name"), QStringLiteral("unit"), QStringLiteral("remark"),  QStringLiteral("new-password"),
+        QStringLiteral("text"), QStringLiteral("to"),   QStringLiteral("datafile")};
+    if (!options.parse(arguments, valueOptions, {QStringLiteral("replace")}, &message))
+        return Cli::usageError(message);
+    if (options.positional().size() != 1)
+        return Cli::usageError(QStringLiteral("usage: ") + Usage);
+    const QString operation = options.positional().first();
+
+    GatewayEndpoint endpoint = GatewayEndpoint::fromSettings();
+    if (options.has(QStringLiteral("host")))
+        endpoint.host = options.value(QStringLiteral("host"));
+    if (options.has(QStringLiteral("port"))) {
+        bool ok = false;
+        const uint port = options.value(QStringLiteral("port")).toUInt(&ok);
+        if (!ok || port == 0 || port > 65535)
+            return Cli::usageError(QStringLiteral("--port takes a number from 1 to 65535"));
+        endpoint.port = quint16(port);
+    }
+
+    GatewayClient client(endpoint);
+    client.AccountNumber = options.value(QStringLiteral("account"));
+    client.AccountPassword = options.value(QStringLiteral("password"));
+    client.NewPassword = options.value(QStringLiteral("new-password"));
+    client.HolderName = options.value(QStringLiteral("name"));
+    client.HolderUnit = options.value(QStringLiteral("unit"));
+    client.HolderRemark = options.value(QStringLiteral("remark"));
+    client.ReplaceBook = options.has(QStringLiteral("replace"));
+
+    QStringList outputs;
+    if (operation == QStringLiteral("version")) {
+        client.GetProgramVersion();
+        outputs = {QStringLiteral("VersionText")};
+    } else if (operation == QStringLiteral("account-info")) {
+        client.GetAccountInfo();
+        outputs = {QStringLiteral("HolderName"), QStringLiteral("HolderUnit"), QStringLiteral("HolderRemark"),
+                   QStringLiteral("Balance"), QStringLiteral("Price")};
+    } else if (operation == QStringLiteral("register")) {
+        client.Register();
+    } else if (operation == QStringLiteral("change-info")) {
+        client.ChangeAccountInfo();
+        outputs = {QStringLiteral("Balance"), QStringLiteral("Price")};
+    } else if (operation == QStringLiteral("send")) {
+        if (!options.has(QStringLiteral("text")) || options.values(QStringLiteral("to")).isEmpty())
+            return Cli::usageError(QStringLiteral("send needs --text TEXT and at least one --to NUMBER[:NAME]"));
+        client.MessageText = options.value(QStringLiteral("text"));
+        for (const QString& to : options.values(QStringLiteral("to"))) {
+            const qsizetype colon = to.indexOf(u':');
+            client.ReceiverList +=
+                colon < 0 ? ReceiverElement(to, {}) : ReceiverElement(to.left(colon), to.mid(colon + 1));
+        }
+        client.SendMessages();
+        outputs = {QStringLiteral("Value"), QStringLiteral("Balance"), QStringLiteral("Price")};
+    } else if (operation == QStringLiteral("upload") || operation == QStringLiteral("download")) {
+        if (!openDataFile(options, &message))
+            return Cli::failure(QStringLiteral("cannot open the data file: ") + message);
+        if (operation == QStringLiteral("upload"))
+            client.UploadBook();
+        else
+            client.DownloadBook();
+        outputs = {QStringLiteral("Value"), QStringLiteral("Balance"), QStringLiteral("Price")};
+    } else {
+        return Cli::usageError(QStringLiteral("unknown gateway operation %1").arg(operation));
+    }
+
+    print(QStringLiteral("Succeeded"), client.Succeeded ? QStringLiteral("true") : QStringLiteral("false"));
+    print(QStringLiteral("ErrorText"), client.ErrorText);
+    for (const QString& field : outputs) {
+        if (field == QStringLiteral("VersionText"))
+            print(field, client.VersionText);
+        else if (field == QStringLiteral("HolderName"))
+            print(field, client.HolderName);
+        else if (field == QStringLiteral("HolderUnit"))
+            print(field, client.HolderUnit);
+        else if (field == QStringLiteral("HolderRemark"))
+            print(field, client.HolderRemark);
+        else if (field == QStringLiteral("Value"))
+            print(field, client.Value.toText());
+        else if (field == QStringLiteral("Balance"))
+            print(field, client.Balance.toText());
+        else if (field == QStringLiteral("Price"))
+            print(field, client.Price.toText());
+    }
+    if (operation == QStringLiteral("download") && client.Succeeded)
+        print(QStringLiteral("Stored"),
+              QString::number(QueryValue(QStringLiteral("SELECT COUNT(*) FROM sms_chose")).toLongLong()));
+    return client.Succeeded ? 0 : 1;
+}
+
+const CliRegistration registration({QStringLiteral("gateway"), Usage, gateway});
+} // namespace

@@ -1,0 +1,37 @@
+#pragma once
+#include "sms/gateway_exchange.h"
+#include "sms/gateway_fields.h"
+
+// One client per operation: fill the inputs, call the operation, read the
+// outputs. Every failure, on the wire or from the gateway, ends in Succeeded
+// false with ErrorText saying why; nothing is thrown for it.
+class GatewayClient : public GatewayFields {
+public:
+    explicit GatewayClient(GatewayEndpoint endpoint = GatewayEndpoint::fromSettings(), ExchangeLimits limits = {});
+
+    void setProgress(ExchangeProgress progress) { m_progress = std::move(progress); }
+    const GatewayEndpoint& endpoint() const { return m_endpoint; }
+
+    void Register();
+    // On success the charge also goes into the session's LastSendValue.
+    void SendMessages();
+    // Reads every contact of the open data file.
+    void UploadBook();
+    void GetAccountInfo();
+    void ChangeAccountInfo();
+    // On success the records replace the selection list sms_chose.
+    void DownloadBook();
+    void GetProgramVersion();
+
+    // How the last exchange ended on the wire.
+    ExchangeResult::Outcome lastOutcome() const { return m_outcome; }
+
+private:
+    // True when a complete answer is in AnswerText.
+    bool exchange(const QByteArray& request);
+
+    GatewayEndpoint m_endpoint;
+    ExchangeLimits m_limits;
+    ExchangeProgress m_progress;
+    ExchangeResult::Outcome m_outcome = ExchangeResult::Outcome::CannotConnect;
+};

@@ -1,0 +1,75 @@
+#include "sms/ui/chat_form.h"
+
+#include <QLabel>
+#include <QProgressBar>
+#include <QVBoxLayout>
+
+TChatForm::TChatForm(QWidget* owner, GatewayEndpoint endpoint, ExchangeLimits limits)
+    : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_endpoint(std::move(endpoint)),
+      m_limits(limits)
+{
+    setObjectName(QStringLiteral("TChatForm"));
+    setWindowTitle(QStringLiteral("电信服务器连接中...."));
+    // Shown without exec(), yet the other windows must stay locked while it waits.
+    setWindowModality(Qt::ApplicationModal);
+
+    jd = new QLabel(QStringLiteral("正在上传数据中请等待...."), this);
+    jd->setObjectName(QStringLiteral("jd"));
+    ProgressBar1 = new QProgressBar(this);
+    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
+    ProgressBar1->setRange(0, 100);
+    ProgressBar1->setValue(0);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(jd);
+    layout->addWidget(ProgressBar1);
+    resize(320, 80);
+}
+
+void TChatForm::showProgress(const QString& status, int percent)
+{
+    jd->setText(status);
+    ProgressBar1->setRange(0, 100);
+    ProgressBar1->setValue(percent);
+}
+
+void TChatForm::run(void (GatewayClient::*operation)())
+{
+    GatewayClient client(m_endpoint, m_limits);
+    static_cast<GatewayFields&>(client) = static_cast<const GatewayFields&>(*this);
+    client.setProgress([this](const QString& status, int percent) { showProgress(status, percent); });
+    (client.*operation)();
+    static_cast<GatewayFields&>(*this) = static_cast<const GatewayFields&>(client);
+    // A connection that broke under way closes the window; the caller still reads the fields.
+    if (client.lastOutcome() == ExchangeResult::Outcome::ConnectionFailed)
+        close();
+}
+
+void TChatForm::Button1Click()
+{
+    run(&GatewayClient::Register);
+}
+void TChatForm::Button2Click()
+{
+    run(&GatewayClient::SendMessages);
+}
+void TChatForm::Button3Click()
+{
+    run(&GatewayClient::UploadBook);
+}
+void TChatForm::Button4Click()
+{
+    run(&GatewayClient::GetAccountInfo);
+}
+void TChatForm::Button5Click()
+{
+    run(&GatewayClient::ChangeAccountInfo);
+}
+void TChatForm::Button7Click()
+{
+    run(&GatewayClient::DownloadBook);
+}
+void TChatForm::Button8Click()
+{
+    run(&GatewayClient::GetProgramVersion);
+}

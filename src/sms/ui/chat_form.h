@@ -1,0 +1,39 @@
+#pragma once
+#include "sms/gateway_client.h"
+#include "sms/gateway_fields.h"
+
+#include <QDialog>
+
+class QLabel;
+class QProgressBar;
+
+// The status window of one gateway operation. A caller fills the fields, sets
+// jd to its waiting text, shows the window, lets it paint, calls the
+// operation's handler and reads the outputs. While the exchange runs the
+// window keeps painting and moving its bar, and the rest of the program takes
+// no input.
+class TChatForm : public QDialog, public GatewayFields {
+    Q_OBJECT
+public:
+    explicit TChatForm(QWidget* owner = nullptr, GatewayEndpoint endpoint = GatewayEndpoint::fromSettings(),
+                       ExchangeLimits limits = {});
+
+    QLabel* jd;
+    QProgressBar* ProgressBar1;
+
+public Q_SLOTS:
+    void Button1Click(); // register
+    void Button2Click(); // send messages
+    void Button3Click(); // upload the address book
+    void Button4Click(); // account information
+    void Button5Click(); // change account information
+    void Button7Click(); // download the address book
+    void Button8Click(); // newest program version
+
+private:
+    void run(void (GatewayClient::*operation)());
+    void showProgress(const QString& status, int percent);
+
+    GatewayEndpoint m_endpoint;
+    ExchangeLimits m_limits;
+};

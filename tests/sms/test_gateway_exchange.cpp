@@ -1,0 +1,217 @@
+#include "app/session_state.h"
+#include "platform/gbk.h"
+#include "sms/gateway_client.h"
+#include "sms/gateway_exchange.h"
+
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QtEndian>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+#include <sys/resource.h>
+
+namespace {
+QByteArray lengthPrefix(qint32 n)
+{
+    QByteArray b(4, '\0');
+    qToLittleEndian<qint32>(n, b.data());
+    return b;
+}
+
+QByteArray framed(const QByteArray& answer)
+{
+    return lengthPrefix(qint32(answer.size())) + answer;
+}
+
+// A listener on loopback that hands each whole framed request to a behaviour.
+class FakeGateway : public QObject {
+public:
+    using Behaviour = std::function<void(QTcpSocket*, const QByteArray& request)>;
+    explicit FakeGateway(Behaviour behaviour) : m_behaviour(std::move(behaviour))
+    {
+        m_server.listen(QHostAddress::LocalHost, 0);
+        connect(&m_server, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket* socket = m_server.nextPendingConnection()) {
+                auto buffer = std::make_shared<QByteArray>();
+                connect(socket, &QTcpSocket::readyRead, socket, [this, socket, buffer] {
+                    *buffer += socket->readAll();
+                    if (buffer->size() < 4)
+                        return;
+                    const qint32 n = qFromLittleEndian<qint32>(buffer->constData());
+                    if (buffer->size() - 4 < n)
+                        return;
+                    received.append(*buffer);
+                    m_behaviour(socket, buffer->mid(4, n));
+                    buffer->clear();
+                });
+            }
+        });
+    }
+    GatewayEndpoint endpoint() const { return {QStringLiteral("127.0.0.1"), m_server.serverPort()}; }
+    QList<QByteArray> received; // whole frames as they came
+
+private:
+    QTcpServer m_server;
+    Behaviour m_behaviour;
+};
+
+double processCpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+const QByteArray SendAnswer = Gbk::encode(
+    QStringLiteral("<SMS><RESULT>成功</RESULT><VALUE>-0.2</VALUE><BALANCE>9.8</BALANCE><PRICE>0.1</PRICE></SMS>"));
+} // namespace
+
+class TestGatewayExchange : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void framesBothWaysAndReportsProgress()
+    {
+        FakeGateway gateway([](QTcpSocket* s, const QByteArray&) {
+            const QByteArray frame = framed(SendAnswer);
+            s->write(frame.left(20)); // the answer arrives in two pieces
+            QTimer::singleShot(50, s, [s, frame] {
+                s->write(frame.mid(20));
+                s->disconnectFromHost();
+            });
+        });
+        QList<int> percents;
+        QStringList statuses;
+        const ExchangeResult result =
+            Exchange(gateway.endpoint(), QByteArray("abc\0def", 7), {}, [&](const QString& status, int percent) {
+                statuses.append(status);
+                percents.append(percent);
+            });
+        QCOMPARE(int(result.outcome), int(ExchangeResult::Outcome::Answered));
+        QVERIFY(result.complete());
+        QCOMPARE(result.answer, SendAnswer);
+        QCOMPARE(gateway.received, QList<QByteArray>{lengthPrefix(3) + "abc"}); // up to the first NUL
+        QVERIFY(statuses.contains(GatewayText::Connecting));
+        QVERIFY(statuses.contains(GatewayText::Sending));
+        QCOMPARE(statuses.last(), GatewayText::Receiving);
+        QCOMPARE(percents.last(), 100);
+        QVERIFY(std::any_of(percents.begin(), percents.end(), [](int p) { return p > 0 && p < 100; }));
+    }
+
+    void emptyRequestIsSentAsLengthZero()
+    {
+        FakeGateway gateway([](QTcpSocket* s, const QByteArray&) { s->write(framed("<SMS></SMS>")); });
+        const ExchangeResult result = Exchange(gateway.endpoint(), {});
+        QVERIFY(result.complete());
+        QCOMPARE(gateway.received, QList<QByteArray>{lengthPrefix(0)});
+    }
+
+    void failures_data()
+    {
+        QTest::addColumn<int>("behaviour");
+        QTest::addColumn<QString>("errorText");
+        QTest::newRow("closes before the length") << 0 << GatewayText::ConnectionFailed;
+        QTest::newRow("closes inside the answer") << 1 << GatewayText::ConnectionFailed;
+        QTest::newRow("negative length") << 2 << GatewayText::ConnectionFailed;
+        QTest::newRow("absurd length") << 3 << GatewayText::ConnectionFailed;
+        QTest::newRow("length, then silence") << 4 << GatewayText::ReceiveTimedOut;
+        QTest::newRow("no length at all") << 5 << GatewayText::ReceiveTimedOut;
+    }
+    void failures()
+    {
+        QFETCH(int, behaviour);
+        QFETCH(QString, errorText);
+        FakeGateway gateway([behaviour](QTcpSocket* s, const QByteArray&) {
+            switch (behaviour) {
+            case 0:
+                s->disconnectFromHost();
+                break;
+            case 1:
+                s->write(lengthPrefix(100) + "<SMS>");
+                s->disconnectFromHost();
+                break;
+            case 2:
+                s->write(lengthPrefix(-5));
+                break;
+            case 3:
+                s->write(lengthPrefix(0x7fffffff));
+                break;
+            case 4:
+                s->write(lengthPrefix(100) + "<SMS>");
+                break;
+            default:
+                break;
+            }
+        });
+        // A stall ends at the limit; every other failure must come long before it.
+        ExchangeLimits limits;
+        limits.receiveMs = errorText == GatewayText::ReceiveTimedOut ? 300 : 60 * 1000;
+        const ExchangeResult result = Exchange(gateway.endpoint(), "<SMS></SMS>", limits);
+        QCOMPARE(result.errorText, errorText);
+        QVERIFY(!result.complete());
+    }
+
+    void refusedConnectionSendsNothing()
+    {
+        QTcpServer probe;
+        QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
+        const quint16 port = probe.serverPort();
+        probe.close(); // nobody listens there now
+        const ExchangeResult result = Exchange({QStringLiteral("127.0.0.1"), port}, "<SMS></SMS>");
+        QCOMPARE(int(result.outcome), int(ExchangeResult::Outcome::CannotConnect));
+        QCOMPARE(result.errorText, GatewayText::CannotConnect);
+        QCOMPARE(Exchange({QString(), 408}, "x").errorText, GatewayText::CannotConnect);
+    }
+
+    void stalledWaitUsesNoProcessor()
+    {
+        FakeGateway gateway([](QTcpSocket* s, const QByteArray&) { s->write(lengthPrefix(1000)); });
+        ExchangeLimits limits;
+        limits.receiveMs = 1500;
+        const double before = processCpuSeconds();
+        const ExchangeResult result = Exchange(gateway.endpoint(), "<SMS></SMS>", limits);
+        const double used = processCpuSeconds() - before;
+        QCOMPARE(result.errorText, GatewayText::ReceiveTimedOut);
+        QVERIFY2(used < 0.2, qPrintable(QStringLiteral("%1 s of processor time while waiting").arg(used)));
+    }
+
+    void clientReadsOnlyCompleteAnswers()
+    {
+        ResetSession();
+        FakeGateway gateway([](QTcpSocket* s, const QByteArray&) { s->write(framed(SendAnswer)); });
+        GatewayClient client(gateway.endpoint());
+        client.SendMessages();
+        QVERIFY(client.Succeeded);
+        QCOMPARE(client.Value, Money::fromUnits(-2000));
+        QCOMPARE(Session().LastSendValue, Money::fromUnits(-2000));
+        QCOMPARE(client.AnswerText, Gbk::decode(SendAnswer));
+
+        FakeGateway cut([](QTcpSocket* s, const QByteArray&) {
+            s->write(framed(Gbk::encode(QStringLiteral("<RESULT>成功</RESULT>"))));
+        });
+        GatewayClient second(cut.endpoint());
+        second.Succeeded = true;
+        second.SendMessages();
+        QVERIFY(!second.Succeeded);
+        QCOMPARE(second.ErrorText, QString()); // whole, but not an answer: no reason to give
+    }
+
+    void endpointComesFromTheEnvironmentWhenSet()
+    {
+        qputenv("QINGHE_GATEWAY_HOST", " 127.0.0.2 ");
+        qputenv("QINGHE_GATEWAY_PORT", "4080");
+        GatewayEndpoint e = GatewayEndpoint::fromSettings();
+        QCOMPARE(e.host, QStringLiteral("127.0.0.2"));
+        QCOMPARE(e.port, quint16(4080));
+        qunsetenv("QINGHE_GATEWAY_HOST");
+        qunsetenv("QINGHE_GATEWAY_PORT");
+        e = GatewayEndpoint::fromSettings();
+        QCOMPARE(e.port, quint16(408));
+        QVERIFY(!e.host.isEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestGatewayExchange)
+#include "test_gateway_exchange.moc"

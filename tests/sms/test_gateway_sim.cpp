@@ -1,0 +1,279 @@
+// Round trips of every operation against the local gateway program.
+#include "platform/gbk.h"
+#include "platform/locale_formats.h"
+#include "sms/gateway_client.h"
+#include "sms/gateway_protocol.h"
+#include "store/contact_table.h"
+#include "store/database.h"
+#include "support/test_environment.h"
+
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+const QString Account = QStringLiteral("13800138000");
+const QString Password = QStringLiteral("秘密1");
+
+class SimProcess {
+public:
+    explicit SimProcess(const QString& folder)
+    {
+        dbFile = folder + QStringLiteral("/gateway.sqlite");
+        process.setProgram(TestEnvironment::binDir() + QStringLiteral("/qinghe-gateway-sim"));
+        process.setArguments({QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--db"), dbFile,
+                              QStringLiteral("--grant"), QStringLiteral("10"), QStringLiteral("--price"),
+                              QStringLiteral("0.1"), QStringLiteral("--transfer-fee"), QStringLiteral("1"),
+                              QStringLiteral("--version-text"), QStringLiteral("2.5.0")});
+        process.start();
+    }
+    ~SimProcess()
+    {
+        if (process.state() != QProcess::NotRunning) {
+            process.kill();
+            process.waitForFinished();
+        }
+    }
+    // The port it printed, 0 when it did not start.
+    quint16 waitForPort()
+    {
+        QByteArray out;
+        while (!out.contains('\n') && process.waitForReadyRead(10000))
+            out += process.readAllStandardOutput();
+        const auto m = QRegularExpression(QStringLiteral("^listening on 127\\.0\\.0\\.1:(\\d+)\\n"))
+                           .match(QString::fromUtf8(out));
+        return m.hasMatch() ? quint16(m.captured(1).toUInt()) : 0;
+    }
+    QProcess process;
+    QString dbFile;
+};
+
+GatewayClient client(quint16 port, const QString& password = Password)
+{
+    GatewayClient c({QStringLiteral("127.0.0.1"), port});
+    c.AccountNumber = Account;
+    c.AccountPassword = password;
+    return c;
+}
+
+Contact contact(const QString& name, const QString& mobile, const QString& group)
+{
+    Contact c;
+    c.name = name;
+    c.mobile = mobile;
+    c.groupPath = group;
+    c.company = QStringLiteral("青禾公司");
+    c.birthday = 45000;
+    c.changeMark = 1.25;
+    return c;
+}
+} // namespace
+
+class TestGatewaySim : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init() { LocaleFormats::overrideDecimalSeparator(u'.'); }
+    void cleanup() { LocaleFormats::overrideDecimalSeparator({}); }
+
+    void everyOperationRoundTrips()
+    {
+        TestEnvironment env;
+        SimProcess sim(env.programDir());
+        const quint16 port = sim.waitForPort();
+        QVERIFY2(port != 0, qPrintable(sim.process.readAllStandardError()));
+
+        GatewayClient version({QStringLiteral("127.0.0.1"), port});
+        version.GetProgramVersion();
+        QVERIFY(version.Succeeded);
+        QCOMPARE(version.VersionText, QStringLiteral("2.5.0"));
+
+        GatewayClient reg = client(port);
+        reg.HolderName = QStringLiteral("张三");
+        reg.HolderUnit = QStringLiteral("青禾公司");
+        reg.HolderRemark = QStringLiteral("13900139000");
+        reg.Register();
+        QVERIFY2(reg.Succeeded, qPrintable(reg.ErrorText));
+        GatewayClient again = client(port);
+        again.Register();
+        QVERIFY(!again.Succeeded);
+        QVERIFY(!again.ErrorText.isEmpty()); // one account per mobile number
+
+        GatewayClient info = client(port);
+        info.GetAccountInfo();
+        QVERIFY2(info.Succeeded, qPrintable(info.ErrorText));
+        QCOMPARE(info.HolderName, QStringLiteral("张三"));
+        QCOMPARE(info.HolderUnit, QStringLiteral("青禾公司"));
+        QCOMPARE(info.HolderRemark, QStringLiteral("13900139000"));
+        QCOMPARE(info.Balance, Money::fromWhole(10));
+        QCOMPARE(info.Price, Money::fromUnits(1000));
+
+        GatewayClient wrong = client(port, QStringLiteral("x"));
+        wrong.GetAccountInfo();
+        QVERIFY(!wrong.Succeeded);
+        QCOMPARE(wrong.ErrorText, QStringLiteral("密码错误"));
+
+        GatewayClient change = client(port);
+        change.NewPassword = QStringLiteral("新密码");
+        change.HolderName = QStringLiteral("李四");
+        change.ChangeAccountInfo();
+        QVERIFY2(change.Succeeded, qPrintable(change.ErrorText));
+        QCOMPARE(change.Balance, Money::fromWhole(10));
+        const QString password = QStringLiteral("新密码");
+
+        GatewayClient send = client(port, password);
+        send.MessageText = QStringLiteral("明天上午十点开会");
+        send.ReceiverList = ReceiverElement(QStringLiteral("13900139000"), QStringLiteral("王五")) +
+                            ReceiverElement(QStringLiteral("13900139001"), QString());
+        send.SendMessages();
+        QVERIFY2(send.Succeeded, qPrintable(send.ErrorText));
+        QCOMPARE(send.Value, Money::fromUnits(-2000));
+        QCOMPARE(send.Balance, Money::fromUnits(98000));
+
+        GatewayClient broke = client(port, password);
+        broke.MessageText = QStringLiteral("x");
+        for (int i = 0; i < 100; ++i) // 100 x 0.1 > 9.8
+            broke.ReceiverList += ReceiverElement(QStringLiteral("1390013%1").arg(i, 4, 10, QLatin1Char('0')), {});
+        broke.SendMessages();
+        QVERIFY(!broke.Succeeded);
+        QVERIFY(broke.ErrorText.contains(QStringLiteral("余额不足")));
+        QCOMPARE(broke.Balance, Money::unknown());
+
+        ContactTable::insert(
+            contact(QStringLiteral("赵六"), QStringLiteral("13700137000"), QStringLiteral("客户\\")));
+        ContactTable::insert(contact(QString(), QStringLiteral("13700137001"), {})); // skipped
+        ContactTable::insert(contact(QStringLiteral("钱七"), QStringLiteral("13700137002"), QString(70, u'组')));
+        GatewayClient upload = client(port, password);
+        upload.ReplaceBook = true;
+        upload.UploadBook();
+        QVERIFY2(upload.Succeeded, qPrintable(upload.ErrorText));
+        QCOMPARE(upload.Price, Money::fromWhole(1));
+        QCOMPARE(upload.Balance, Money::fromUnits(88000));
+
+        GatewayClient download = client(port, password);
+        download.DownloadBook();
+        QVERIFY2(download.Succeeded, qPrintable(download.ErrorText));
+        QCOMPARE(download.Value, Money::fromWhole(-1));
+        QCOMPARE(download.Price, Money::fromWhole(1));
+        QCOMPARE(download.Balance, Money::fromUnits(78000));
+        QSqlQuery rows =
+            RunQuery(QStringLiteral("SELECT lxr, tel, fz, company, sjb, birthday FROM sms_chose ORDER BY auto"));
+        QVERIFY(rows.next());
+        QCOMPARE(rows.value(0).toString(), QStringLiteral("赵六"));
+        QCOMPARE(rows.value(2).toString(), QStringLiteral("客户\\"));
+        QCOMPARE(rows.value(3).toString(), QStringLiteral("青禾公司"));
+        QCOMPARE(rows.value(4).toString(), QStringLiteral("1.25"));
+        QCOMPARE(rows.value(5).toString(), LocaleFormats::formatShortDate(QDate(2023, 3, 15)));
+        QVERIFY(rows.next());
+        QCOMPARE(rows.value(1).toString(), QStringLiteral("13700137002"));
+        QCOMPARE(rows.value(2).toString(), QString(70, u'组'));
+        QVERIFY(!rows.next());
+
+        // The incremental upload adds to the stored book.
+        GatewayClient add = client(port, password);
+        add.UploadBook();
+        QVERIFY(add.Succeeded);
+        GatewayClient download2 = client(port, password);
+        download2.DownloadBook();
+        QCOMPARE(QueryValue(QStringLiteral("SELECT COUNT(*) FROM sms_chose")).toInt(), 4);
+
+        // What "left" is in the outbox table and the readable log.
+        sim.process.terminate();
+        QVERIFY(sim.process.waitForFinished(10000));
+        QCOMPARE(sim.process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(sim.process.exitCode(), 0);
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("outbox"));
+            db.setDatabaseName(sim.dbFile);
+            QVERIFY(db.open());
+            QSqlQuery q(QStringLiteral("SELECT account, number, name, text FROM outbox ORDER BY id"), db);
+            QVERIFY(q.next());
+            QCOMPARE(q.value(0).toString(), Account);
+            QCOMPARE(q.value(1).toString(), QStringLiteral("13900139000"));
+            QCOMPARE(q.value(2).toString(), QStringLiteral("王五"));
+            QCOMPARE(q.value(3).toString(), QStringLiteral("明天上午十点开会"));
+            QVERIFY(q.next());
+            QCOMPARE(q.value(1).toString(), QStringLiteral("13900139001"));
+            QVERIFY(!q.next());
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("outbox"));
+        QFile log(sim.dbFile + QStringLiteral(".outbox.log"));
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        const QStringList lines = QString::fromUtf8(log.readAll()).split(u'\n', Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 2);
+        QVERIFY(lines[0].contains(QStringLiteral("13900139000")) && lines[0].contains(QStringLiteral("王五")) &&
+                lines[0].contains(QStringLiteral("明天上午十点开会")));
+    }
+
+    void malformedRequestsGetAReasonNotACrash()
+    {
+        QTemporaryDir dir;
+        SimProcess sim(dir.path());
+        const quint16 port = sim.waitForPort();
+        QVERIFY(port != 0);
+        const GatewayEndpoint endpoint{QStringLiteral("127.0.0.1"), port};
+        const QByteArray bad[] = {
+            {},
+            "garbage",
+            Gbk::encode(QStringLiteral(
+                "<?xml?><SMS><OPERATION>发短信</OPERATION><BODY><NUMBER>%%%</NUMBER></BODY></SMS>")),
+            Gbk::encode(QStringLiteral("<?xml?><SMS><OPERATION>偷钱</OPERATION><BODY></BODY></SMS>")),
+            Gbk::encode(QStringLiteral("<?xml?><SMS><OPERATION>获取账户信息</OPERATION></SMS>"))};
+        for (const QByteArray& request : bad) {
+            const ExchangeResult result = Exchange(endpoint, request);
+            QVERIFY(result.complete());
+            const QString answer = Gbk::decode(result.answer);
+            QVERIFY2(!AnswerField(answer, QStringLiteral("RESULT")).contains(QStringLiteral("成功")),
+                     qPrintable(answer));
+            QVERIFY(!AnswerField(answer, QStringLiteral("DESCRIPTION")).isEmpty());
+        }
+        // An empty contact table makes an empty upload, which the gateway refuses.
+        TestEnvironment env;
+        GatewayClient upload({QStringLiteral("127.0.0.1"), port});
+        upload.UploadBook();
+        QVERIFY(!upload.Succeeded);
+        QVERIFY(!upload.ErrorText.isEmpty());
+        QCOMPARE(sim.process.state(), QProcess::Running);
+    }
+
+    void commandLineDrivesTheGateway()
+    {
+        QTemporaryDir dir;
+        SimProcess sim(dir.path());
+        const quint16 port = sim.waitForPort();
+        QVERIFY(port != 0);
+        auto cli = [port](QStringList arguments) {
+            arguments = QStringList{QStringLiteral("gateway")} + arguments +
+                        QStringList{QStringLiteral("--host"),     QStringLiteral("127.0.0.1"),
+                                    QStringLiteral("--port"),     QString::number(port),
+                                    QStringLiteral("--account"),  Account,
+                                    QStringLiteral("--password"), Password};
+            QProcess p;
+            p.start(TestEnvironment::binDir() + QStringLiteral("/qinghe-cli"), arguments);
+            p.waitForFinished(30000);
+            return QString::fromUtf8(p.readAllStandardOutput());
+        };
+        QVERIFY(cli({QStringLiteral("register"), QStringLiteral("--name"), QStringLiteral("张三")})
+                    .startsWith(QStringLiteral("Succeeded: true\nErrorText: \n")));
+        QCOMPARE(
+            cli({QStringLiteral("send"), QStringLiteral("--text"), QStringLiteral("你好"), QStringLiteral("--to"),
+                 QStringLiteral("13900139000:王五"), QStringLiteral("--to"), QStringLiteral("13900139001")}),
+            QStringLiteral("Succeeded: true\nErrorText: \nValue: -0.2\nBalance: 9.8\nPrice: 0.1\n"));
+        TestEnvironment env;
+        ContactTable::insert(contact(QStringLiteral("赵六"), QStringLiteral("13700137000"), {}));
+        QCOMPARE(cli({QStringLiteral("upload"), QStringLiteral("--replace"), QStringLiteral("--datafile"),
+                      env.dataFile()}),
+                 QStringLiteral("Succeeded: true\nErrorText: \nValue: -1\nBalance: 8.8\nPrice: 1\n"));
+        QVERIFY(cli({QStringLiteral("download"), QStringLiteral("--datafile"), env.dataFile()})
+                    .endsWith(QStringLiteral("Balance: 7.8\nPrice: 1\nStored: 1\n")));
+        QCOMPARE(QueryValue(QStringLiteral("SELECT lxr FROM sms_chose")).toString(), QStringLiteral("赵六"));
+        QCOMPARE(cli({QStringLiteral("account-info")}),
+                 QStringLiteral("Succeeded: true\nErrorText: \nHolderName: 张三\nHolderUnit: \nHolderRemark: \n"
+                                "Balance: 7.8\nPrice: 0.1\n"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestGatewaySim)
+#include "test_gateway_sim.moc"

@@ -1,0 +1,129 @@
+#include "platform/gbk.h"
+#include "sms/ui/chat_form.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QProgressBar>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QtEndian>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+QByteArray lengthPrefix(qint32 n)
+{
+    QByteArray b(4, '\0');
+    qToLittleEndian<qint32>(n, b.data());
+    return b;
+}
+
+// Answers every connection once its request is in, by the given behaviour.
+class Listener : public QObject {
+public:
+    explicit Listener(std::function<void(QTcpSocket*)> behaviour) : m_behaviour(std::move(behaviour))
+    {
+        m_server.listen(QHostAddress::LocalHost, 0);
+        connect(&m_server, &QTcpServer::newConnection, this, [this] {
+            QTcpSocket* s = m_server.nextPendingConnection();
+            connect(s, &QTcpSocket::readyRead, s, [this, s] {
+                s->readAll();
+                if (!s->property("answered").toBool()) {
+                    s->setProperty("answered", true);
+                    m_behaviour(s);
+                }
+            });
+        });
+    }
+    GatewayEndpoint endpoint() const { return {QStringLiteral("127.0.0.1"), m_server.serverPort()}; }
+
+private:
+    QTcpServer m_server;
+    std::function<void(QTcpSocket*)> m_behaviour;
+};
+
+class PaintCounter : public QObject {
+public:
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+} // namespace
+
+class TestChatForm : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void lookOfTheStatusWindow()
+    {
+        TChatForm form;
+        QCOMPARE(form.windowTitle(), QStringLiteral("电信服务器连接中...."));
+        QVERIFY(!(form.windowFlags() &
+                  (Qt::WindowCloseButtonHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint)));
+        auto* jd = form.findChild<QLabel*>(QStringLiteral("jd"));
+        auto* bar = form.findChild<QProgressBar*>(QStringLiteral("ProgressBar1"));
+        QVERIFY(jd && bar);
+        QCOMPARE(jd->text(), QStringLiteral("正在上传数据中请等待...."));
+        QCOMPARE(bar->minimum(), 0);
+        QCOMPARE(bar->maximum(), 100);
+        QVERIFY(!form.ReplaceBook);
+        QCOMPARE(form.Balance, Money::unknown());
+    }
+
+    void keepsPaintingAndLocksTheRestWhileWaiting()
+    {
+        const QByteArray answer = Gbk::encode(
+            QStringLiteral("<SMS><RESULT>成功</RESULT><NAME>张三</NAME><BALANCE>3.5</BALANCE><PRICE>0.1</PRICE>") +
+            QString(200, u' ') + QStringLiteral("</SMS>"));
+        // The answer dribbles in over a few hundred milliseconds.
+        Listener gateway([answer](QTcpSocket* s) {
+            const QByteArray frame = lengthPrefix(qint32(answer.size())) + answer;
+            for (int i = 0; i < 4; ++i)
+                QTimer::singleShot(100 * i, s, [s, frame, i] {
+                    s->write(frame.mid(i * frame.size() / 4, i == 3 ? -1 : frame.size() / 4));
+                });
+        });
+        QWidget mainWindow;
+        mainWindow.show();
+        TChatForm form(&mainWindow, gateway.endpoint());
+        form.AccountNumber = QStringLiteral("13800138000");
+        form.jd->setText(QStringLiteral("网络连接中，请等待... "));
+        form.show();
+        QCoreApplication::processEvents();
+        QCOMPARE(QApplication::activeModalWidget(), &form);
+        QVERIFY(QApplication::activeModalWidget() != &mainWindow);
+
+        PaintCounter counter;
+        form.ProgressBar1->installEventFilter(&counter);
+        QList<int> values;
+        connect(form.ProgressBar1, &QProgressBar::valueChanged, this, [&values](int v) { values.append(v); });
+        form.Button4Click();
+        QVERIFY2(form.Succeeded, qPrintable(form.ErrorText));
+        QCOMPARE(form.HolderName, QStringLiteral("张三"));
+        QCOMPARE(form.Balance, Money::fromUnits(35000));
+        QVERIFY(counter.paints > 0);
+        QVERIFY(std::any_of(values.begin(), values.end(), [](int v) { return v > 0 && v < 100; }));
+        QCOMPARE(values.last(), 100);
+        QVERIFY(form.isVisible());
+    }
+
+    void brokenConnectionClosesTheWindow()
+    {
+        Listener gateway([](QTcpSocket* s) {
+            s->write(lengthPrefix(50));
+            s->disconnectFromHost();
+        });
+        TChatForm form(nullptr, gateway.endpoint());
+        form.show();
+        form.Button2Click();
+        QVERIFY(!form.Succeeded);
+        QCOMPARE(form.ErrorText, QStringLiteral("连接超时"));
+        QVERIFY(!form.isVisible());
+    }
+};
+
+QTEST_MAIN(TestChatForm)
+#include "test_chat_form.moc"
