@@ -3,6 +3,7 @@
 //   bench_main_window [CONTACTS]
 #include "../sample_book_file.h"
 #include "app/session_state.h"
+#include "app/settings.h"
 #include "app/ui/main_window.h"
 #include "contacts/contact_list_model.h"
 #include "store/connection_string.h"
@@ -72,6 +73,7 @@ int main(int argc, char** argv)
     QTemporaryDir scratch;
     AppPaths::overrideSystemDir(scratch.path());
     AppPaths::overrideProgramDir(scratch.path());
+    Settings::setLastUpdateCheck(QDate::currentDate()); // no server is asked while timing
     BenchBook::printMemory("start");
 
     const QString empty = scratch.filePath(QStringLiteral("empty.mdb"));

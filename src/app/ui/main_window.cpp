@@ -14,11 +14,13 @@
 #include "platform/end_process.h"
 #include "platform/prompt.h"
 #include "platform/ui/modal_runner.h"
+#include "sms/ui/chat_form.h"
 #include "store/database.h"
 #include "store/text_checks.h"
 #include "store/text_utils.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -47,12 +49,25 @@ constexpr int ScaledColumns[] = {ContactListModel::NameColumn, ContactListModel:
                                  ContactListModel::MobileColumn, ContactListModel::PostColumn,
                                  ContactListModel::RemarkColumn};
 
-// The version query goes through the gateway client, which is not part of
-// this build yet: until it is, the query fails and the check ends quietly
-// after writing its date, as any failed query does.
+// Asks the gateway for the newest program version through its status window,
+// so the operator sees why the program waits.
 class GatewayVersionSource final : public VersionSource {
 public:
-    QString programVersion(const QString&, const QString&) override { return {}; }
+    explicit GatewayVersionSource(QWidget* owner) : m_owner(owner) {}
+    QString programVersion(const QString& account, const QString& password) override
+    {
+        TChatForm client(m_owner);
+        client.AccountNumber = account;
+        client.AccountPassword = password;
+        client.jd->setText(QStringLiteral("正在检查软件新版本,请稍候...."));
+        client.show();
+        QCoreApplication::processEvents();
+        client.Button8Click();
+        return client.VersionText;
+    }
+
+private:
+    QWidget* m_owner;
 };
 
 QPushButton* makeButton(QWidget* parent, const QString& objectName, const QString& caption, const QString& hint)
@@ -411,7 +426,7 @@ void Tsms_lxrForm::askForGatewayAccount()
 
 bool Tsms_lxrForm::CheckForUpdate()
 {
-    GatewayVersionSource source;
+    GatewayVersionSource source(this);
     return CheckForUpdate(source);
 }
 

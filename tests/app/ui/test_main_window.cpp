@@ -6,6 +6,7 @@
 #include "contacts/ui/group_tree_window.h"
 #include "exchange/ui/backup_window.h"
 #include "platform/end_process.h"
+#include "platform/process_list.h"
 #include "store/contact_table.h"
 #include "store/database.h"
 #include "store/ole_date.h"
@@ -13,6 +14,9 @@
 #include "support/ui/test_modal_runner.h"
 
 #include <QComboBox>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QFocusEvent>
 #include <QHeaderView>
 #include <QLabel>
@@ -23,6 +27,16 @@
 #include <QTreeWidget>
 
 namespace {
+// A world in which the gateway account is set up and the version check was
+// done today, so opening the book asks nothing and contacts no server.
+struct BookEnvironment : TestEnvironment {
+    BookEnvironment()
+    {
+        Session().GatewayAccount = QStringLiteral("8001");
+        Settings::setLastUpdateCheck(clock.today());
+    }
+};
+
 void addGroup(const QString& code, const QString& text)
 {
     RunQuery(QStringLiteral("INSERT INTO kcategory (text, Mainid, Subid, Subsubid, Zid) VALUES (?, ?, ?, ?, ?)"),
@@ -101,13 +115,13 @@ private Q_SLOTS:
     void groupManagerResultsRefresh();
     void backupWithoutRestoreReloadsAndClears();
     void restoreClosesTheBook();
+    void versionCheckAsksTheLocalGateway();
 };
 
 void TestMainWindow::creationFillsTitleTreeAndCategories()
 {
-    TestEnvironment env;
+    BookEnvironment env;
     Session().OperatorName = QStringLiteral("管理员");
-    Session().GatewayAccount = QStringLiteral("8001");
     RunQuery(QStringLiteral("INSERT INTO kbz (Bzyy) VALUES ('批发'), ('零售')"));
     addGroup(QStringLiteral("000001"), QStringLiteral("孤儿")); // before any top group: skipped
     addGroup(QStringLiteral("001"), QStringLiteral("客户"));
@@ -143,13 +157,11 @@ void TestMainWindow::creationFillsTitleTreeAndCategories()
     QCOMPARE(child<QLabel>(window, "ListCaption")->text(), Tsms_lxrForm::DefaultListCaption);
     QCOMPARE(child<QComboBox>(window, "ComboBox2")->currentText(), QStringLiteral("无"));
     QVERIFY(env.prompt.shown.isEmpty());
-    // The version check ran and recorded its day.
-    QCOMPARE(Settings::lastUpdateCheck(), env.clock.today());
 }
 
 void TestMainWindow::accountQuestionOnlyWithoutAccount()
 {
-    TestEnvironment env;
+    BookEnvironment env;
     Session().GatewayAccount = QStringLiteral("  ");
     env.prompt.answerQuestion(false);
     {
@@ -165,8 +177,7 @@ void TestMainWindow::accountQuestionOnlyWithoutAccount()
 
 void TestMainWindow::typingFiltersOnlyOnEnterOrChoice()
 {
-    TestEnvironment env;
-    Session().GatewayAccount = QStringLiteral("8001");
+    BookEnvironment env;
     fillBook(env);
     Tsms_lxrForm window(nullptr);
     ContactListModel* model = window.contactModel();
@@ -193,8 +204,7 @@ void TestMainWindow::typingFiltersOnlyOnEnterOrChoice()
 
 void TestMainWindow::choosingATreeEntryFilters()
 {
-    TestEnvironment env;
-    Session().GatewayAccount = QStringLiteral("8001");
+    BookEnvironment env;
     fillBook(env);
     Tsms_lxrForm window(nullptr);
     auto* tree = child<QTreeWidget>(window, "GroupTree");
@@ -222,8 +232,7 @@ void TestMainWindow::choosingATreeEntryFilters()
 
 void TestMainWindow::clearFilterShowsEveryone()
 {
-    TestEnvironment env;
-    Session().GatewayAccount = QStringLiteral("8001");
+    BookEnvironment env;
     fillBook(env);
     Tsms_lxrForm window(nullptr);
     auto* tree = child<QTreeWidget>(window, "GroupTree");
@@ -248,8 +257,7 @@ void TestMainWindow::clearFilterShowsEveryone()
 
 void TestMainWindow::placeholdersOfNameAndCompany()
 {
-    TestEnvironment env;
-    Session().GatewayAccount = QStringLiteral("8001");
+    BookEnvironment env;
     Tsms_lxrForm window(nullptr);
     auto* name = child<QLineEdit>(window, "Edit5");
     auto* company = child<QLineEdit>(window, "Edit1");
@@ -283,8 +291,7 @@ void TestMainWindow::largeBookFlag()
 {
     QFETCH(int, contactCount);
     QFETCH(bool, loadsAll);
-    TestEnvironment env;
-    Session().GatewayAccount = QStringLiteral("8001");
+    BookEnvironment env;
     Session().ContactCount = contactCount;
     Tsms_lxrForm window(nullptr);
     QCOMPARE(window.contactModel()->loadsAllRows(), loadsAll);
@@ -292,8 +299,7 @@ void TestMainWindow::largeBookFlag()
 
 void TestMainWindow::toolbarCaptionsAndHints()
 {
-    TestEnvironment env;
-    Session().GatewayAccount = QStringLiteral("8001");
+    BookEnvironment env;
     Tsms_lxrForm window(nullptr);
     struct Expected {
         const char* name;
@@ -339,8 +345,7 @@ void TestMainWindow::toolbarCaptionsAndHints()
 
 void TestMainWindow::exitAsksFirst()
 {
-    TestEnvironment env;
-    Session().GatewayAccount = QStringLiteral("8001");
+    BookEnvironment env;
     Tsms_lxrForm window(nullptr);
     window.show();
     env.prompt.answerQuestion(false);
@@ -357,8 +362,7 @@ void TestMainWindow::exitAsksFirst()
 
 void TestMainWindow::columnsFollowTheListWidth()
 {
-    TestEnvironment env;
-    Session().GatewayAccount = QStringLiteral("8001");
+    BookEnvironment env;
     Tsms_lxrForm window(nullptr);
     window.resize(1000, 700);
     window.show();
@@ -383,8 +387,7 @@ void TestMainWindow::columnsFollowTheListWidth()
 
 void TestMainWindow::damagedDataFileEndsTheProgram()
 {
-    TestEnvironment env;
-    Session().GatewayAccount = QStringLiteral("8001");
+    BookEnvironment env;
     RunQuery(QStringLiteral("DROP TABLE kbz"));
     QVERIFY_THROWS_EXCEPTION(ProcessEnded, Tsms_lxrForm window(nullptr));
     QVERIFY(env.prompt.texts().first().startsWith(QStringLiteral("程序检测你的数据文件发生损坏")));
@@ -394,9 +397,8 @@ void TestMainWindow::damagedDataFileEndsTheProgram()
 
 void TestMainWindow::addLandsInTheViewedGroup()
 {
-    TestEnvironment env;
+    BookEnvironment env;
     TestModalRunner runner;
-    Session().GatewayAccount = QStringLiteral("8001");
     fillBook(env);
     Tsms_lxrForm window(nullptr);
     auto* tree = child<QTreeWidget>(window, "GroupTree");
@@ -430,9 +432,8 @@ void TestMainWindow::addLandsInTheViewedGroup()
 
 void TestMainWindow::editAndDeleteRefreshTheList()
 {
-    TestEnvironment env;
+    BookEnvironment env;
     TestModalRunner runner;
-    Session().GatewayAccount = QStringLiteral("8001");
     fillBook(env);
     Tsms_lxrForm window(nullptr);
     window.show();
@@ -460,9 +461,8 @@ void TestMainWindow::editAndDeleteRefreshTheList()
 
 void TestMainWindow::groupManagerResultsRefresh()
 {
-    TestEnvironment env;
+    BookEnvironment env;
     TestModalRunner runner;
-    Session().GatewayAccount = QStringLiteral("8001");
     fillBook(env);
     Tsms_lxrForm window(nullptr);
     auto* tree = child<QTreeWidget>(window, "GroupTree");
@@ -487,9 +487,8 @@ void TestMainWindow::groupManagerResultsRefresh()
 
 void TestMainWindow::backupWithoutRestoreReloadsAndClears()
 {
-    TestEnvironment env;
+    BookEnvironment env;
     TestModalRunner runner;
-    Session().GatewayAccount = QStringLiteral("8001");
     fillBook(env);
     Tsms_lxrForm window(nullptr);
     auto* tree = child<QTreeWidget>(window, "GroupTree");
@@ -503,9 +502,8 @@ void TestMainWindow::backupWithoutRestoreReloadsAndClears()
 
 void TestMainWindow::restoreClosesTheBook()
 {
-    TestEnvironment env;
+    BookEnvironment env;
     TestModalRunner runner;
-    Session().GatewayAccount = QStringLiteral("8001");
     Tsms_lxrForm window(nullptr);
     window.show();
     runner.once<Tbackform>([](Tbackform& d) { d.Restored = true; });
@@ -513,6 +511,57 @@ void TestMainWindow::restoreClosesTheBook()
     QCOMPARE(env.prompt.lastText(), QStringLiteral("你操作了从备份恢复数据,为保证隐私安全，程序需要强制退出\r"
                                                    "退出后请用备份数据的密码重新登录"));
     QVERIFY(!window.isVisible());
+}
+
+void TestMainWindow::versionCheckAsksTheLocalGateway()
+{
+    BookEnvironment env;
+    QProcess gateway;
+    gateway.start(TestEnvironment::binDir() + QStringLiteral("/qinghe-gateway-sim"),
+                  {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--db"),
+                   env.programFile(QStringLiteral("gateway.sqlite")), QStringLiteral("--version-text"),
+                   QStringLiteral("2.5.0")});
+    QByteArray out;
+    while (!out.contains('\n') && gateway.waitForReadyRead(10000))
+        out += gateway.readAllStandardOutput();
+    const auto port = QRegularExpression(QStringLiteral("listening on 127\\.0\\.0\\.1:(\\d+)"))
+                          .match(QString::fromUtf8(out))
+                          .captured(1);
+    QVERIFY2(!port.isEmpty(), out.constData());
+    qputenv("QINGHE_GATEWAY_HOST", "127.0.0.1");
+    qputenv("QINGHE_GATEWAY_PORT", port.toLatin1());
+    QFile updater(env.programFile(UpdaterExecutableName()));
+    QVERIFY(updater.open(QIODevice::WriteOnly));
+    updater.close();
+    QFile version(env.programFile(QStringLiteral("version.txt")));
+    QVERIFY(version.open(QIODevice::WriteOnly));
+    version.write("version=2.5.0\r\n");
+    version.close();
+    const QString question = QStringLiteral(
+        "程序检测青禾短信通服务器发布了更新版本\r建议下载升级,升级过程中将暂时关闭程序\r升级完成后提示重新运行,要下载升级吗？");
+
+    // Checked four days ago: the server is not asked.
+    Settings::setLastUpdateCheck(env.clock.today().addDays(-4));
+    QVERIFY(!Tsms_lxrForm(nullptr).CheckForUpdate());
+    // Six days ago, and the server has what version.txt names: no question, the date is rewritten.
+    Settings::setLastUpdateCheck(env.clock.today().addDays(-6));
+    { Tsms_lxrForm window(nullptr); }
+    QCOMPARE(Settings::lastUpdateCheck(), env.clock.today());
+    QVERIFY(env.prompt.shown.isEmpty());
+    // An older version.txt: the question comes; No leaves the program running.
+    QVERIFY(version.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    version.write("version=2.4.0\r\n");
+    version.close();
+    Settings::setLastUpdateCheck(env.clock.today().addDays(-6));
+    env.prompt.answerQuestion(false);
+    Tsms_lxrForm window(nullptr);
+    QCOMPARE(env.prompt.texts(), QStringList{question});
+    QVERIFY(env.desktop.startedPrograms.isEmpty());
+
+    qunsetenv("QINGHE_GATEWAY_HOST");
+    qunsetenv("QINGHE_GATEWAY_PORT");
+    gateway.kill();
+    gateway.waitForFinished();
 }
 
 QTEST_MAIN(TestMainWindow)
