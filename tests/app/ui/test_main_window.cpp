@@ -341,6 +341,12 @@ void TestMainWindow::toolbarCaptionsAndHints()
     QVERIFY(child<QPushButton>(window, "Button1")->isEnabled());
     QTest::mouseClick(child<QLabel>(window, "Label21"), Qt::LeftButton);
     QCOMPARE(env.desktop.openedUrls.size(), 1);
+
+    // F1 from anywhere in the window opens the help.
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    child<QLineEdit>(window, "Edit3")->setFocus();
+    QTest::keyClick(child<QLineEdit>(window, "Edit3"), Qt::Key_F1);
+    QCOMPARE(env.desktop.openedFiles, QStringList{env.programFile(QStringLiteral("qinghe.chm"))});
 }
 
 void TestMainWindow::exitAsksFirst()
