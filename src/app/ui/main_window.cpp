@@ -266,6 +266,9 @@ QWidget* Tsms_lxrForm::buildFilterBar()
     setBoxColour(Edit1, Grey);
     Edit5->installEventFilter(this);
     Edit1->installEventFilter(this);
+    // Pinyin initials are typed as plain letters: ask the input method for Latin first.
+    Edit5->setInputMethodHints(Qt::ImhPreferLatin);
+    Edit1->setInputMethodHints(Qt::ImhPreferLatin);
 
     auto* birthdayLabel = new QLabel(QStringLiteral("生日提醒"), bar);
     ComboBox2 = new QComboBox(bar);
