@@ -85,28 +85,49 @@ int main(int argc, char** argv)
     };
     const QString group = QStringLiteral("客户\\华北区\\");
     const std::vector<Case> cases = {
-        {"name code ZS (begins with)", [](ContactFilter& f) { f.setNameBox(QStringLiteral("ZS")); },
-         QStringLiteral("cxm LIKE ? ESCAPE '\\'"), {LikePrefixPattern(QStringLiteral("ZS"))}, QStringLiteral("cxm"),
+        {"name code ZS (begins with)",
+         [](ContactFilter& f) { f.setNameBox(QStringLiteral("ZS")); },
+         QStringLiteral("cxm LIKE ? ESCAPE '\\'"),
+         {LikePrefixPattern(QStringLiteral("ZS"))},
+         QStringLiteral("cxm"),
          [](const QString& s) { return s.startsWith(QStringLiteral("ZS")); }},
-        {"name words 张 (contains)", [](ContactFilter& f) { f.setNameBox(QStringLiteral("张")); },
-         QStringLiteral("name LIKE ?"), {QStringLiteral("%张%")}, QStringLiteral("name"),
+        {"name words 张 (contains)",
+         [](ContactFilter& f) { f.setNameBox(QStringLiteral("张")); },
+         QStringLiteral("name LIKE ?"),
+         {QStringLiteral("%张%")},
+         QStringLiteral("name"),
          [](const QString& s) { return s.contains(QStringLiteral("张")); }},
-        {"company two words 北京 科技", [](ContactFilter& f) { f.setCompanyBox(QStringLiteral("北京 科技")); },
-         QStringLiteral("company LIKE ? AND company LIKE ?"), {QStringLiteral("%北京%"), QStringLiteral("%科技%")},
+        {"company two words 北京 科技",
+         [](ContactFilter& f) { f.setCompanyBox(QStringLiteral("北京 科技")); },
+         QStringLiteral("company LIKE ? AND company LIKE ?"),
+         {QStringLiteral("%北京%"), QStringLiteral("%科技%")},
          QStringLiteral("company"),
-         [](const QString& s) { return s.contains(QStringLiteral("北京")) && s.contains(QStringLiteral("科技")); }},
-        {"mobile 8888", [](ContactFilter& f) { f.setMobileBox(QStringLiteral("8888")); },
-         QStringLiteral("Mobiletel LIKE ?"), {QStringLiteral("%8888%")}, QStringLiteral("Mobiletel"),
+         [](const QString& s) {
+             return s.contains(QStringLiteral("北京")) && s.contains(QStringLiteral("科技"));
+         }},
+        {"mobile 8888",
+         [](ContactFilter& f) { f.setMobileBox(QStringLiteral("8888")); },
+         QStringLiteral("Mobiletel LIKE ?"),
+         {QStringLiteral("%8888%")},
+         QStringLiteral("Mobiletel"),
          [](const QString& s) { return s.contains(QStringLiteral("8888")); }},
-        {"group 客户\\华北区\\ (begins with)", [&](ContactFilter& f) { f.setGroupPath(group); },
-         QStringLiteral("fltext LIKE ? ESCAPE '\\'"), {LikePrefixPattern(group)}, QStringLiteral("fltext"),
+        {"group 客户\\华北区\\ (begins with)",
+         [&](ContactFilter& f) { f.setGroupPath(group); },
+         QStringLiteral("fltext LIKE ? ESCAPE '\\'"),
+         {LikePrefixPattern(group)},
+         QStringLiteral("fltext"),
          [&](const QString& s) { return s.startsWith(group); }},
-        {"birthday within 30 days", [](ContactFilter& f) { f.setBirthdayChoice(9); }, QString(), {}, QString(), {}},
+        {"birthday within 30 days",
+         [](ContactFilter& f) { f.setBirthdayChoice(9); },
+         QString(),
+         {},
+         QString(),
+         {}},
         {"no condition (every row)", [](ContactFilter&) {}, QString(), {}, QString(), {}},
     };
 
-    std::printf("\nmedian ms, wall / CPU\n%-36s %7s %15s %15s %15s\n", "filter on Enter", "rows", "list", "SQL LIKE",
-                "plain scan");
+    std::printf("\nmedian ms, wall / CPU\n%-36s %7s %15s %15s %15s\n", "filter on Enter", "rows", "list",
+                "SQL LIKE", "plain scan");
     for (const Case& c : cases) {
         ContactFilter filter(today);
         c.set(filter);

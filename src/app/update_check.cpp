@@ -80,8 +80,9 @@ bool CheckForUpdate(VersionSource& source, const std::function<void()>& closeWin
         return true;
     if (!QFileInfo::exists(UpdaterPath()))
         return true;
-    if (!Prompt::current().question(QStringLiteral("程序检测青禾短信通服务器发布了更新版本\r建议下载升级,升级过程中将"
-                                                   "暂时关闭程序\r升级完成后提示重新运行,要下载升级吗？")))
+    if (!Prompt::current().question(
+            QStringLiteral("程序检测青禾短信通服务器发布了更新版本\r建议下载升级,升级过程中将"
+                           "暂时关闭程序\r升级完成后提示重新运行,要下载升级吗？")))
         return true;
     Desktop::current().startProgram(UpdaterPath(), UpdaterArguments());
     QThread::sleep(1);

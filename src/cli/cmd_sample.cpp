@@ -11,8 +11,9 @@ int makeSample(const QStringList& arguments)
 {
     Cli::Options options;
     QString message;
-    if (!options.parse(arguments, {QStringLiteral("contacts"), QStringLiteral("datafile"), QStringLiteral("seed"),
-                                   QStringLiteral("creator")},
+    if (!options.parse(arguments,
+                       {QStringLiteral("contacts"), QStringLiteral("datafile"), QStringLiteral("seed"),
+                        QStringLiteral("creator")},
                        {}, &message))
         return Cli::usageError(message);
     bool ok = false;
@@ -20,7 +21,8 @@ int makeSample(const QStringList& arguments)
     if (!ok || contacts < 0 || contacts > 1000000 || !options.positional().isEmpty())
         return Cli::usageError(QStringLiteral("usage: make-sample --contacts N (0 to 1000000) [--datafile FILE] "
                                               "[--seed S] [--creator OPERATOR]"));
-    const quint32 seed = options.has(QStringLiteral("seed")) ? options.value(QStringLiteral("seed")).toUInt() : 20261214;
+    const quint32 seed =
+        options.has(QStringLiteral("seed")) ? options.value(QStringLiteral("seed")).toUInt() : 20261214;
     const QString path = options.value(QStringLiteral("datafile"), AppPaths::dataFile());
     if (!QFileInfo::exists(path))
         return Cli::failure(QStringLiteral("no data file at %1 (make one with make-datafile)").arg(path));
@@ -30,8 +32,7 @@ int makeSample(const QStringList& arguments)
     try {
         QElapsedTimer timer;
         timer.start();
-        const SampleBookSummary summary =
-            MakeSampleBook(contacts, seed, options.value(QStringLiteral("creator")));
+        const SampleBookSummary summary = MakeSampleBook(contacts, seed, options.value(QStringLiteral("creator")));
         Cli::out(QStringLiteral("%1 groups and %2 contacts written to %3 in %4 ms")
                      .arg(summary.groups)
                      .arg(summary.contacts)

@@ -13,8 +13,7 @@ constexpr int BirthdayDaysPerItem[] = {0, 1, 2, 3, 4, 5, 6, 7, 10, 30};
 // The days-without-SMS choice: "无", 5..35 in fives, 100, 300.
 constexpr int SilentDaysPerItem[] = {0, 5, 10, 15, 20, 25, 30, 35, 100, 300};
 
-template <std::size_t N>
-int daysOfItem(const int (&table)[N], int item)
+template <std::size_t N> int daysOfItem(const int (&table)[N], int item)
 {
     return (item >= 0 && item < int(N)) ? table[item] : 0;
 }
@@ -101,12 +100,30 @@ void ContactFilter::setCompanyBox(const QString& text)
     }
 }
 
-void ContactFilter::setMobileBox(const QString& text) { m_mobileWords = TrimBlanks(text); }
-void ContactFilter::setDepartmentBox(const QString& text) { m_departmentWords = UpperAscii(TrimBlanks(text)); }
-void ContactFilter::setPostBox(const QString& text) { m_postWords = UpperAscii(TrimBlanks(text)); }
-void ContactFilter::setRemarkBox(const QString& text) { m_remarkWords = UpperAscii(TrimBlanks(text)); }
-void ContactFilter::setBirthdayChoice(int item) { m_birthdayDays = daysOfItem(BirthdayDaysPerItem, item); }
-void ContactFilter::setSilentChoice(int item) { m_silentDays = daysOfItem(SilentDaysPerItem, item); }
+void ContactFilter::setMobileBox(const QString& text)
+{
+    m_mobileWords = TrimBlanks(text);
+}
+void ContactFilter::setDepartmentBox(const QString& text)
+{
+    m_departmentWords = UpperAscii(TrimBlanks(text));
+}
+void ContactFilter::setPostBox(const QString& text)
+{
+    m_postWords = UpperAscii(TrimBlanks(text));
+}
+void ContactFilter::setRemarkBox(const QString& text)
+{
+    m_remarkWords = UpperAscii(TrimBlanks(text));
+}
+void ContactFilter::setBirthdayChoice(int item)
+{
+    m_birthdayDays = daysOfItem(BirthdayDaysPerItem, item);
+}
+void ContactFilter::setSilentChoice(int item)
+{
+    m_silentDays = daysOfItem(SilentDaysPerItem, item);
+}
 
 void ContactFilter::clear()
 {

@@ -10,13 +10,13 @@
 struct ContactRow {
     QStringView name;
     QStringView company;
-    QStringView mobile;       // Mobiletel
-    QStringView nameCode;     // cxm
-    QStringView companyCode;  // companycxm
-    QStringView remark;       // bz
-    QStringView groupPath;    // fltext
-    QStringView department;   // BM
-    QStringView post;         // zw
+    QStringView mobile;      // Mobiletel
+    QStringView nameCode;    // cxm
+    QStringView companyCode; // companycxm
+    QStringView remark;      // bz
+    QStringView groupPath;   // fltext
+    QStringView department;  // BM
+    QStringView post;        // zw
     QStringView email;
     QStringView qq;
     std::optional<double> birthday; // OLE date

@@ -23,10 +23,10 @@ struct ColumnInfo {
 
 // KSMS_lxr column and list caption of each Column, in Column order.
 constexpr ColumnInfo Columns[] = {
-    {u"name", u"联系人"},    {u"company", u"公司"}, {u"Mobiletel", u"手机"}, {u"tel", u"座机"},
-    {u"BM", u"部门"},        {u"zw", u"职务"},      {u"bz", u"备注"},        {u"fltext", u"分组"},
-    {u"lastdate", u"上发短信"}, {u"birthday", u"生日"}, {u"QQ", u"QQ"},   {u"Address", u"地址"},
-    {u"other", u"其它"},     {u"msn", u"MSN"},      {u"fax", u"传真"},       {u"email", u"email"},
+    {u"name", u"联系人"},       {u"company", u"公司"},  {u"Mobiletel", u"手机"}, {u"tel", u"座机"},
+    {u"BM", u"部门"},           {u"zw", u"职务"},       {u"bz", u"备注"},        {u"fltext", u"分组"},
+    {u"lastdate", u"上发短信"}, {u"birthday", u"生日"}, {u"QQ", u"QQ"},          {u"Address", u"地址"},
+    {u"other", u"其它"},        {u"msn", u"MSN"},       {u"fax", u"传真"},       {u"email", u"email"},
     {u"sjbj", u"sjbj"},
 };
 static_assert(std::size(Columns) == ContactListModel::ColumnCount);
@@ -39,7 +39,8 @@ constexpr int FirstDateColumn = 17;
 
 double storedDate(sqlite3_stmt* statement, int column)
 {
-    return sqlite3_column_type(statement, column) == SQLITE_NULL ? NoDate : sqlite3_column_double(statement, column);
+    return sqlite3_column_type(statement, column) == SQLITE_NULL ? NoDate
+                                                                 : sqlite3_column_double(statement, column);
 }
 
 sqlite3* sqliteHandle()
@@ -59,8 +60,14 @@ ContactListModel::ContactListModel(QDate today, QObject* parent)
 {
 }
 
-QString ContactListModel::columnField(Column column) { return QString::fromUtf16(Columns[column].field); }
-QString ContactListModel::columnCaption(Column column) { return QString::fromUtf16(Columns[column].caption); }
+QString ContactListModel::columnField(Column column)
+{
+    return QString::fromUtf16(Columns[column].field);
+}
+QString ContactListModel::columnCaption(Column column)
+{
+    return QString::fromUtf16(Columns[column].caption);
+}
 
 QString ContactListModel::shortDateText(const std::optional<double>& date)
 {
@@ -93,7 +100,8 @@ void ContactListModel::ReloadContacts()
         ids.push_back(sqlite3_column_int64(statement, 0));
         for (int f = 0; f < FieldCount; ++f) {
             offsets.push_back(quint32(pool.size()));
-            const auto* units = static_cast<const char16_t*>(sqlite3_column_text16(statement, FirstTextColumn + f));
+            const auto* units =
+                static_cast<const char16_t*>(sqlite3_column_text16(statement, FirstTextColumn + f));
             if (units)
                 pool.insert(pool.end(), units,
                             units + sqlite3_column_bytes16(statement, FirstTextColumn + f) / sizeof(char16_t));
@@ -188,10 +196,10 @@ std::optional<double> ContactListModel::dateOf(double stored) const
 ContactRow ContactListModel::rowOf(int stored) const
 {
     const Dates& d = m_dates[stored];
-    return ContactRow{field(stored, FName),       field(stored, FCompany),     field(stored, FMobile),
-                      field(stored, FNameCode),   field(stored, FCompanyCode), field(stored, FRemark),
-                      field(stored, FGroup),      field(stored, FDepartment),  field(stored, FPost),
-                      field(stored, FEmail),      field(stored, FQq),          dateOf(d.birthday),
+    return ContactRow{field(stored, FName),     field(stored, FCompany),     field(stored, FMobile),
+                      field(stored, FNameCode), field(stored, FCompanyCode), field(stored, FRemark),
+                      field(stored, FGroup),    field(stored, FDepartment),  field(stored, FPost),
+                      field(stored, FEmail),    field(stored, FQq),          dateOf(d.birthday),
                       dateOf(d.lastDate)};
 }
 
@@ -199,21 +207,36 @@ QString ContactListModel::displayText(int stored, Column column) const
 {
     const Dates& d = m_dates[stored];
     switch (column) {
-    case NameColumn: return field(stored, FName).toString();
-    case CompanyColumn: return field(stored, FCompany).toString();
-    case MobileColumn: return field(stored, FMobile).toString();
-    case TelColumn: return field(stored, FTel).toString();
-    case DepartmentColumn: return field(stored, FDepartment).toString();
-    case PostColumn: return field(stored, FPost).toString();
-    case RemarkColumn: return field(stored, FRemark).toString();
-    case GroupColumn: return field(stored, FGroup).toString();
-    case QqColumn: return field(stored, FQq).toString();
-    case AddressColumn: return field(stored, FAddress).toString();
-    case OtherColumn: return field(stored, FOther).toString();
-    case MsnColumn: return field(stored, FMsn).toString();
-    case FaxColumn: return field(stored, FFax).toString();
-    case EmailColumn: return field(stored, FEmail).toString();
-    case LastDateColumn: return shortDateText(dateOf(d.lastDate));
+    case NameColumn:
+        return field(stored, FName).toString();
+    case CompanyColumn:
+        return field(stored, FCompany).toString();
+    case MobileColumn:
+        return field(stored, FMobile).toString();
+    case TelColumn:
+        return field(stored, FTel).toString();
+    case DepartmentColumn:
+        return field(stored, FDepartment).toString();
+    case PostColumn:
+        return field(stored, FPost).toString();
+    case RemarkColumn:
+        return field(stored, FRemark).toString();
+    case GroupColumn:
+        return field(stored, FGroup).toString();
+    case QqColumn:
+        return field(stored, FQq).toString();
+    case AddressColumn:
+        return field(stored, FAddress).toString();
+    case OtherColumn:
+        return field(stored, FOther).toString();
+    case MsnColumn:
+        return field(stored, FMsn).toString();
+    case FaxColumn:
+        return field(stored, FFax).toString();
+    case EmailColumn:
+        return field(stored, FEmail).toString();
+    case LastDateColumn:
+        return shortDateText(dateOf(d.lastDate));
     case BirthdayColumn: {
         // Unrecorded birthdays are stored null or as a placeholder about 80 years back.
         const auto birthday = dateOf(d.birthday);
@@ -225,7 +248,8 @@ QString ContactListModel::displayText(int stored, Column column) const
         const auto mark = dateOf(d.changeMark);
         return mark ? OleDate::toDateTime(*mark).toString(QStringLiteral("yy-MM-dd hh:mm:ss")) : QString();
     }
-    case ColumnCount: break;
+    case ColumnCount:
+        break;
     }
     return {};
 }
@@ -267,14 +291,18 @@ bool ContactListModel::lessThan(int a, int b, Column column) const
         return !std::isnan(y) && x < y;
     };
     switch (column) {
-    case LastDateColumn: return dateLess(m_dates[a].lastDate, m_dates[b].lastDate);
-    case BirthdayColumn: return dateLess(m_dates[a].birthday, m_dates[b].birthday);
-    case ChangeMarkColumn: return dateLess(m_dates[a].changeMark, m_dates[b].changeMark);
-    default: break;
+    case LastDateColumn:
+        return dateLess(m_dates[a].lastDate, m_dates[b].lastDate);
+    case BirthdayColumn:
+        return dateLess(m_dates[a].birthday, m_dates[b].birthday);
+    case ChangeMarkColumn:
+        return dateLess(m_dates[a].changeMark, m_dates[b].changeMark);
+    default:
+        break;
     }
-    static constexpr Field FieldOfColumn[] = {FName,  FCompany, FMobile, FTel,     FDepartment, FPost,
-                                              FRemark, FGroup,  FName,   FName,    FQq,         FAddress,
-                                              FOther, FMsn,     FFax,    FEmail,   FName};
+    static constexpr Field FieldOfColumn[] = {FName,   FCompany, FMobile, FTel,   FDepartment, FPost,
+                                              FRemark, FGroup,   FName,   FName,  FQq,         FAddress,
+                                              FOther,  FMsn,     FFax,    FEmail, FName};
     const Field f = FieldOfColumn[column];
     return field(a, f).compare(field(b, f), Qt::CaseSensitive) < 0;
 }

@@ -14,20 +14,23 @@
 #include <vector>
 
 namespace {
-const QStringList Surnames = QStringLiteral(
-    "王 李 张 刘 陈 杨 黄 赵 吴 周 徐 孙 马 朱 胡 郭 何 高 林 罗 郑 梁 谢 宋 唐 许 韩 冯 邓 曹 彭 曾 肖 田 董 袁 潘 "
-    "于 蒋 蔡 余 杜 叶 程 苏 魏 吕 丁 任 沈 姚 卢 姜 崔 钟 谭 陆 汪 范 金 石 廖 贾 夏 韦 方 白 邹 孟 熊 秦 邱 江 尹 "
-    "薛 段 雷 侯 龙 史 陶 黎 贺 顾 毛 郝 龚 邵 万 钱 严 武 戴 莫 孔 向 汤 欧阳 司马 诸葛")
-                                .split(u' ');
+const QStringList Surnames =
+    QStringLiteral("王 李 张 刘 陈 杨 黄 赵 吴 周 徐 孙 马 朱 胡 郭 何 高 林 罗 郑 梁 谢 宋 唐 许 韩 冯 邓 曹 彭 "
+                   "曾 肖 田 董 袁 潘 "
+                   "于 蒋 蔡 余 杜 叶 程 苏 魏 吕 丁 任 沈 姚 卢 姜 崔 钟 谭 陆 汪 范 金 石 廖 贾 夏 韦 方 白 邹 "
+                   "孟 熊 秦 邱 江 尹 "
+                   "薛 段 雷 侯 龙 史 陶 黎 贺 顾 毛 郝 龚 邵 万 钱 严 武 戴 莫 孔 向 汤 欧阳 司马 诸葛")
+        .split(u' ');
 const QString GivenCharacters = QStringLiteral(
     "伟芳娜秀英敏静丽强磊军洋勇艳杰娟涛明超兰霞平刚桂华建国文辉玲红晓燕鹏飞宇浩然子轩梓涵欣怡思远志海波丹春梅"
     "雪松立新永德玉珍佳琪俊峰晨阳婷婷嘉欢颖慧鑫旭东凯瑞雅琳博文一鸣天佑");
 const QStringList Cities = QStringLiteral("北京 上海 广州 深圳 杭州 南京 武汉 成都 西安 天津 苏州 青岛 厦门 长沙 "
                                           "郑州 济南 合肥 福州 昆明 大连")
                                .split(u' ');
-const QStringList Brands = QStringLiteral("华信 宏远 金桥 新世纪 东方 恒通 盛达 天成 永安 嘉禾 瑞丰 鑫源 博远 中兴 "
-                                          "长城 友谊 前进 海天 四海 汇丰 TCL 联创 IBM")
-                               .split(u' ');
+const QStringList Brands =
+    QStringLiteral("华信 宏远 金桥 新世纪 东方 恒通 盛达 天成 永安 嘉禾 瑞丰 鑫源 博远 中兴 "
+                   "长城 友谊 前进 海天 四海 汇丰 TCL 联创 IBM")
+        .split(u' ');
 const QStringList Trades = QStringLiteral("科技 贸易 电子 建材 物流 食品 服装 医药 机械 印刷 软件 广告 装饰 化工 "
                                           "文化传播 投资咨询")
                                .split(u' ');
@@ -39,9 +42,10 @@ const QStringList Posts = QStringLiteral("经理 总经理 副总经理 主管 �
                                          "CEO 采购员")
                               .split(u' ');
 const QStringList Remarks = QStringLiteral("老客户 VIP 重要 已签合同 待回访 年底送礼 vip 朋友介绍").split(u' ');
-const QStringList MobilePrefixes = QStringLiteral("130 131 132 133 134 135 136 137 138 139 150 151 152 153 155 "
-                                                  "156 157 158 159 170 176 177 180 181 182 183 185 186 187 188 189")
-                                       .split(u' ');
+const QStringList MobilePrefixes =
+    QStringLiteral("130 131 132 133 134 135 136 137 138 139 150 151 152 153 155 "
+                   "156 157 158 159 170 176 177 180 181 182 183 185 186 187 188 189")
+        .split(u' ');
 const QStringList AreaCodes = QStringLiteral("010 021 020 0755 0571 025 027 028 029 022").split(u' ');
 const QStringList MailHosts =
     QStringLiteral("163.com 126.com qq.com sina.com sohu.com 139.com yahoo.com.cn").split(u' ');
@@ -102,7 +106,8 @@ public:
             if (chance(5))
                 birthday = 0.0; // the old "unrecorded" placeholder
             else if (!chance(20))
-                birthday = OleDate::fromDate(QDate(1950 + m_random.bounded(56), 1, 1).addDays(m_random.bounded(365)));
+                birthday =
+                    OleDate::fromDate(QDate(1950 + m_random.bounded(56), 1, 1).addDays(m_random.bounded(365)));
             const QVariantList values = {
                 name,
                 company,
@@ -134,8 +139,8 @@ public:
     int groupCount() const { return int(m_groupPaths.size()); }
 
 private:
-    void insertGroup(QSqlQuery& insert, const GroupOutline& group, const QString& parentCode, const QString& parentPath,
-                     int number)
+    void insertGroup(QSqlQuery& insert, const GroupOutline& group, const QString& parentCode,
+                     const QString& parentPath, int number)
     {
         const QString code = parentCode + QStringLiteral("%1").arg(number, 3, 10, QLatin1Char('0'));
         const int level = int(code.size() / 3);
@@ -171,10 +176,7 @@ private:
             name += GivenCharacters[m_random.bounded(int(GivenCharacters.size()))];
         return name;
     }
-    QString companyName()
-    {
-        return pick(Cities) + pick(Brands) + pick(Trades) + pick(CompanyForms);
-    }
+    QString companyName() { return pick(Cities) + pick(Brands) + pick(Trades) + pick(CompanyForms); }
     QString address()
     {
         static const QStringList roads = {QStringLiteral("市中山路"), QStringLiteral("市人民路"),
@@ -206,7 +208,8 @@ SampleBookSummary MakeSampleBook(int contacts, quint32 seed, const QString& crea
 {
     if (QueryValue(QStringLiteral("SELECT COUNT(*) FROM KSMS_lxr")).toLongLong() > 0 ||
         QueryValue(QStringLiteral("SELECT COUNT(*) FROM kcategory")).toLongLong() > 0)
-        throw AppError(QStringLiteral("the data file already holds contacts or groups; a sample fills an empty book"));
+        throw AppError(
+            QStringLiteral("the data file already holds contacts or groups; a sample fills an empty book"));
     SampleMaker maker(seed, creator);
     Transaction transaction;
     maker.insertGroups();

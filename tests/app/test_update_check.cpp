@@ -35,8 +35,8 @@ void writeFile(const QString& path, const QByteArray& content)
     file.write(content);
 }
 
-const QString UpdateQuestion = QStringLiteral(
-    "程序检测青禾短信通服务器发布了更新版本\r建议下载升级,升级过程中将暂时关闭程序\r升级完成后提示重新运行,要下载升级吗？");
+const QString UpdateQuestion = QStringLiteral("程序检测青禾短信通服务器发布了更新版本\r建议下载升级,"
+                                              "升级过程中将暂时关闭程序\r升级完成后提示重新运行,要下载升级吗？");
 } // namespace
 
 class TestUpdateCheck : public QObject {
@@ -95,15 +95,16 @@ void TestUpdateCheck::versionFile_data()
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<bool>("updaterThere");
     QTest::addColumn<bool>("asked");
-    QTest::newRow("same version") << " 2.1.0 " << true << QByteArray("version=2.1.0\r\nnotes\r\n") << true << false;
+    QTest::newRow("same version") << " 2.1.0 " << true << QByteArray("version=2.1.0\r\nnotes\r\n") << true
+                                  << false;
     QTest::newRow("same version, other case") << "V2.1" << true << QByteArray("VERSION=v2.1\r\n") << true << false;
     QTest::newRow("different version") << "2.2.0" << true << QByteArray("version=2.1.0\r\n") << true << true;
-    QTest::newRow("different version, no updater") << "2.2.0" << true << QByteArray("version=2.1.0") << false
-                                                    << false;
+    QTest::newRow("different version, no updater")
+        << "2.2.0" << true << QByteArray("version=2.1.0") << false << false;
     QTest::newRow("empty file") << "2.1.0" << true << QByteArray() << true << true;
     QTest::newRow("no file") << "2.1.0" << false << QByteArray() << true << true;
-    QTest::newRow("first line without the word") << "2.2.0" << true << QByteArray("2.1.0\r\nversion=1") << true
-                                                 << false;
+    QTest::newRow("first line without the word")
+        << "2.2.0" << true << QByteArray("2.1.0\r\nversion=1") << true << false;
     QTest::newRow("server gives nothing") << "  " << false << QByteArray() << true << false;
 }
 
@@ -146,9 +147,9 @@ void TestUpdateCheck::updaterCommandLine()
 {
     TestEnvironment env;
     QCOMPARE(UpdaterCommandLine(),
-             UpdaterPath() + QStringLiteral("  /title:青禾短信通升级 http://") + QString::fromUtf8(BuildSettings::UpdateHost) +
-                 QStringLiteral(":88/soft/qinghe.exe http://") + QString::fromUtf8(BuildSettings::UpdateHost) +
-                 QStringLiteral(":88/soft/version.txt"));
+             UpdaterPath() + QStringLiteral("  /title:青禾短信通升级 http://") +
+                 QString::fromUtf8(BuildSettings::UpdateHost) + QStringLiteral(":88/soft/qinghe.exe http://") +
+                 QString::fromUtf8(BuildSettings::UpdateHost) + QStringLiteral(":88/soft/version.txt"));
 }
 
 QTEST_GUILESS_MAIN(TestUpdateCheck)

@@ -19,15 +19,30 @@ struct Person {
     }
 };
 
-double day(int y, int m, int d) { return OleDate::fromDate(QDate(y, m, d)); }
-Person named(const QString& name, const QString& cxm = {}) { return Person{.name = name, .cxm = cxm}; }
+double day(int y, int m, int d)
+{
+    return OleDate::fromDate(QDate(y, m, d));
+}
+Person named(const QString& name, const QString& cxm = {})
+{
+    return Person{.name = name, .cxm = cxm};
+}
 Person company(const QString& company, const QString& code = {})
 {
     return Person{.company = company, .companycxm = code};
 }
-Person inGroup(const QString& path) { return Person{.fltext = path}; }
-Person born(std::optional<double> birthday) { return Person{.birthday = birthday}; }
-Person lastSent(std::optional<double> lastdate) { return Person{.lastdate = lastdate}; }
+Person inGroup(const QString& path)
+{
+    return Person{.fltext = path};
+}
+Person born(std::optional<double> birthday)
+{
+    return Person{.birthday = birthday};
+}
+Person lastSent(std::optional<double> lastdate)
+{
+    return Person{.lastdate = lastdate};
+}
 } // namespace
 
 Q_DECLARE_METATYPE(Setup)
@@ -133,21 +148,23 @@ void TestContactFilter::accepts_data()
     QTest::newRow("name words are case-exact") << dec14 << name("张Z") << named("张zhi", "ZZ") << false;
     QTest::newRow("BJ: company code anywhere") << dec14 << comp("BJ") << company("中国北京", "ZGBJ") << true;
     QTest::newRow("BJ: code absent") << dec14 << comp("BJ") << company("上海", "SH") << false;
-    QTest::newRow("two words: both present") << dec14 << comp("华信 科技") << company("北京华信电子科技公司") << true;
-    QTest::newRow("two words: second missing") << dec14 << comp("华信 科技") << company("北京华信电子公司") << false;
-    QTest::newRow("third word stays in the second") << dec14 << comp("华信 科技 有限") << company("华信科技 有限公司")
-                                                    << true;
-    QTest::newRow("third word not split off") << dec14 << comp("华信 科技 有限") << company("华信有限科技公司")
-                                              << false;
-    QTest::newRow("capital Latin word matches capitals") << dec14 << comp("TCL集团") << company("深圳TCL集团")
-                                                         << true;
-    QTest::newRow("capital Latin word misses lower case") << dec14 << comp("TCL集团") << company("深圳tcl集团")
-                                                          << false;
-    QTest::newRow("company initial text is no condition") << dec14 << comp("输入公司名查询") << company("任何")
-                                                          << true;
-    QTest::newRow("mobile contains")
-        << dec14 << Setup([](ContactFilter& f) { f.setMobileBox(QStringLiteral("3800")); })
-        << Person{.mobile = QStringLiteral("13800138000")} << true;
+    QTest::newRow("two words: both present")
+        << dec14 << comp("华信 科技") << company("北京华信电子科技公司") << true;
+    QTest::newRow("two words: second missing")
+        << dec14 << comp("华信 科技") << company("北京华信电子公司") << false;
+    QTest::newRow("third word stays in the second")
+        << dec14 << comp("华信 科技 有限") << company("华信科技 有限公司") << true;
+    QTest::newRow("third word not split off")
+        << dec14 << comp("华信 科技 有限") << company("华信有限科技公司") << false;
+    QTest::newRow("capital Latin word matches capitals")
+        << dec14 << comp("TCL集团") << company("深圳TCL集团") << true;
+    QTest::newRow("capital Latin word misses lower case")
+        << dec14 << comp("TCL集团") << company("深圳tcl集团") << false;
+    QTest::newRow("company initial text is no condition")
+        << dec14 << comp("输入公司名查询") << company("任何") << true;
+    QTest::newRow("mobile contains") << dec14
+                                     << Setup([](ContactFilter& f) { f.setMobileBox(QStringLiteral("3800")); })
+                                     << Person{.mobile = QStringLiteral("13800138000")} << true;
     QTest::newRow("remark stored in lower case never matches")
         << dec14 << Setup([](ContactFilter& f) { f.setRemarkBox(QStringLiteral("vip")); })
         << Person{.bz = QStringLiteral("vip客户")} << false;
@@ -168,14 +185,15 @@ void TestContactFilter::accepts_data()
     QTest::newRow("group below") << dec14 << group(ab) << inGroup(QStringLiteral("A\\B\\C\\")) << true;
     QTest::newRow("sibling BB is not B") << dec14 << group(ab) << inGroup(QStringLiteral("A\\BB\\")) << false;
     QTest::newRow("parent is not in B") << dec14 << group(ab) << inGroup(a) << false;
-    QTest::newRow("ungrouped entry takes empty path") << dec14 << group(QStringLiteral("-1")) << inGroup({}) << true;
+    QTest::newRow("ungrouped entry takes empty path")
+        << dec14 << group(QStringLiteral("-1")) << inGroup({}) << true;
     QTest::newRow("ungrouped entry refuses a path") << dec14 << group(QStringLiteral("-1")) << inGroup(a) << false;
     QTest::newRow("a group refuses the ungrouped") << dec14 << group(a) << inGroup({}) << false;
 
     // Birthday items: 1 = "1天", 7 = "7天", 9 = "30天".
     const QDate dec30(2026, 12, 30);
-    QTest::newRow("7天 on 30 Dec: 2 Jan already passed this year") << dec30 << birthday(7) << born(day(1990, 1, 2))
-                                                                   << false;
+    QTest::newRow("7天 on 30 Dec: 2 Jan already passed this year")
+        << dec30 << birthday(7) << born(day(1990, 1, 2)) << false;
     QTest::newRow("7天 on 30 Dec: 31 Dec") << dec30 << birthday(7) << born(day(1990, 12, 31)) << true;
     QTest::newRow("1天: born today") << dec14 << birthday(1) << born(day(1980, 12, 14)) << true;
     QTest::newRow("1天: born tomorrow") << dec14 << birthday(1) << born(day(1980, 12, 15)) << true;
@@ -190,18 +208,18 @@ void TestContactFilter::accepts_data()
         << QDate(2026, 6, 1) << birthday(9) << born(day(2026, 6, 1) - 29200) << false;
     QTest::newRow("29,199 days back is a birthday")
         << QDate(2026, 6, 1) << birthday(9) << born(day(2026, 6, 1) - 29199) << true;
-    QTest::newRow("29 Feb placed on 28 Feb in a common year") << QDate(2027, 2, 27) << birthday(1)
-                                                              << born(day(2000, 2, 29)) << true;
-    QTest::newRow("29 Feb has passed on 1 Mar") << QDate(2027, 3, 1) << birthday(9) << born(day(2000, 2, 29))
-                                                << false;
-    QTest::newRow("29 Feb in a leap year stays") << QDate(2028, 2, 28) << birthday(1) << born(day(2000, 2, 29))
-                                                 << true;
+    QTest::newRow("29 Feb placed on 28 Feb in a common year")
+        << QDate(2027, 2, 27) << birthday(1) << born(day(2000, 2, 29)) << true;
+    QTest::newRow("29 Feb has passed on 1 Mar")
+        << QDate(2027, 3, 1) << birthday(9) << born(day(2000, 2, 29)) << false;
+    QTest::newRow("29 Feb in a leap year stays")
+        << QDate(2028, 2, 28) << birthday(1) << born(day(2000, 2, 29)) << true;
 
     // Days without SMS, item 1 = 5 days.
     QTest::newRow("never sent passes") << dec14 << silent(1) << lastSent(std::nullopt) << true;
     QTest::newRow("placeholder last date passes") << dec14 << silent(1) << lastSent(0.0) << true;
-    QTest::newRow("sent 5 days ago is within the 5 days") << dec14 << silent(1) << lastSent(day(2026, 12, 9) + 0.9)
-                                                         << false;
+    QTest::newRow("sent 5 days ago is within the 5 days")
+        << dec14 << silent(1) << lastSent(day(2026, 12, 9) + 0.9) << false;
     QTest::newRow("sent 6 days ago passes") << dec14 << silent(1) << lastSent(day(2026, 12, 8) + 0.9) << true;
     QTest::newRow("sent today") << dec14 << silent(1) << lastSent(day(2026, 12, 14) + 0.1) << false;
     QTest::newRow("300天: sent 301 days ago") << dec14 << silent(9) << lastSent(day(2026, 12, 14) - 301) << true;
@@ -217,7 +235,9 @@ void TestContactFilter::accepts_data()
         f.setCompanyBox(QStringLiteral("华信"));
         f.setGroupPath(QStringLiteral("客户\\"));
     };
-    Person all{.name = QStringLiteral("张三"), .company = QStringLiteral("华信"), .cxm = QStringLiteral("ZS"),
+    Person all{.name = QStringLiteral("张三"),
+               .company = QStringLiteral("华信"),
+               .cxm = QStringLiteral("ZS"),
                .fltext = QStringLiteral("客户\\华北\\")};
     QTest::newRow("every condition holds") << dec14 << several << all << true;
     all.fltext = QStringLiteral("供应商\\");

@@ -22,7 +22,10 @@ qint64 addContact(const QString& name, const QString& company, std::optional<dou
     return ContactTable::insert(c);
 }
 
-double day(int y, int m, int d) { return OleDate::fromDate(QDate(y, m, d)); }
+double day(int y, int m, int d)
+{
+    return OleDate::fromDate(QDate(y, m, d));
+}
 } // namespace
 
 class TestContactListModel : public QObject {

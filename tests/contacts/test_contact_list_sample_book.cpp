@@ -26,7 +26,8 @@ void TestSampleBook::fillsAnEmptyBookConsistently()
 
     // Every group path the tree gives, and every group below a parent that exists.
     QSet<QString> paths;
-    const std::function<void(const GroupNode&, const QString&)> collect = [&](const GroupNode& n, const QString& up) {
+    const std::function<void(const GroupNode&, const QString&)> collect = [&](const GroupNode& n,
+                                                                              const QString& up) {
         const QString path = up + UpperAscii(n.label) + u'\\';
         paths.insert(path);
         for (const GroupNode& child : n.children)
@@ -44,8 +45,9 @@ void TestSampleBook::fillsAnEmptyBookConsistently()
 
     QSet<QString> mobiles;
     int ungrouped = 0, unrecordedBirthdays = 0;
-    QSqlQuery q = RunQuery(QStringLiteral("SELECT name, company, Mobiletel, fltext, cxm, companycxm, birthday, cjr "
-                                          "FROM KSMS_lxr"));
+    QSqlQuery q =
+        RunQuery(QStringLiteral("SELECT name, company, Mobiletel, fltext, cxm, companycxm, birthday, cjr "
+                                "FROM KSMS_lxr"));
     while (q.next()) {
         const QString name = q.value(0).toString();
         QVERIFY2(!name.isEmpty(), "every sample contact has a name");

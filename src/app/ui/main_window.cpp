@@ -83,8 +83,7 @@ QPushButton* makeButton(QWidget* parent, const QString& objectName, const QStrin
 }
 } // namespace
 
-Tsms_lxrForm::Tsms_lxrForm(QWidget* owner)
-    : QDialog(owner), m_filter(Clock::current().today())
+Tsms_lxrForm::Tsms_lxrForm(QWidget* owner) : QDialog(owner), m_filter(Clock::current().today())
 {
     setObjectName(QStringLiteral("sms_lxrForm"));
     setWindowTitle(QStringLiteral("青禾短信通单机版"));
@@ -184,8 +183,8 @@ void Tsms_lxrForm::buildToolbar(QHBoxLayout* row)
     Button5->hide();
     Button9->hide();
     // Modules of later releases: present, not yet available.
-    for (QPushButton* later : {Button5, Button6, Button7, Button9, Button10, Button11, Button15, Button16, Button17,
-                               Button19})
+    for (QPushButton* later :
+         {Button5, Button6, Button7, Button9, Button10, Button11, Button15, Button16, Button17, Button19})
         later->setEnabled(false);
     row->addStretch(1);
     Label21 = new QLabel(QString::fromUtf8(BuildSettings::VendorUrl), this);
@@ -274,8 +273,8 @@ QWidget* Tsms_lxrForm::buildFilterBar()
     ComboBox2 = new QComboBox(bar);
     ComboBox2->setObjectName(QStringLiteral("ComboBox2"));
     ComboBox2->addItems({QStringLiteral("无"), QStringLiteral("1天"), QStringLiteral("2天"), QStringLiteral("3天"),
-                         QStringLiteral("4天"), QStringLiteral("5天"), QStringLiteral("6天"), QStringLiteral("7天"),
-                         QStringLiteral("10天"), QStringLiteral("30天")});
+                         QStringLiteral("4天"), QStringLiteral("5天"), QStringLiteral("6天"),
+                         QStringLiteral("7天"), QStringLiteral("10天"), QStringLiteral("30天")});
     birthdayLabel->setBuddy(ComboBox2);
     row->addWidget(birthdayLabel);
     row->addWidget(ComboBox2);
@@ -558,7 +557,8 @@ void Tsms_lxrForm::RebuildGroupTree()
     ungrouped->setData(0, Qt::UserRole, qint64(-1));
     const std::function<void(QTreeWidgetItem*, const GroupNode&)> add = [&](QTreeWidgetItem* parent,
                                                                             const GroupNode& node) {
-        auto* entry = parent ? new QTreeWidgetItem(parent, {node.label}) : new QTreeWidgetItem(m_tree, {node.label});
+        auto* entry =
+            parent ? new QTreeWidgetItem(parent, {node.label}) : new QTreeWidgetItem(m_tree, {node.label});
         entry->setData(0, Qt::UserRole, node.id);
         for (const GroupNode& child : node.children)
             add(entry, child);

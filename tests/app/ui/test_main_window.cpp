@@ -15,13 +15,13 @@
 
 #include <QComboBox>
 #include <QFile>
-#include <QProcess>
-#include <QRegularExpression>
 #include <QFocusEvent>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTableView>
 #include <QTest>
 #include <QTreeWidget>
@@ -67,8 +67,7 @@ void fillBook(const TestEnvironment& env)
                OleDate::fromDate(env.clock.today().addYears(-40).addDays(2)));
 }
 
-template <typename T>
-T* child(QWidget& window, const char* name)
+template <typename T> T* child(QWidget& window, const char* name)
 {
     T* found = window.findChild<T*>(QString::fromLatin1(name));
     if (!found)
@@ -88,7 +87,10 @@ QTreeWidgetItem* entryNamed(QTreeWidget* tree, const QString& text)
     return found.isEmpty() ? nullptr : found.first();
 }
 
-QColor textColour(QLineEdit* box) { return box->palette().color(QPalette::Text); }
+QColor textColour(QLineEdit* box)
+{
+    return box->palette().color(QPalette::Text);
+}
 
 const QString AccountQuestion = QStringLiteral(
     "你使用当前程序未完成青禾短信账户的申请与配置\r申请短信账户后才能发送短信，并可将通讯录上传网络服务器\r"
@@ -335,8 +337,8 @@ void TestMainWindow::toolbarCaptionsAndHints()
         QCOMPARE(button->isVisible(), e.shown);
         QVERIFY2(!button->autoDefault(), e.name);
     }
-    for (const char* later : {"Button6", "Button7", "Button10", "Button11", "Button15", "Button16", "Button17",
-                              "Button19"})
+    for (const char* later :
+         {"Button6", "Button7", "Button10", "Button11", "Button15", "Button16", "Button17", "Button19"})
         QVERIFY2(!child<QPushButton>(window, later)->isEnabled(), later);
     QVERIFY(child<QPushButton>(window, "Button1")->isEnabled());
     QTest::mouseClick(child<QLabel>(window, "Label21"), Qt::LeftButton);
@@ -543,15 +545,17 @@ void TestMainWindow::versionCheckAsksTheLocalGateway()
     QVERIFY(version.open(QIODevice::WriteOnly));
     version.write("version=2.5.0\r\n");
     version.close();
-    const QString question = QStringLiteral(
-        "程序检测青禾短信通服务器发布了更新版本\r建议下载升级,升级过程中将暂时关闭程序\r升级完成后提示重新运行,要下载升级吗？");
+    const QString question = QStringLiteral("程序检测青禾短信通服务器发布了更新版本\r建议下载升级,"
+                                            "升级过程中将暂时关闭程序\r升级完成后提示重新运行,要下载升级吗？");
 
     // Checked four days ago: the server is not asked.
     Settings::setLastUpdateCheck(env.clock.today().addDays(-4));
     QVERIFY(!Tsms_lxrForm(nullptr).CheckForUpdate());
     // Six days ago, and the server has what version.txt names: no question, the date is rewritten.
     Settings::setLastUpdateCheck(env.clock.today().addDays(-6));
-    { Tsms_lxrForm window(nullptr); }
+    {
+        Tsms_lxrForm window(nullptr);
+    }
     QCOMPARE(Settings::lastUpdateCheck(), env.clock.today());
     QVERIFY(env.prompt.shown.isEmpty());
     // An older version.txt: the question comes; No leaves the program running.
