@@ -27,6 +27,11 @@ TestEnvironment::TestEnvironment(const Options& options)
     Clock::install(&clock);
     setEndProcessHandler([] { throw ProcessEnded{}; });
     ResetSession();
+    // A window that asks the gateway (the version check) meets a closed local
+    // port at once instead of looking up the vendor's host; tests that talk to
+    // the local gateway set these themselves.
+    qputenv("QINGHE_GATEWAY_HOST", "127.0.0.1");
+    qputenv("QINGHE_GATEWAY_PORT", "1");
     if (options.copyDataFile) {
         if (!QFile::copy(deliveredDataFile(), dataFile()))
             Database::createDataFile(dataFile());
@@ -48,6 +53,8 @@ TestEnvironment::~TestEnvironment()
     Clock::install(nullptr);
     setEndProcessHandler({});
     ResetSession();
+    qunsetenv("QINGHE_GATEWAY_HOST");
+    qunsetenv("QINGHE_GATEWAY_PORT");
     AppPaths::overrideProgramDir({});
     AppPaths::overrideSystemDir({});
     AppPaths::overrideTempDir({});

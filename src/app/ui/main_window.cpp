@@ -79,6 +79,8 @@ QPushButton* makeButton(QWidget* parent, const QString& objectName, const QStrin
     // Enter belongs to the filter boxes; no button may take it as the default.
     button->setAutoDefault(false);
     button->setDefault(false);
+    // As narrow as its caption allows, so the whole toolbar fits a 1280-pixel screen.
+    button->setMinimumWidth(button->fontMetrics().horizontalAdvance(QString(caption).remove(u'&')) + 18);
     return button;
 }
 } // namespace
@@ -206,7 +208,7 @@ QLineEdit* Tsms_lxrForm::addFilterBox(QHBoxLayout* row, const QString& objectNam
     auto* box = new QLineEdit(this);
     box->setObjectName(objectName);
     box->setToolTip(hint);
-    box->setMinimumWidth(width);
+    box->setMinimumWidth(width / 2);
     label->setBuddy(box);
     row->addWidget(label);
     row->addWidget(box, width);
