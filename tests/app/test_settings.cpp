@@ -4,18 +4,11 @@
 #include "platform/profile_file.h"
 #include "store/content_cipher.h"
 #include "support/test_environment.h"
+#include "support/test_files.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTest>
-
-namespace {
-QByteArray readAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-} // namespace
 
 class TestSettings : public QObject {
     Q_OBJECT
@@ -57,10 +50,10 @@ private Q_SLOTS:
         QCOMPARE(systemFiles, (QStringList{QStringLiteral("SMS.ini"), QStringLiteral("busi.ini"),
                                            QStringLiteral("smzinidjb")}));
         QCOMPARE(QDir(env.programDir()).entryList(QDir::Files), QStringList{QStringLiteral("config.ini")});
-        QCOMPARE(readAll(env.systemDir() + QStringLiteral("/SMS.ini")), QByteArray("[sms]\r\ndxbb=lsfd\r\n"));
+        QCOMPARE(ReadFileBytes(env.systemDir() + QStringLiteral("/SMS.ini")), QByteArray("[sms]\r\ndxbb=lsfd\r\n"));
         // GBK on disk.
         QCOMPARE(
-            readAll(env.programFile(QStringLiteral("config.ini"))),
+            ReadFileBytes(env.programFile(QStringLiteral("config.ini"))),
             QByteArray(
                 "[smz]\r\nqs=\xC7\xE0\xBA\xCC\xB9\xAB\xCB\xBE\r\n[lrjy]\r\nebm=\xCF\xFA\xCA\xDB\xB2\xBF\r\n"));
         QCOMPARE(Settings::editionArgument(), QStringLiteral("lsfd"));
@@ -82,7 +75,7 @@ private Q_SLOTS:
         Settings::setRange(QDate(2026, 12, 1), QDate(2026, 12, 8));
         QByteArray expected = suite;
         expected.replace("keep=1\r\n", "keep=1\r\ndefa1=2026-12-01\r\ndefa2=2026-12-08\r\n");
-        QCOMPARE(readAll(Settings::busiIniPath()), expected);
+        QCOMPARE(ReadFileBytes(Settings::busiIniPath()), expected);
     }
 
     void loginMemoryOnAndOff()
@@ -92,7 +85,7 @@ private Q_SLOTS:
         Settings::setLoginMemory(QStringLiteral("张三"), cipher, true);
         QCOMPARE(Settings::rememberedPasswordCipher(), cipher);
         QCOMPARE(Settings::rememberPassword(), true);
-        QCOMPARE(readAll(Settings::loginMemoryPath()),
+        QCOMPARE(ReadFileBytes(Settings::loginMemoryPath()),
                  QByteArray("[user]\r\nuser=\xD5\xC5\xC8\xFD\r\npaas=") + cipher.toLatin1() + "\r\njymm=1\r\n");
 
         Settings::setLoginMemory(QString(), QString(), false);
@@ -124,7 +117,7 @@ private Q_SLOTS:
         out.personalEmail = QStringLiteral("me@example.cn");
         Settings::writeMailHandOver(out);
 
-        const QByteArray file = readAll(Settings::mailIniPath());
+        const QByteArray file = ReadFileBytes(Settings::mailIniPath());
         QVERIFY(!file.contains("pw"));
         QVERIFY(file.contains("ServerPort=25\r\n"));
         QVERIFY(file.contains("[Email]\r\nPersonalEmail=me@example.cn\r\n"));

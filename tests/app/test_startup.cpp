@@ -4,18 +4,13 @@
 #include "app/startup.h"
 #include "platform/profile_file.h"
 #include "support/test_environment.h"
+#include "support/test_files.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTest>
 
 namespace {
-QByteArray readAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 void writeFile(const QString& path, const QByteArray& content)
 {
     QFile file(path);
@@ -77,13 +72,13 @@ private Q_SLOTS:
 
         const QString desktopFile = places.desktopDir + QStringLiteral("/青禾短讯通单机版.desktop");
         const QString menuFile = places.applicationsDir + QStringLiteral("/青禾短讯通/青禾短讯通单机版.desktop");
-        const QByteArray content = readAll(desktopFile);
+        const QByteArray content = ReadFileBytes(desktopFile);
         QVERIFY(content.startsWith("[Desktop Entry]\n"));
         QVERIFY(content.contains("\nName=青禾短讯通单机版\n"));
         // Blanks and $ in the path must not split or expand the command.
         QVERIFY2(content.contains("\nExec=\"/opt/qing he/\\\\$HOME/Qinghe\"\n"), content.constData());
         QVERIFY(content.contains("\nPath=/opt/qing he\n"));
-        QCOMPARE(readAll(menuFile), content);
+        QCOMPARE(ReadFileBytes(menuFile), content);
         QVERIFY(QFileInfo(desktopFile).permissions() & QFile::ExeOwner);
     }
 
@@ -100,14 +95,14 @@ private Q_SLOTS:
         QDir().mkpath(places.desktopDir);
         writeFile(desktopFile, "mine");
         CreateShortcuts(places);
-        QCOMPARE(readAll(desktopFile), QByteArray("mine"));
-        QCOMPARE(readAll(menuFile), QByteArray("mine"));
+        QCOMPARE(ReadFileBytes(desktopFile), QByteArray("mine"));
+        QCOMPARE(ReadFileBytes(menuFile), QByteArray("mine"));
 
         // With the menu entry there, a deleted desktop shortcut is not made again.
         QFile::remove(desktopFile);
         CreateShortcuts(places);
         QVERIFY(!QFileInfo::exists(desktopFile));
-        QCOMPARE(readAll(menuFile), QByteArray("mine"));
+        QCOMPARE(ReadFileBytes(menuFile), QByteArray("mine"));
     }
 
     void shortcutFailuresAreIgnored()
@@ -120,7 +115,7 @@ private Q_SLOTS:
         writeFile(places.applicationsDir + QStringLiteral("/青禾短讯通"), "in the way");
         CreateShortcuts(places);
         QVERIFY(!QFileInfo::exists(places.desktopDir));
-        QCOMPARE(readAll(places.applicationsDir + QStringLiteral("/青禾短讯通")), QByteArray("in the way"));
+        QCOMPARE(ReadFileBytes(places.applicationsDir + QStringLiteral("/青禾短讯通")), QByteArray("in the way"));
     }
 };
 

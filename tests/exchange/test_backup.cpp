@@ -3,6 +3,7 @@
 #include "platform/app_paths.h"
 #include "store/database.h"
 #include "support/test_environment.h"
+#include "support/test_files.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,12 +13,6 @@
 #include <QTest>
 
 namespace {
-QByteArray readAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 void addContact(const QString& name)
 {
     RunQuery(QStringLiteral("INSERT INTO KSMS_lxr (name) VALUES (?)"), {name});
@@ -129,20 +124,20 @@ private Q_SLOTS:
         const QString backup = BackUpDataFile();
         addContact(QStringLiteral("甲"));
         Database::close();
-        const QByteArray before = readAll(env.dataFile());
+        const QByteArray before = ReadFileBytes(env.dataFile());
         QVERIFY(Database::open(env.dataFile()));
 
         const QString kept = RestoreDataFile(backup);
         QVERIFY(!Database::isOpen());
-        QCOMPARE(readAll(env.dataFile()), readAll(backup));
+        QCOMPARE(ReadFileBytes(env.dataFile()), ReadFileBytes(backup));
         QCOMPARE(QFileInfo(kept).fileName(), QStringLiteral("zaveve2026年12月14日10时00分00秒恢复前备份.mdb"));
-        QCOMPARE(readAll(kept), before);
+        QCOMPARE(ReadFileBytes(kept), before);
         QVERIFY(IsRestorableBackup(kept));
 
         // A second restore in the same second keeps its own copy too.
         const QString keptAgain = RestoreDataFile(kept);
         QVERIFY(keptAgain != kept);
-        QCOMPARE(readAll(env.dataFile()), before);
+        QCOMPARE(ReadFileBytes(env.dataFile()), before);
         QCOMPARE(ListBackups().size(), 3);
     }
 
@@ -150,7 +145,7 @@ private Q_SLOTS:
     {
         TestEnvironment env({.copyDataFile = false, .openDatabase = false});
         QCOMPARE(RestoreDataFile(TestEnvironment::deliveredDataFile()), QString());
-        QCOMPARE(readAll(env.dataFile()), readAll(TestEnvironment::deliveredDataFile()));
+        QCOMPARE(ReadFileBytes(env.dataFile()), ReadFileBytes(TestEnvironment::deliveredDataFile()));
     }
 
     void failedRestoreLeavesEverythingAsItWas()
@@ -158,12 +153,12 @@ private Q_SLOTS:
         TestEnvironment env;
         addContact(QStringLiteral("甲"));
         Database::close();
-        const QByteArray before = readAll(env.dataFile());
+        const QByteArray before = ReadFileBytes(env.dataFile());
         QVERIFY(Database::open(env.dataFile()));
         // Opens as a file but fails on the first read.
         QVERIFY_THROWS_EXCEPTION(AppError, RestoreDataFile(QStringLiteral("/proc/self/mem")));
         QVERIFY_THROWS_EXCEPTION(AppError, RestoreDataFile(env.programFile(QStringLiteral("zaveve-none.mdb"))));
-        QCOMPARE(readAll(env.dataFile()), before);
+        QCOMPARE(ReadFileBytes(env.dataFile()), before);
         QVERIFY(Database::isOpen());
         QCOMPARE(QueryValue(QStringLiteral("SELECT COUNT(*) FROM KSMS_lxr")).toInt(), 1);
         QCOMPARE(ListBackups(), QStringList());

@@ -1,3 +1,4 @@
+#include "support/test_files.h"
 #include "app/session_state.h"
 #include "app/settings.h"
 #include "app/ui/change_password_dialog.h"
@@ -14,6 +15,7 @@
 #include "store/operator_table.h"
 #include "support/test_environment.h"
 #include "support/ui/test_modal_runner.h"
+#include "support/ui/widget_lookup.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -29,20 +31,6 @@ const QString Admin = QStringLiteral("超级用户");
 const QString WrongPassword = QStringLiteral("登录密码输入错误，请重试登录密码\r如果下载第一次使用，请密码为空");
 const QString ExitMessage =
     QStringLiteral("程序必须强制退出，若备份恢复请重新登录\r程序登录密码也恢复成原备份时的密码");
-
-template <typename T> T* child(QWidget& w, const char* name)
-{
-    T* found = w.findChild<T*>(QString::fromLatin1(name));
-    if (!found)
-        qFatal("no control %s", name);
-    return found;
-}
-
-QByteArray readAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 // A login window whose checks look only at what the test set up: its own
 // shortcut folders, and process names no other program uses.
@@ -62,8 +50,8 @@ struct LoginFixture {
         window.RunCreationChecks();
         window.show();
     }
-    QLineEdit& password() { return *child<QLineEdit>(window, "Edit2"); }
-    QCheckBox& remember() { return *child<QCheckBox>(window, "CheckBox1"); }
+    QLineEdit& password() { return *Child<QLineEdit>(window, "Edit2"); }
+    QCheckBox& remember() { return *Child<QCheckBox>(window, "CheckBox1"); }
 
     Tloginform window;
     TestModalRunner runner;
@@ -79,18 +67,18 @@ private Q_SLOTS:
         TestEnvironment env;
         Tloginform w;
         QCOMPARE(w.windowTitle(), QStringLiteral("通讯录登录验证 按F1帮助"));
-        QCOMPARE(child<QLineEdit>(w, "Edit1")->text(), Admin);
-        QVERIFY(child<QLineEdit>(w, "Edit1")->isHidden());
-        QCOMPARE(child<QLineEdit>(w, "Edit2")->echoMode(), QLineEdit::Password);
-        QCOMPARE(child<QCheckBox>(w, "CheckBox1")->text(), QStringLiteral("记忆密码登录"));
-        QCOMPARE(child<QPushButton>(w, "Button1")->text(), QStringLiteral("登录"));
-        QVERIFY(child<QPushButton>(w, "Button1")
+        QCOMPARE(Child<QLineEdit>(w, "Edit1")->text(), Admin);
+        QVERIFY(Child<QLineEdit>(w, "Edit1")->isHidden());
+        QCOMPARE(Child<QLineEdit>(w, "Edit2")->echoMode(), QLineEdit::Password);
+        QCOMPARE(Child<QCheckBox>(w, "CheckBox1")->text(), QStringLiteral("记忆密码登录"));
+        QCOMPARE(Child<QPushButton>(w, "Button1")->text(), QStringLiteral("登录"));
+        QVERIFY(Child<QPushButton>(w, "Button1")
                     ->toolTip()
                     .endsWith(QString::fromUtf8(BuildSettings::InitialPasswordHint)));
-        QCOMPARE(child<QPushButton>(w, "Button2")->text(), QStringLiteral("取消"));
-        QCOMPARE(child<QPushButton>(w, "Button2")->toolTip(), QStringLiteral("退出软件"));
-        QCOMPARE(child<QPushButton>(w, "Button3")->text(), QStringLiteral("修改密码"));
-        QCOMPARE(child<QPushButton>(w, "Button3")->toolTip(), QStringLiteral("修改你的软件登录密码"));
+        QCOMPARE(Child<QPushButton>(w, "Button2")->text(), QStringLiteral("取消"));
+        QCOMPARE(Child<QPushButton>(w, "Button2")->toolTip(), QStringLiteral("退出软件"));
+        QCOMPARE(Child<QPushButton>(w, "Button3")->text(), QStringLiteral("修改密码"));
+        QCOMPARE(Child<QPushButton>(w, "Button3")->toolTip(), QStringLiteral("修改你的软件登录密码"));
         QStringList labels;
         for (QLabel* label : w.findChildren<QLabel*>())
             labels << label->text();
@@ -213,11 +201,11 @@ private Q_SLOTS:
         f.start();
         // The old password typed in lower case passes: the dialog folds it.
         f.runner.once<Txgmmform>([&](Txgmmform& d) {
-            QCOMPARE(child<QLineEdit>(d, "Edit1")->text(), Admin);
-            child<QLineEdit>(d, "Edit2")->setText(QStringLiteral("old"));
-            child<QLineEdit>(d, "Edit3")->setText(QStringLiteral("  new1 "));
-            child<QLineEdit>(d, "Edit4")->setText(QStringLiteral("NEW1"));
-            child<QPushButton>(d, "Button1")->click();
+            QCOMPARE(Child<QLineEdit>(d, "Edit1")->text(), Admin);
+            Child<QLineEdit>(d, "Edit2")->setText(QStringLiteral("old"));
+            Child<QLineEdit>(d, "Edit3")->setText(QStringLiteral("  new1 "));
+            Child<QLineEdit>(d, "Edit4")->setText(QStringLiteral("NEW1"));
+            Child<QPushButton>(d, "Button1")->click();
         });
         f.window.Button3Click();
         QVERIFY(env.prompt.shown.isEmpty());
@@ -225,10 +213,10 @@ private Q_SLOTS:
 
         // Cancelled: nothing changes.
         f.runner.once<Txgmmform>([&](Txgmmform& d) {
-            child<QLineEdit>(d, "Edit2")->setText(QStringLiteral("NEW1"));
-            child<QLineEdit>(d, "Edit3")->setText(QStringLiteral("X"));
-            child<QLineEdit>(d, "Edit4")->setText(QStringLiteral("X"));
-            child<QPushButton>(d, "Button2")->click();
+            Child<QLineEdit>(d, "Edit2")->setText(QStringLiteral("NEW1"));
+            Child<QLineEdit>(d, "Edit3")->setText(QStringLiteral("X"));
+            Child<QLineEdit>(d, "Edit4")->setText(QStringLiteral("X"));
+            Child<QPushButton>(d, "Button2")->click();
         });
         f.window.Button3Click();
         QCOMPARE(DecryptContent(*OperatorTable::storedPassword(Admin)), QStringLiteral("NEW1"));
@@ -261,9 +249,9 @@ private Q_SLOTS:
         QFETCH(QString, message);
         TestEnvironment env;
         Txgmmform d(Admin, QStringLiteral("OLD"));
-        child<QLineEdit>(d, "Edit2")->setText(old);
-        child<QLineEdit>(d, "Edit3")->setText(fresh);
-        child<QLineEdit>(d, "Edit4")->setText(confirmation);
+        Child<QLineEdit>(d, "Edit2")->setText(old);
+        Child<QLineEdit>(d, "Edit3")->setText(fresh);
+        Child<QLineEdit>(d, "Edit4")->setText(confirmation);
         d.Button1Click();
         QCOMPARE(env.prompt.texts(), QStringList{message});
         QVERIFY(!d.Confirmed);
@@ -273,7 +261,7 @@ private Q_SLOTS:
     {
         TestEnvironment env;
         Txgmmform d(Admin, QString());
-        QLineEdit* box = child<QLineEdit>(d, "Edit3");
+        QLineEdit* box = Child<QLineEdit>(d, "Edit3");
         QCOMPARE(box->echoMode(), QLineEdit::Password);
         QTest::keyClicks(box, QStringLiteral("ab1"));
         QCOMPARE(box->text(), QStringLiteral("AB1"));
@@ -323,7 +311,7 @@ private Q_SLOTS:
         QVERIFY(texts[1].startsWith(QStringLiteral("你确信要恢复青禾短信数据文件吗?")));
         QCOMPARE(texts[2], QStringLiteral("数据成功从备份文件恢复"));
         QCOMPARE(texts[3], ExitMessage);
-        QCOMPARE(readAll(env.dataFile()), readAll(backup));
+        QCOMPARE(ReadFileBytes(env.dataFile()), ReadFileBytes(backup));
     }
 
     void missingDataFileDisablesLoginAndEnds()
@@ -338,8 +326,8 @@ private Q_SLOTS:
         QVERIFY(texts[0].endsWith(QString::fromUtf8(BuildSettings::VendorUrl) +
                                   QStringLiteral("\r系统将引导你尝试从备份恢复数据文件")));
         QCOMPARE(texts[2], ExitMessage);
-        QVERIFY(!child<QPushButton>(f.window, "Button1")->isEnabled());
-        QVERIFY(!child<QPushButton>(f.window, "Button3")->isEnabled());
+        QVERIFY(!Child<QPushButton>(f.window, "Button1")->isEnabled());
+        QVERIFY(!Child<QPushButton>(f.window, "Button3")->isEnabled());
         QVERIFY(!QFileInfo::exists(env.dataFile()));
     }
 
@@ -355,12 +343,12 @@ private Q_SLOTS:
         QCOMPARE(env.prompt.shown.size(), 1);
         QCOMPARE(env.prompt.shown[0].kind, ScriptedPrompt::Kind::Error);
 
-        Q_EMIT child<QLabel>(f.window, "Label7")->linkActivated(QString::fromUtf8(BuildSettings::VendorUrl));
+        Q_EMIT Child<QLabel>(f.window, "Label7")->linkActivated(QString::fromUtf8(BuildSettings::VendorUrl));
         QCOMPARE(env.desktop.openedUrls, QStringList{QString::fromUtf8(BuildSettings::VendorUrl)});
 
         QEvent activate(QEvent::WindowActivate);
         QApplication::sendEvent(&f.window, &activate);
-        QCOMPARE(f.window.focusWidget(), child<QPushButton>(f.window, "Button1"));
+        QCOMPARE(f.window.focusWidget(), Child<QPushButton>(f.window, "Button1"));
     }
 
     void closingTheMainWindowEndsTheProgram()

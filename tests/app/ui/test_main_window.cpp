@@ -12,6 +12,7 @@
 #include "store/ole_date.h"
 #include "support/test_environment.h"
 #include "support/ui/test_modal_runner.h"
+#include "support/ui/widget_lookup.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -65,14 +66,6 @@ void fillBook(const TestEnvironment& env)
     addContact(QStringLiteral("赵四"), QStringLiteral("ZS"), QStringLiteral("客户\\华北北\\"));
     addContact(QStringLiteral("李四"), QStringLiteral("LS"), QString(),
                OleDate::fromDate(env.clock.today().addYears(-40).addDays(2)));
-}
-
-template <typename T> T* child(QWidget& window, const char* name)
-{
-    T* found = window.findChild<T*>(QString::fromLatin1(name));
-    if (!found)
-        qFatal("no control %s", name);
-    return found;
 }
 
 void focus(QWidget* box, QEvent::Type type)
@@ -134,14 +127,14 @@ void TestMainWindow::creationFillsTitleTreeAndCategories()
 
     Tsms_lxrForm window(nullptr);
     QCOMPARE(window.windowTitle(), QStringLiteral("青禾短信通单机版   欢迎:管理员登录使用"));
-    auto* categories = child<QComboBox>(window, "ComboBox1");
+    auto* categories = Child<QComboBox>(window, "ComboBox1");
     QStringList items;
     for (int i = 0; i < categories->count(); ++i)
         items << categories->itemText(i);
     QCOMPARE(items, QStringList({QStringLiteral("全部分类"), QStringLiteral("未分类"), QStringLiteral("批发"),
                                  QStringLiteral("零售")}));
 
-    auto* tree = child<QTreeWidget>(window, "GroupTree");
+    auto* tree = Child<QTreeWidget>(window, "GroupTree");
     QCOMPARE(tree->headerItem()->text(0), QStringLiteral("联系人分组选择"));
     QCOMPARE(tree->topLevelItemCount(), 4);
     QCOMPARE(tree->topLevelItem(0)->text(0), QStringLiteral("所有联系人"));
@@ -156,8 +149,8 @@ void TestMainWindow::creationFillsTitleTreeAndCategories()
     QCOMPARE(tree->topLevelItem(3)->text(0), QStringLiteral("供应商"));
     QVERIFY(!entryNamed(tree, QStringLiteral("孤儿")) && !entryNamed(tree, QStringLiteral("坏码")));
 
-    QCOMPARE(child<QLabel>(window, "ListCaption")->text(), Tsms_lxrForm::DefaultListCaption);
-    QCOMPARE(child<QComboBox>(window, "ComboBox2")->currentText(), QStringLiteral("无"));
+    QCOMPARE(Child<QLabel>(window, "ListCaption")->text(), Tsms_lxrForm::DefaultListCaption);
+    QCOMPARE(Child<QComboBox>(window, "ComboBox2")->currentText(), QStringLiteral("无"));
     QVERIFY(env.prompt.shown.isEmpty());
 }
 
@@ -169,7 +162,7 @@ void TestMainWindow::accountQuestionOnlyWithoutAccount()
     {
         Tsms_lxrForm window(nullptr);
         QCOMPARE(env.prompt.texts(), QStringList{AccountQuestion});
-        QVERIFY(child<QPushButton>(window, "Button8")->isEnabled()); // No leaves the window usable
+        QVERIFY(Child<QPushButton>(window, "Button8")->isEnabled()); // No leaves the window usable
     }
     env.prompt.clear();
     Session().GatewayAccount = QStringLiteral("8001");
@@ -185,22 +178,22 @@ void TestMainWindow::typingFiltersOnlyOnEnterOrChoice()
     ContactListModel* model = window.contactModel();
     QCOMPARE(model->visibleCount(), 3);
 
-    auto* name = child<QLineEdit>(window, "Edit5");
+    auto* name = Child<QLineEdit>(window, "Edit5");
     focus(name, QEvent::FocusIn);
     QTest::keyClicks(name, QStringLiteral("zs"));
     QCOMPARE(name->text(), QStringLiteral("ZS")); // typed letters arrive as capitals
     QCOMPARE(model->visibleCount(), 3);
     QTest::keyClick(name, Qt::Key_Return);
     QCOMPARE(model->visibleCount(), 2);
-    QCOMPARE(child<QLabel>(window, "CompanyFooter")->text(), QStringLiteral("2"));
+    QCOMPARE(Child<QLabel>(window, "CompanyFooter")->text(), QStringLiteral("2"));
 
     // A choice applies what was typed without Enter as well.
     name->setText(QStringLiteral("李"));
     QCOMPARE(model->visibleCount(), 2);
-    child<QComboBox>(window, "ComboBox2")->setCurrentIndex(2); // "2天"
+    Child<QComboBox>(window, "ComboBox2")->setCurrentIndex(2); // "2天"
     QCOMPARE(model->visibleCount(), 1);
     QCOMPARE(model->textAt(0, ContactListModel::NameColumn), QStringLiteral("李四"));
-    child<QComboBox>(window, "ComboBox2")->setCurrentIndex(1); // "1天": 李四's birthday is in 2 days
+    Child<QComboBox>(window, "ComboBox2")->setCurrentIndex(1); // "1天": 李四's birthday is in 2 days
     QCOMPARE(model->visibleCount(), 0);
 }
 
@@ -209,8 +202,8 @@ void TestMainWindow::choosingATreeEntryFilters()
     BookEnvironment env;
     fillBook(env);
     Tsms_lxrForm window(nullptr);
-    auto* tree = child<QTreeWidget>(window, "GroupTree");
-    auto* caption = child<QLabel>(window, "ListCaption");
+    auto* tree = Child<QTreeWidget>(window, "GroupTree");
+    auto* caption = Child<QLabel>(window, "ListCaption");
     ContactListModel* model = window.contactModel();
 
     tree->setCurrentItem(entryNamed(tree, QStringLiteral("华北")));
@@ -237,32 +230,32 @@ void TestMainWindow::clearFilterShowsEveryone()
     BookEnvironment env;
     fillBook(env);
     Tsms_lxrForm window(nullptr);
-    auto* tree = child<QTreeWidget>(window, "GroupTree");
+    auto* tree = Child<QTreeWidget>(window, "GroupTree");
     tree->setCurrentItem(entryNamed(tree, QStringLiteral("客户")));
-    auto* post = child<QLineEdit>(window, "Edit6");
+    auto* post = Child<QLineEdit>(window, "Edit6");
     post->setText(QStringLiteral("经理"));
     QTest::keyClick(post, Qt::Key_Return);
-    child<QComboBox>(window, "ComboBox2")->setCurrentIndex(9);
+    Child<QComboBox>(window, "ComboBox2")->setCurrentIndex(9);
     QCOMPARE(window.contactModel()->visibleCount(), 0);
     addContact(QStringLiteral("新人"), QStringLiteral("XR"), QString()); // written by another module meanwhile
 
-    child<QPushButton>(window, "Button8")->click();
+    Child<QPushButton>(window, "Button8")->click();
     QCOMPARE(window.contactModel()->visibleCount(), 4);
     for (const char* box : {"Edit1", "Edit3", "Edit4", "Edit5", "Edit6", "Edit7"})
-        QVERIFY2(child<QLineEdit>(window, box)->text().isEmpty(), box);
-    QCOMPARE(child<QComboBox>(window, "ComboBox2")->currentIndex(), 0);
+        QVERIFY2(Child<QLineEdit>(window, box)->text().isEmpty(), box);
+    QCOMPARE(Child<QComboBox>(window, "ComboBox2")->currentIndex(), 0);
     QVERIFY(!tree->currentItem());
     QVERIFY(window.contactFilter().groupPath().isEmpty());
-    QCOMPARE(textColour(child<QLineEdit>(window, "Edit5")), QColor(0, 0, 0));
-    QCOMPARE(child<QLabel>(window, "CompanyFooter")->text(), QStringLiteral("4"));
+    QCOMPARE(textColour(Child<QLineEdit>(window, "Edit5")), QColor(0, 0, 0));
+    QCOMPARE(Child<QLabel>(window, "CompanyFooter")->text(), QStringLiteral("4"));
 }
 
 void TestMainWindow::placeholdersOfNameAndCompany()
 {
     BookEnvironment env;
     Tsms_lxrForm window(nullptr);
-    auto* name = child<QLineEdit>(window, "Edit5");
-    auto* company = child<QLineEdit>(window, "Edit1");
+    auto* name = Child<QLineEdit>(window, "Edit5");
+    auto* company = Child<QLineEdit>(window, "Edit1");
     QCOMPARE(name->text(), QStringLiteral("可拼音码"));
     QCOMPARE(company->text(), QStringLiteral("输入公司名查询"));
     QVERIFY(window.contactFilter().nameWords().isEmpty());
@@ -331,7 +324,7 @@ void TestMainWindow::toolbarCaptionsAndHints()
     };
     window.show();
     for (const Expected& e : buttons) {
-        auto* button = child<QPushButton>(window, e.name);
+        auto* button = Child<QPushButton>(window, e.name);
         QCOMPARE(button->text(), QString::fromUtf16(e.caption));
         QCOMPARE(button->toolTip(), QString::fromUtf16(e.hint));
         QCOMPARE(button->isVisible(), e.shown);
@@ -339,15 +332,15 @@ void TestMainWindow::toolbarCaptionsAndHints()
     }
     for (const char* later :
          {"Button6", "Button7", "Button10", "Button11", "Button15", "Button16", "Button17", "Button19"})
-        QVERIFY2(!child<QPushButton>(window, later)->isEnabled(), later);
-    QVERIFY(child<QPushButton>(window, "Button1")->isEnabled());
-    QTest::mouseClick(child<QLabel>(window, "Label21"), Qt::LeftButton);
+        QVERIFY2(!Child<QPushButton>(window, later)->isEnabled(), later);
+    QVERIFY(Child<QPushButton>(window, "Button1")->isEnabled());
+    QTest::mouseClick(Child<QLabel>(window, "Label21"), Qt::LeftButton);
     QCOMPARE(env.desktop.openedUrls.size(), 1);
 
     // F1 from anywhere in the window opens the help.
     QVERIFY(QTest::qWaitForWindowActive(&window));
-    child<QLineEdit>(window, "Edit3")->setFocus();
-    QTest::keyClick(child<QLineEdit>(window, "Edit3"), Qt::Key_F1);
+    Child<QLineEdit>(window, "Edit3")->setFocus();
+    QTest::keyClick(Child<QLineEdit>(window, "Edit3"), Qt::Key_F1);
     QCOMPARE(env.desktop.openedFiles, QStringList{env.programFile(QStringLiteral("qinghe.chm"))});
 }
 
@@ -357,13 +350,13 @@ void TestMainWindow::exitAsksFirst()
     Tsms_lxrForm window(nullptr);
     window.show();
     env.prompt.answerQuestion(false);
-    child<QPushButton>(window, "Button1")->click();
+    Child<QPushButton>(window, "Button1")->click();
     QCOMPARE(env.prompt.lastText(), QStringLiteral("你确信要退出本软件吗?"));
     QVERIFY(window.isVisible());
     QTest::keyClick(&window, Qt::Key_Escape); // Escape does not close the book unasked
     QVERIFY(window.isVisible());
     env.prompt.answerQuestion(true);
-    child<QPushButton>(window, "Button1")->click();
+    Child<QPushButton>(window, "Button1")->click();
     QVERIFY(!window.isVisible());
     QCOMPARE(window.result(), int(QDialog::Accepted));
 }
@@ -375,7 +368,7 @@ void TestMainWindow::columnsFollowTheListWidth()
     window.resize(1000, 700);
     window.show();
     QCoreApplication::processEvents();
-    auto* list = child<QTableView>(window, "ContactList");
+    auto* list = Child<QTableView>(window, "ContactList");
     // The operator widens the name column.
     list->setColumnWidth(ContactListModel::NameColumn, 100);
     const int before = list->width();
@@ -409,7 +402,7 @@ void TestMainWindow::addLandsInTheViewedGroup()
     TestModalRunner runner;
     fillBook(env);
     Tsms_lxrForm window(nullptr);
-    auto* tree = child<QTreeWidget>(window, "GroupTree");
+    auto* tree = Child<QTreeWidget>(window, "GroupTree");
     tree->setCurrentItem(entryNamed(tree, QStringLiteral("华北")));
     QCOMPARE(window.contactModel()->visibleCount(), 1);
 
@@ -420,11 +413,11 @@ void TestMainWindow::addLandsInTheViewedGroup()
         d.findChild<QLineEdit*>(QStringLiteral("Edit2"))->setText(QStringLiteral("13700137000"));
         d.findChild<QPushButton*>(QStringLiteral("Button1"))->click();
     });
-    child<QPushButton>(window, "Button3")->click();
+    Child<QPushButton>(window, "Button3")->click();
     QCOMPARE(presetGroup, QStringLiteral("客户\\华北\\"));
     // Everyone shows until the filter is applied again; the new contact is current.
     QCOMPARE(window.contactModel()->visibleCount(), 4);
-    QCOMPARE(child<QLineEdit>(window, "DetailName")->text(), QStringLiteral("王五"));
+    QCOMPARE(Child<QLineEdit>(window, "DetailName")->text(), QStringLiteral("王五"));
     QCOMPARE(ContactTable::find(*window.currentContactId())->groupPath, QStringLiteral("客户\\华北\\"));
 
     // Viewing the ungrouped contacts presets no group.
@@ -433,7 +426,7 @@ void TestMainWindow::addLandsInTheViewedGroup()
         presetGroup = d.findChild<QLineEdit*>(QStringLiteral("Edit6"))->text();
         d.findChild<QPushButton*>(QStringLiteral("Button2"))->click();
     });
-    child<QPushButton>(window, "Button3")->click();
+    Child<QPushButton>(window, "Button3")->click();
     QCOMPARE(presetGroup, QString());
     QCOMPARE(window.contactModel()->visibleCount(), 1); // cancelled: the filter stays on
 }
@@ -445,7 +438,7 @@ void TestMainWindow::editAndDeleteRefreshTheList()
     fillBook(env);
     Tsms_lxrForm window(nullptr);
     window.show();
-    auto* list = child<QTableView>(window, "ContactList");
+    auto* list = Child<QTableView>(window, "ContactList");
     ContactListModel* model = window.contactModel();
 
     runner.once<TAdd_lxrform>([](TAdd_lxrform& d) {
@@ -457,11 +450,11 @@ void TestMainWindow::editAndDeleteRefreshTheList()
     Q_EMIT list->doubleClicked(second); // a double-click edits, like 编辑&E
     QCOMPARE(runner.ran, QStringList{QStringLiteral("TAdd_lxrform")});
     QCOMPARE(model->textAt(1, ContactListModel::NameColumn), QStringLiteral("张三丰"));
-    QCOMPARE(child<QLineEdit>(window, "DetailName")->text(), QStringLiteral("张三丰"));
+    QCOMPARE(Child<QLineEdit>(window, "DetailName")->text(), QStringLiteral("张三丰"));
 
     list->selectAll();
     env.prompt.answerQuestion(true);
-    child<QPushButton>(window, "Button4")->click();
+    Child<QPushButton>(window, "Button4")->click();
     QCOMPARE(env.prompt.lastText(), QStringLiteral("你选中了共3个联系人?\r你确定要全部删除吗"));
     QCOMPARE(model->visibleCount(), 0);
     QCOMPARE(ContactTable::count(), 0);
@@ -473,22 +466,22 @@ void TestMainWindow::groupManagerResultsRefresh()
     TestModalRunner runner;
     fillBook(env);
     Tsms_lxrForm window(nullptr);
-    auto* tree = child<QTreeWidget>(window, "GroupTree");
+    auto* tree = Child<QTreeWidget>(window, "GroupTree");
 
     // Closed without changes: nothing is read again.
     runner.once<Tcatekmform>([](Tcatekmform&) { addGroup(QStringLiteral("002"), QStringLiteral("供应商")); });
-    child<QPushButton>(window, "Button12")->click();
+    Child<QPushButton>(window, "Button12")->click();
     QVERIFY(!entryNamed(tree, QStringLiteral("供应商")));
 
     runner.once<Tcatekmform>([](Tcatekmform& d) { d.GroupsChanged = true; });
-    child<QPushButton>(window, "Button12")->click();
+    Child<QPushButton>(window, "Button12")->click();
     QVERIFY(entryNamed(tree, QStringLiteral("供应商")));
 
     runner.once<Tcatekmform>([](Tcatekmform& d) {
         RunQuery(QStringLiteral("UPDATE KSMS_lxr SET fltext = '供应商\\'"));
         d.ContactsMoved = true;
     });
-    child<QPushButton>(window, "Button12")->click();
+    Child<QPushButton>(window, "Button12")->click();
     tree->setCurrentItem(entryNamed(tree, QStringLiteral("供应商")));
     QCOMPARE(window.contactModel()->visibleCount(), 3);
 }
@@ -499,11 +492,11 @@ void TestMainWindow::backupWithoutRestoreReloadsAndClears()
     TestModalRunner runner;
     fillBook(env);
     Tsms_lxrForm window(nullptr);
-    auto* tree = child<QTreeWidget>(window, "GroupTree");
+    auto* tree = Child<QTreeWidget>(window, "GroupTree");
     tree->setCurrentItem(entryNamed(tree, QStringLiteral("华北")));
     QCOMPARE(window.contactModel()->visibleCount(), 1);
     runner.once<Tbackform>([](Tbackform&) { addContact(QStringLiteral("新人"), QString(), QString()); });
-    child<QPushButton>(window, "Button18")->click();
+    Child<QPushButton>(window, "Button18")->click();
     QCOMPARE(window.contactModel()->visibleCount(), 4);
     QVERIFY(!tree->currentItem());
 }
@@ -515,7 +508,7 @@ void TestMainWindow::restoreClosesTheBook()
     Tsms_lxrForm window(nullptr);
     window.show();
     runner.once<Tbackform>([](Tbackform& d) { d.Restored = true; });
-    child<QPushButton>(window, "Button18")->click();
+    Child<QPushButton>(window, "Button18")->click();
     QCOMPARE(env.prompt.lastText(), QStringLiteral("你操作了从备份恢复数据,为保证隐私安全，程序需要强制退出\r"
                                                    "退出后请用备份数据的密码重新登录"));
     QVERIFY(!window.isVisible());

@@ -1,9 +1,11 @@
+#include "support/test_files.h"
 #include "exchange/backup.h"
 #include "exchange/ui/backup_manager_window.h"
 #include "exchange/ui/backup_window.h"
 #include "store/database.h"
 #include "support/test_environment.h"
 #include "support/ui/test_modal_runner.h"
+#include "support/ui/widget_lookup.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,20 +18,6 @@ const QString RestoreQuestion =
     QStringLiteral("你确信要恢复青禾短信数据文件吗?\r"
                    "数据文件恢复后将导致你当前使用的所有数据恢复到该备份状态，包含密码\r"
                    "一般程序无问题请尽量不使用数据恢复");
-
-template <typename T> T* child(QWidget& w, const char* name)
-{
-    T* found = w.findChild<T*>(QString::fromLatin1(name));
-    if (!found)
-        qFatal("no control %s", name);
-    return found;
-}
-
-QByteArray readAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 QString makeFile(const QString& path, const QByteArray& content)
 {
@@ -57,8 +45,8 @@ private Q_SLOTS:
             {"Button3", {QStringLiteral("取消退出"), QString()}},
         };
         for (const auto& [name, texts] : buttons) {
-            QCOMPARE(child<QPushButton>(w, name)->text(), texts.first);
-            QCOMPARE(child<QPushButton>(w, name)->toolTip(), texts.second);
+            QCOMPARE(Child<QPushButton>(w, name)->text(), texts.first);
+            QCOMPARE(Child<QPushButton>(w, name)->toolTip(), texts.second);
         }
         QVERIFY(!w.Restored);
     }
@@ -68,7 +56,7 @@ private Q_SLOTS:
         TestEnvironment env;
         Tbackform w;
         w.show();
-        child<QPushButton>(w, "Button1")->click();
+        Child<QPushButton>(w, "Button1")->click();
         const QString path =
             QDir::toNativeSeparators(env.programFile(QStringLiteral("bak/zaveve2026年12月14日备份.mdb")));
         QCOMPARE(env.prompt.texts(), QStringList{QStringLiteral("数据文件成功备份到:") + path});
@@ -118,7 +106,7 @@ private Q_SLOTS:
     {
         TestEnvironment env;
         Database::close();
-        const QByteArray before = readAll(env.dataFile());
+        const QByteArray before = ReadFileBytes(env.dataFile());
         QVERIFY(Database::open(env.dataFile()));
         const QString refused = makeFile(env.programFile(QStringLiteral("bak/zaveve.bak")), "not a data file");
         Tbackform w;
@@ -131,7 +119,7 @@ private Q_SLOTS:
         QVERIFY(!w.isVisible());
         QVERIFY(Database::isOpen());
         Database::close();
-        QCOMPARE(readAll(env.dataFile()), before);
+        QCOMPARE(ReadFileBytes(env.dataFile()), before);
         QCOMPARE(ListBackups(), QStringList());
     }
 
@@ -141,7 +129,7 @@ private Q_SLOTS:
         const QString backup = BackUpDataFile();
         RunQuery(QStringLiteral("INSERT INTO KSMS_lxr (name) VALUES ('甲')"));
         Database::close();
-        const QByteArray before = readAll(env.dataFile());
+        const QByteArray before = ReadFileBytes(env.dataFile());
         QVERIFY(Database::open(env.dataFile()));
 
         Tbackform w;
@@ -150,10 +138,10 @@ private Q_SLOTS:
         w.Button2Click();
         QVERIFY(w.Restored);
         QCOMPARE(env.prompt.lastText(), QStringLiteral("数据成功从备份文件恢复"));
-        QCOMPARE(readAll(env.dataFile()), readAll(backup));
+        QCOMPARE(ReadFileBytes(env.dataFile()), ReadFileBytes(backup));
         const QStringList kept = ListBackups().filter(QStringLiteral("恢复前备份"));
         QCOMPARE(kept.size(), 1);
-        QCOMPARE(readAll(BackupFolder() + u'/' + kept[0]), before);
+        QCOMPARE(ReadFileBytes(BackupFolder() + u'/' + kept[0]), before);
     }
 
     void managerListsAndDeletes()
@@ -167,30 +155,30 @@ private Q_SLOTS:
         TestModalRunner runner;
         runner.once<TbackglForm>([&](TbackglForm& m) {
             QCOMPARE(m.windowTitle(), QStringLiteral("备份文件管理"));
-            auto* list = child<QListWidget>(m, "ListBox1");
+            auto* list = Child<QListWidget>(m, "ListBox1");
             QCOMPARE(list->count(), 3);
 
-            child<QPushButton>(m, "Button1")->click(); // nothing selected
+            Child<QPushButton>(m, "Button1")->click(); // nothing selected
             QCOMPARE(env.prompt.texts(), QStringList{QStringLiteral("没有要删除的备份文件")});
 
             list->setCurrentRow(1);
             const QString chosen = list->item(1)->text();
-            child<QPushButton>(m, "Button1")->click(); // answered No
+            Child<QPushButton>(m, "Button1")->click(); // answered No
             QCOMPARE(list->count(), 3);
             env.prompt.answerQuestion(true);
-            child<QPushButton>(m, "Button1")->click();
+            Child<QPushButton>(m, "Button1")->click();
             QCOMPARE(env.prompt.lastText(), QStringLiteral("你确信要删除该备份数据吗?"));
             QCOMPARE(list->count(), 2);
             QVERIFY(!QFileInfo::exists(BackupFolder() + u'/' + chosen));
 
             env.prompt.answerQuestion(true);
-            child<QPushButton>(m, "Button2")->click();
+            Child<QPushButton>(m, "Button2")->click();
             QCOMPARE(env.prompt.lastText(), QStringLiteral("你确信要删除所有备份数据吗?"));
             QCOMPARE(list->count(), 0);
-            child<QPushButton>(m, "Button3")->click();
+            Child<QPushButton>(m, "Button3")->click();
         });
         Tbackform w;
-        child<QPushButton>(w, "Button4")->click();
+        Child<QPushButton>(w, "Button4")->click();
         QCOMPARE(runner.ran, QStringList{QStringLiteral("TbackglForm")});
         QCOMPARE(QDir(BackupFolder()).entryList(QDir::Files), QStringList{QStringLiteral("readme.txt")});
     }

@@ -1,0 +1,12 @@
+#pragma once
+#include <QWidget>
+
+// A control of a window by its objectName; a test without it cannot go on.
+template <typename T>
+T* Child(QWidget& window, const char* objectName)
+{
+    T* found = window.findChild<T*>(QString::fromLatin1(objectName));
+    if (!found)
+        qFatal("no control %s", objectName);
+    return found;
+}
