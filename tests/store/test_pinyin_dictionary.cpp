@@ -140,7 +140,7 @@ private Q_SLOTS:
             QVERIFY2(!characters.contains(gbk(radical)), radical);
     }
 
-    void otherRowsMapAsDescribed_data()
+    void otherRowsMapToAsciiOrThemselves_data()
     {
         QTest::addColumn<QString>("character");
         QTest::addColumn<QString>("code");
@@ -152,7 +152,7 @@ private Q_SLOTS:
         QTest::newRow("quote") << QStringLiteral("“") << QStringLiteral("“");
         QTest::newRow("question mark") << QStringLiteral("？") << QStringLiteral("？");
     }
-    void otherRowsMapAsDescribed()
+    void otherRowsMapToAsciiOrThemselves()
     {
         QFETCH(QString, character);
         QFETCH(QString, code);
