@@ -5,9 +5,16 @@
 #include <QMessageBox>
 
 namespace {
+// Right after a dialog closes the window manager may not have handed the
+// focus back yet, so no window is active. A box without an owner is a window
+// of its own, and when it closes Qt would count it as the last window and end
+// the program (every other window belongs to the hidden login window): give
+// it the topmost modal window then.
 QWidget* owner()
 {
-    return QApplication::activeWindow();
+    if (QWidget* active = QApplication::activeWindow())
+        return active;
+    return QApplication::activeModalWidget();
 }
 
 // Message texts use CR for a line break, as they always have.
