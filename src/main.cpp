@@ -13,6 +13,9 @@ int main(int argc, char** argv)
     QingheApplication app(argc, argv);
     ApplyHintTimings(app);
     app.setApplicationDisplayName(QStringLiteral("青禾短信通单机版"));
+    // The program lives exactly as long as the login window (it quits when that
+    // window finishes), never because some other last window happened to close.
+    app.setQuitOnLastWindowClosed(false);
 
     // Unattended runs answer the boxes into a file instead of waiting for a person.
     WidgetPrompt widgetPrompt;
