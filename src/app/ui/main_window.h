@@ -31,7 +31,7 @@ public:
     static inline const QString AllContactsEntry = QStringLiteral("所有联系人");
     static inline const QString UngroupedEntry = QStringLiteral("未分组联系人");
     static inline const QString DefaultListCaption =
-        QStringLiteral("分组通讯录 提示：联系人 公司可输入拼音码查询 按F1调取帮助");
+        QStringLiteral("分组通讯录 提示：联系人 公司可输入拼音编码查询 按F1调取帮助");
     // The width of the list the remembered column widths are scaled from.
     static constexpr int DesignListWidth = 752;
     static constexpr int RememberedColumns = 11;

@@ -149,7 +149,8 @@ void TestMainWindow::creationFillsTitleTreeAndCategories()
     QCOMPARE(tree->topLevelItem(3)->text(0), QStringLiteral("供应商"));
     QVERIFY(!entryNamed(tree, QStringLiteral("孤儿")) && !entryNamed(tree, QStringLiteral("坏码")));
 
-    QCOMPARE(Child<QLabel>(window, "ListCaption")->text(), Tsms_lxrForm::DefaultListCaption);
+    QCOMPARE(Child<QLabel>(window, "ListCaption")->text(),
+             QStringLiteral("分组通讯录 提示：联系人 公司可输入拼音编码查询 按F1调取帮助"));
     QCOMPARE(Child<QComboBox>(window, "ComboBox2")->currentText(), QStringLiteral("无"));
     QVERIFY(env.prompt.shown.isEmpty());
 }
