@@ -47,6 +47,14 @@ QByteArray refuse(const SimRequest& request, const QString& why)
     return build(request.operation, Failure, why);
 }
 
+// VALUE, BALANCE and PRICE of an answer that changed the balance.
+QList<Element> chargeElements(qint64 value, qint64 balance, qint64 price)
+{
+    return {{QStringLiteral("VALUE"), SimGateway::moneyText(value)},
+            {QStringLiteral("BALANCE"), SimGateway::moneyText(balance)},
+            {QStringLiteral("PRICE"), SimGateway::moneyText(price)}};
+}
+
 bool looksLikeMobile(const QString& number)
 {
     static const QRegularExpression re(QStringLiteral("^1[0-9]{10}$"));
@@ -267,9 +275,7 @@ QByteArray SimGateway::sendMessages(const SimRequest& request)
         logMessage(time, a->number, r.number, r.name, text);
     }
     return build(request.operation, Success, {},
-                 {{QStringLiteral("VALUE"), moneyText(-cost)},
-                  {QStringLiteral("BALANCE"), moneyText(balance)},
-                  {QStringLiteral("PRICE"), moneyText(a->price)}});
+                 chargeElements(-cost, balance, a->price));
 }
 
 QByteArray SimGateway::uploadBook(const SimRequest& request)
@@ -299,9 +305,7 @@ QByteArray SimGateway::uploadBook(const SimRequest& request)
     const qint64 balance = a->balance - fee;
     setBalance(a->number, balance);
     return build(request.operation, Success, QStringLiteral("上传%1条").arg(request.records.size()),
-                 {{QStringLiteral("VALUE"), moneyText(-fee)},
-                  {QStringLiteral("BALANCE"), moneyText(balance)},
-                  {QStringLiteral("PRICE"), moneyText(a->price)}});
+                 chargeElements(-fee, balance, a->price));
 }
 
 QByteArray SimGateway::downloadBook(const SimRequest& request)
@@ -334,10 +338,7 @@ QByteArray SimGateway::downloadBook(const SimRequest& request)
     setBalance(a->number, balance);
     // The client turns a download's VALUE around, so it goes out as the fee itself.
     return build(request.operation, Success, {},
-                 {{QStringLiteral("VALUE"), moneyText(fee)},
-                  {QStringLiteral("BALANCE"), moneyText(balance)},
-                  {QStringLiteral("PRICE"), moneyText(a->price)},
-                  {QStringLiteral("ADDRESSBOOKS"), records}});
+                 chargeElements(fee, balance, a->price) << Element{QStringLiteral("ADDRESSBOOKS"), records});
 }
 
 void SimGateway::logMessage(const QString& time, const QString& account, const QString& number,
