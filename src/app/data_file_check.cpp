@@ -1,7 +1,7 @@
 #include "app/data_file_check.h"
 
-#include "app/session_state.h"
 #include "platform/app_paths.h"
+#include "session/session_state.h"
 #include "store/connection_string.h"
 #include "store/database.h"
 

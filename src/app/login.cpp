@@ -1,8 +1,8 @@
 #include "app/login.h"
 
-#include "app/session_state.h"
 #include "app/settings.h"
 #include "platform/app_error.h"
+#include "session/session_state.h"
 #include "store/config_table.h"
 #include "store/content_cipher.h"
 #include "store/operator_table.h"

@@ -1,7 +1,7 @@
 #include "app/startup.h"
 
-#include "app/session_state.h"
 #include "app/settings.h"
+#include "session/session_state.h"
 
 QString EditionFor(const QString& argument)
 {

@@ -1,7 +1,7 @@
 #include "sms/gateway_client.h"
 
-#include "app/session_state.h"
 #include "platform/gbk.h"
+#include "session/session_state.h"
 #include "sms/downloaded_book.h"
 #include "sms/gateway_protocol.h"
 #include "store/contact_table.h"

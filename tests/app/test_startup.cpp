@@ -1,8 +1,8 @@
-#include "app/session_state.h"
-#include "app/settings.h"
 #include "app/shortcuts.h"
 #include "app/startup.h"
 #include "platform/profile_file.h"
+#include "session/session_state.h"
+#include "session/settings_files.h"
 #include "support/test_environment.h"
 #include "support/test_files.h"
 

@@ -1,8 +1,8 @@
-#include "app/session_state.h"
 #include "app/settings.h"
 #include "app/update_check.h"
 #include "build_settings.h"
 #include "platform/end_process.h"
+#include "session/session_state.h"
 #include "support/test_environment.h"
 
 #include <QFile>

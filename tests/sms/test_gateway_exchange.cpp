@@ -1,5 +1,5 @@
-#include "app/session_state.h"
 #include "platform/gbk.h"
+#include "session/session_state.h"
 #include "sms/gateway_client.h"
 #include "sms/gateway_exchange.h"
 

@@ -2,7 +2,6 @@
 
 #include "app/data_file_check.h"
 #include "app/login.h"
-#include "app/session_state.h"
 #include "app/settings.h"
 #include "app/ui/change_password_dialog.h"
 #include "app/ui/data_file_failure.h"
@@ -14,6 +13,7 @@
 #include "platform/process_list.h"
 #include "platform/prompt.h"
 #include "platform/ui/modal_runner.h"
+#include "session/session_state.h"
 #include "store/content_cipher.h"
 #include "store/operator_table.h"
 #include "store/text_checks.h"

@@ -1,6 +1,5 @@
 #include "app/ui/main_window.h"
 
-#include "app/session_state.h"
 #include "app/ui/data_file_failure.h"
 #include "app/update_check.h"
 #include "build_settings.h"
@@ -14,6 +13,7 @@
 #include "platform/end_process.h"
 #include "platform/prompt.h"
 #include "platform/ui/modal_runner.h"
+#include "session/session_state.h"
 #include "sms/ui/chat_form.h"
 #include "store/database.h"
 #include "store/text_checks.h"
