@@ -187,7 +187,7 @@ private Q_SLOTS:
             QStringLiteral("<通讯录></姓名><姓名>%1<手机>%2<<座机>%2</座机></通讯录>").arg(name, mobile) +
             // a record without its opening tag reads as empty
             QStringLiteral("<姓名>%1</姓名></通讯录>").arg(name);
-        const std::vector<DownloadedContact> read = ReadAddressBooks(records);
+        const std::vector<SelectionRow> read = ReadAddressBooks(records);
         QCOMPARE(read.size(), size_t(3));
         QCOMPARE(read[0].lxr, QStringLiteral("张三"));
         QCOMPARE(read[0].tel, QStringLiteral("139"));

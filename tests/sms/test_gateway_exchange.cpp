@@ -183,19 +183,19 @@ private Q_SLOTS:
         FakeGateway gateway([](QTcpSocket* s, const QByteArray&) { s->write(framed(SendAnswer)); });
         GatewayClient client(gateway.endpoint());
         client.SendMessages();
-        QVERIFY(client.Succeeded);
-        QCOMPARE(client.Value, Money::fromUnits(-2000));
+        QVERIFY(client.fields.Succeeded);
+        QCOMPARE(client.fields.Value, Money::fromUnits(-2000));
         QCOMPARE(Session().LastSendValue, Money::fromUnits(-2000));
-        QCOMPARE(client.AnswerText, Gbk::decode(SendAnswer));
+        QCOMPARE(client.fields.AnswerText, Gbk::decode(SendAnswer));
 
         FakeGateway cut([](QTcpSocket* s, const QByteArray&) {
             s->write(framed(Gbk::encode(QStringLiteral("<RESULT>成功</RESULT>"))));
         });
         GatewayClient second(cut.endpoint());
-        second.Succeeded = true;
+        second.fields.Succeeded = true;
         second.SendMessages();
-        QVERIFY(!second.Succeeded);
-        QCOMPARE(second.ErrorText, QString()); // whole, but not an answer: no reason to give
+        QVERIFY(!second.fields.Succeeded);
+        QCOMPARE(second.fields.ErrorText, QString()); // whole, but not an answer: no reason to give
     }
 
     void endpointComesFromTheEnvironmentWhenSet()

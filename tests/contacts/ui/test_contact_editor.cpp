@@ -165,8 +165,8 @@ private Q_SLOTS:
     {
         TestEnvironment env;
         TestModalRunner runner;
-        const GroupRow top = AddFirstGroup(QStringLiteral("客户"), QStringLiteral("KH"));
-        AddGroupUnder(top.code, QStringLiteral("vip"), QStringLiteral("VIP"));
+        const GroupRow top = addFirstGroup(QStringLiteral("客户"), QStringLiteral("KH"));
+        addGroupUnder(top.code, QStringLiteral("vip"), QStringLiteral("VIP"));
         runner.once<Tcatekmform>([](Tcatekmform& picker) {
             QCOMPARE(picker.Button1->text(), QStringLiteral("确定&A"));
             QVERIFY(picker.Button9->isVisibleTo(&picker));
