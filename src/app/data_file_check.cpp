@@ -6,7 +6,7 @@
 #include "store/contact_table.h"
 #include "store/database.h"
 
-DataFileState ProveDataFile()
+DataFileState proveDataFile()
 {
     Session().ConnectionString = ConnectionString::build(AppPaths::dataFile());
     if (!Database::open(ConnectionString::dataSource(Session().ConnectionString)))
