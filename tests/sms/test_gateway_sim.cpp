@@ -20,14 +20,16 @@ const QString Password = QStringLiteral("秘密1");
 
 class SimProcess {
 public:
-    explicit SimProcess(const QString& folder)
+    explicit SimProcess(const QString& folder, const QStringList& extra = {})
     {
         dbFile = folder + QStringLiteral("/gateway.sqlite");
         process.setProgram(TestEnvironment::binDir() + QStringLiteral("/qinghe-gateway-sim"));
-        process.setArguments({QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--db"), dbFile,
-                              QStringLiteral("--grant"), QStringLiteral("10"), QStringLiteral("--price"),
-                              QStringLiteral("0.1"), QStringLiteral("--transfer-fee"), QStringLiteral("1"),
-                              QStringLiteral("--version-text"), QStringLiteral("2.5.0")});
+        process.setArguments(QStringList{QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--db"),
+                                         dbFile, QStringLiteral("--grant"), QStringLiteral("10"),
+                                         QStringLiteral("--price"), QStringLiteral("0.1"),
+                                         QStringLiteral("--transfer-fee"), QStringLiteral("1"),
+                                         QStringLiteral("--version-text"), QStringLiteral("2.5.0")} +
+                             extra);
         process.start();
     }
     ~SimProcess()
@@ -273,6 +275,69 @@ private Q_SLOTS:
         QCOMPARE(cli({QStringLiteral("account-info")}),
                  QStringLiteral("Succeeded: true\nErrorText: \nHolderName: 张三\nHolderUnit: \nHolderRemark: \n"
                                 "Balance: 7.8\nPrice: 0.1\n"));
+    }
+
+    // A disk that fills up while a charge is stored: SQLite refuses the write
+    // exactly as with a full disk once the file may not grow.
+    void fullDiskNeverConfirmsACharge_data()
+    {
+        QTest::addColumn<QString>("operation");
+        QTest::newRow("send") << QStringLiteral("send");
+        QTest::newRow("upload") << QStringLiteral("upload");
+    }
+    void fullDiskNeverConfirmsACharge()
+    {
+        QFETCH(QString, operation);
+        TestEnvironment env;
+        {
+            SimProcess sim(env.programDir());
+            const quint16 port = sim.waitForPort();
+            QVERIFY(port != 0);
+            GatewayClient reg = client(port);
+            reg.Register();
+            QVERIFY2(reg.fields.Succeeded, qPrintable(reg.fields.ErrorText));
+            sim.process.terminate();
+            QVERIFY(sim.process.waitForFinished(10000));
+        }
+        SimProcess full(env.programDir(), {QStringLiteral("--max-pages"), QStringLiteral("1")});
+        const quint16 port = full.waitForPort();
+        QVERIFY2(port != 0, qPrintable(full.process.readAllStandardError()));
+
+        // More text than the file has room for: overflow pages it may not add.
+        const QString bulky(3000, u'满');
+        GatewayClient charged = client(port);
+        if (operation == QStringLiteral("send")) {
+            charged.fields.MessageText = bulky;
+            charged.fields.ReceiverList = ReceiverElement(QStringLiteral("13900139000"), QStringLiteral("王五"));
+            charged.SendMessages();
+        } else {
+            ContactTable::insert(contact(QStringLiteral("赵六"), QStringLiteral("13700137000"), {}));
+            Contact big = contact(QStringLiteral("钱七"), QStringLiteral("13700137002"), {});
+            big.other = bulky;
+            ContactTable::insert(big);
+            charged.fields.ReplaceBook = true;
+            charged.UploadBook();
+        }
+        QVERIFY(!charged.fields.Succeeded);
+        QVERIFY(!charged.fields.ErrorText.isEmpty());
+
+        GatewayClient info = client(port);
+        info.GetAccountInfo();
+        QVERIFY2(info.fields.Succeeded, qPrintable(info.fields.ErrorText));
+        QCOMPARE(info.fields.Balance, Money::fromWhole(10)); // nothing charged
+
+        // What fits is still stored and charged, and only that reaches the log.
+        GatewayClient small = client(port);
+        small.fields.MessageText = QStringLiteral("短");
+        small.fields.ReceiverList = ReceiverElement(QStringLiteral("13900139001"), {});
+        small.SendMessages();
+        QVERIFY2(small.fields.Succeeded, qPrintable(small.fields.ErrorText));
+        QCOMPARE(small.fields.Balance, Money::fromUnits(99000));
+        QFile log(full.dbFile + QStringLiteral(".outbox.log"));
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        const QString logged = QString::fromUtf8(log.readAll());
+        QCOMPARE(logged.count(u'\n'), 1);
+        QVERIFY(logged.contains(QStringLiteral("13900139001")));
     }
 };
 
