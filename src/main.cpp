@@ -27,6 +27,8 @@ int main(int argc, char** argv)
         Prompt::install(&widgetPrompt);
     }
 
+    if (!textConversionReady())
+        return 1;
     try {
         RecordStartArgument(app.arguments());
     } catch (const AppError& e) {

@@ -1,6 +1,8 @@
 #include "app/startup.h"
 
 #include "app/settings.h"
+#include "platform/gbk.h"
+#include "platform/prompt.h"
 #include "session/session_state.h"
 
 QString EditionFor(const QString& argument)
@@ -20,4 +22,12 @@ void RecordStartArgument(const QStringList& arguments)
 {
     Settings::setEditionArgument(arguments.value(1));
     Session().Edition = EditionFor(Settings::editionArgument());
+}
+
+bool textConversionReady()
+{
+    if (Gbk::isAvailable())
+        return true;
+    Prompt::current().error(MissingGbkMessage);
+    return false;
 }

@@ -13,3 +13,11 @@ QString EditionFor(const QString& argument);
 // read, so a start with no argument clears the edition of the last one.
 // Throws AppError when SMS.ini cannot be written.
 void RecordStartArgument(const QStringList& arguments);
+
+// The operator's message when the GBK converter is missing.
+inline const QString MissingGbkMessage =
+    QStringLiteral("系统缺少GBK汉字编码转换组件，程序无法保存和发送中文内容，不能运行。\r请重新安装青禾短信通。");
+// False, after telling the operator in an error box, when the GBK converter
+// is missing: settings, cipher texts and messages would all come out empty.
+// The program must not go on then.
+bool textConversionReady();

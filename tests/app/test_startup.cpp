@@ -1,5 +1,6 @@
 #include "app/shortcuts.h"
 #include "app/startup.h"
+#include "platform/gbk.h"
 #include "platform/profile_file.h"
 #include "session/session_state.h"
 #include "session/settings_files.h"
@@ -116,6 +117,21 @@ private Q_SLOTS:
         CreateShortcuts(places);
         QVERIFY(!QFileInfo::exists(places.desktopDir));
         QCOMPARE(ReadFileBytes(places.applicationsDir + QStringLiteral("/青禾短讯通")), QByteArray("in the way"));
+    }
+
+    void missingGbkConverterStopsTheStart()
+    {
+        TestEnvironment env({.copyDataFile = false, .openDatabase = false});
+        QVERIFY(textConversionReady());
+        QVERIFY(env.prompt.shown.isEmpty());
+
+        Gbk::useConverterNamed("NO-SUCH-CHARSET");
+        const bool ready = textConversionReady();
+        Gbk::useConverterNamed("GBK");
+        QVERIFY(!ready);
+        QCOMPARE(env.prompt.shown.size(), 1);
+        QCOMPARE(env.prompt.shown.first().kind, ScriptedPrompt::Kind::Error);
+        QCOMPARE(env.prompt.shown.first().text, MissingGbkMessage);
     }
 };
 

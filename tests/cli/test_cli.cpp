@@ -1,3 +1,6 @@
+#include "cli/cli.h"
+#include "platform/gbk.h"
+
 #include <QProcess>
 #include <QTest>
 
@@ -112,6 +115,17 @@ private Q_SLOTS:
         const Run r = runCli(arguments);
         QCOMPARE(r.exitCode, 2);
         QVERIFY2(!oneLine(r.err).isEmpty(), qPrintable(r.err));
+    }
+
+    void refusesEveryCommandWithoutTheGbkConverter()
+    {
+        QCOMPARE(Cli::run({"check", "mobile", "13812345678"}), 0);
+        Gbk::useConverterNamed("NO-SUCH-CHARSET");
+        const int encrypt = Cli::run({"encrypt", "张三"});
+        const int check = Cli::run({"check", "mobile", "13812345678"});
+        Gbk::useConverterNamed("GBK");
+        QCOMPARE(encrypt, 1);
+        QCOMPARE(check, 1);
     }
 };
 
