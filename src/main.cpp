@@ -30,7 +30,7 @@ int main(int argc, char** argv)
     if (!textConversionReady())
         return 1;
     try {
-        RecordStartArgument(app.arguments());
+        recordStartArgument(app.arguments());
     } catch (const AppError& e) {
         Prompt::current().error(e.text());
         return 1;

@@ -5,7 +5,7 @@
 #include "platform/prompt.h"
 #include "session/session_state.h"
 
-QString EditionFor(const QString& argument)
+QString editionFor(const QString& argument)
 {
     if (argument == QStringLiteral("ss"))
         return QStringLiteral("连主");
@@ -18,10 +18,10 @@ QString EditionFor(const QString& argument)
     return QStringLiteral("未定义");
 }
 
-void RecordStartArgument(const QStringList& arguments)
+void recordStartArgument(const QStringList& arguments)
 {
     Settings::setEditionArgument(arguments.value(1));
-    Session().Edition = EditionFor(Settings::editionArgument());
+    Session().Edition = editionFor(Settings::editionArgument());
 }
 
 bool textConversionReady()

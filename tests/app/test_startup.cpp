@@ -28,20 +28,22 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("argument");
         QTest::addColumn<QString>("edition");
-        QTest::newRow("ss") << QStringLiteral("ss") << QStringLiteral("连主");
-        QTest::newRow("lsfd") << QStringLiteral("lsfd") << QStringLiteral("连分");
-        QTest::newRow("cwzd") << QStringLiteral("cwzd") << QStringLiteral("财务");
-        QTest::newRow("pos") << QStringLiteral("pos") << QStringLiteral("POS");
-        QTest::newRow("upper case") << QStringLiteral("SS") << QStringLiteral("未定义");
-        QTest::newRow("POS upper") << QStringLiteral("POS") << QStringLiteral("未定义");
-        QTest::newRow("longer") << QStringLiteral("sss") << QStringLiteral("未定义");
-        QTest::newRow("empty") << QString() << QStringLiteral("未定义");
+        // clang-format off
+        QTest::newRow("ss")         << QStringLiteral("ss")   << QStringLiteral("连主");
+        QTest::newRow("lsfd")       << QStringLiteral("lsfd") << QStringLiteral("连分");
+        QTest::newRow("cwzd")       << QStringLiteral("cwzd") << QStringLiteral("财务");
+        QTest::newRow("pos")        << QStringLiteral("pos")  << QStringLiteral("POS");
+        QTest::newRow("upper case") << QStringLiteral("SS")   << QStringLiteral("未定义");
+        QTest::newRow("POS upper")  << QStringLiteral("POS")  << QStringLiteral("未定义");
+        QTest::newRow("longer")     << QStringLiteral("sss")  << QStringLiteral("未定义");
+        QTest::newRow("empty")      << QString()              << QStringLiteral("未定义");
+        // clang-format on
     }
     void editionComesFromTheExactArgument()
     {
         QFETCH(QString, argument);
         QFETCH(QString, edition);
-        QCOMPARE(EditionFor(argument), edition);
+        QCOMPARE(editionFor(argument), edition);
     }
 
     void editionIsReadBackFromSmsIni()
@@ -51,14 +53,14 @@ private Q_SLOTS:
             return ProfileFile(Settings::smsIniPath())
                 .readString(QStringLiteral("sms"), QStringLiteral("dxbb"), QStringLiteral("<missing>"));
         };
-        RecordStartArgument({QStringLiteral("/opt/Qinghe"), QStringLiteral("cwzd"), QStringLiteral("ignored")});
+        recordStartArgument({QStringLiteral("/opt/Qinghe"), QStringLiteral("cwzd"), QStringLiteral("ignored")});
         QCOMPARE(dxbb(), QStringLiteral("cwzd"));
         QCOMPARE(Session().Edition, QStringLiteral("财务"));
         // The settings file trims what it reads back, and the edition follows the file.
-        RecordStartArgument({QStringLiteral("/opt/Qinghe"), QStringLiteral(" ss ")});
+        recordStartArgument({QStringLiteral("/opt/Qinghe"), QStringLiteral(" ss ")});
         QCOMPARE(Session().Edition, QStringLiteral("连主"));
         // A start without an argument clears the last one.
-        RecordStartArgument({QStringLiteral("/opt/Qinghe")});
+        recordStartArgument({QStringLiteral("/opt/Qinghe")});
         QCOMPARE(dxbb(), QString());
         QCOMPARE(Session().Edition, QStringLiteral("未定义"));
     }

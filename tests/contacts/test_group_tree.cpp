@@ -45,19 +45,20 @@ private Q_SLOTS:
     {
         QTest::addColumn<QStringList>("codes"); // each row's label is its code
         QTest::addColumn<QString>("shape");
-        QTest::newRow("nested") << QStringList{"001", "001001", "001001001", "001002", "002"}
-                                << "001(001001(001001001),001002),002";
-        QTest::newRow("all five levels")
-            << QStringList{"001", "001001", "001001001", "001001001001", "001001001001001"}
-            << "001(001001(001001001(001001001001(001001001001001))))";
-        QTest::newRow("child before any top group is skipped") << QStringList{"001001", "002", "002001"}
-                                                                << "002(002001)";
-        QTest::newRow("other code lengths are skipped") << QStringList{"", "01", "001", "0010", "001001"}
-                                                         << "001(001001)";
+        // Each row: the codes in the order read, then the tree they make.
+        // clang-format off
+        QTest::newRow("nested")                  << QStringList{"001", "001001", "001001001", "001002", "002"}
+                                                 << "001(001001(001001001),001002),002";
+        QTest::newRow("all five levels")         << QStringList{"001", "001001", "001001001", "001001001001", "001001001001001"}
+                                                 << "001(001001(001001001(001001001001(001001001001001))))";
+        QTest::newRow("child before any top")    << QStringList{"001001", "002", "002001"}
+                                                 << "002(002001)";
+        QTest::newRow("other lengths skipped")   << QStringList{"", "01", "001", "0010", "001001"}
+                                                 << "001(001001)";
         // 001002 has no level-3 child; its orphan grandchild must not land under 001001001.
-        QTest::newRow("orphan does not join a cousin")
-            << QStringList{"001", "001001", "001001001", "001002", "001002001001"}
-            << "001(001001(001001001),001002)";
+        QTest::newRow("orphan not under cousin") << QStringList{"001", "001001", "001001001", "001002", "001002001001"}
+                                                 << "001(001001(001001001),001002)";
+        // clang-format on
     }
     void buildsTreeFromRowsInCodeOrder()
     {
@@ -88,11 +89,13 @@ private Q_SLOTS:
     {
         QTest::addColumn<QStringList>("labels");
         QTest::addColumn<QString>("path");
-        QTest::newRow("none selected") << QStringList{} << QString();
-        QTest::newRow("top group") << QStringList{"a"} << "A\\";
+        // clang-format off
+        QTest::newRow("none selected")                 << QStringList{}                << QString();
+        QTest::newRow("top group")                     << QStringList{"a"}             << "A\\";
         QTest::newRow("level 3, trimmed, upper-cased") << QStringList{" a", "b ", "c"} << "A\\B\\C\\";
-        QTest::newRow("Chinese kept") << QStringList{"客户", "vip"} << "客户\\VIP\\";
-        QTest::newRow("blank top group") << QStringList{"  "} << QString();
+        QTest::newRow("Chinese kept")                  << QStringList{"客户", "vip"}   << "客户\\VIP\\";
+        QTest::newRow("blank top group")               << QStringList{"  "}            << QString();
+        // clang-format on
     }
     void pathFromNodeChain()
     {
@@ -107,21 +110,20 @@ private Q_SLOTS:
         QTest::addColumn<QString>("code");
         QTest::addColumn<bool>("sameLevel");
         QTest::addColumn<QString>("next");
-        QTest::newRow("first top group") << QStringList{} << "001" << true << "001";
-        QTest::newRow("gap between top groups") << QStringList{"001", "003"} << "001" << true << "002";
-        QTest::newRow("third child") << QStringList{"001", "001001", "001002"} << "001" << false << "001003";
-        QTest::newRow("sibling of a child") << QStringList{"001", "001001", "001002"} << "001002" << true
-                                            << "001003";
-        QTest::newRow("first child") << QStringList{"001", "002"} << "002" << false << "002001";
+        // clang-format off
+        QTest::newRow("first top group")               << QStringList{}                          << "001"             << true  << "001";
+        QTest::newRow("gap between top groups")        << QStringList{"001", "003"}              << "001"             << true  << "002";
+        QTest::newRow("third child")                   << QStringList{"001", "001001", "001002"} << "001"             << false << "001003";
+        QTest::newRow("sibling of a child")            << QStringList{"001", "001001", "001002"} << "001002"          << true  << "001003";
+        QTest::newRow("first child")                   << QStringList{"001", "002"}              << "002"             << false << "002001";
         // A group left without its parent still holds the parent's place.
-        QTest::newRow("place held by a descendant") << QStringList{"001", "002001"} << "001" << true << "003";
-        QTest::newRow("level 4 checks the whole code") << QStringList{"001001001001"} << "001001001" << false
-                                                       << "001001001002";
-        QTest::newRow("level 5 child") << QStringList{"001001001001001"} << "001001001001" << false
-                                       << "001001001001002";
-        QTest::newRow("no child below level 5") << QStringList{} << "001001001001001" << false << "";
-        QTest::newRow("code of another length") << QStringList{} << "0011" << true << "";
-        QTest::newRow("empty code") << QStringList{} << "" << false << "";
+        QTest::newRow("place held by a descendant")    << QStringList{"001", "002001"}           << "001"             << true  << "003";
+        QTest::newRow("level 4 checks the whole code") << QStringList{"001001001001"}            << "001001001"       << false << "001001001002";
+        QTest::newRow("level 5 child")                 << QStringList{"001001001001001"}         << "001001001001"    << false << "001001001001002";
+        QTest::newRow("no child below level 5")        << QStringList{}                          << "001001001001001" << false << "";
+        QTest::newRow("code of another length")        << QStringList{}                          << "0011"            << true  << "";
+        QTest::newRow("empty code")                    << QStringList{}                          << ""                << false << "";
+        // clang-format on
     }
     void nextCode()
     {

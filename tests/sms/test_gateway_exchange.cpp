@@ -112,12 +112,14 @@ private Q_SLOTS:
     {
         QTest::addColumn<int>("behaviour");
         QTest::addColumn<QString>("errorText");
+        // clang-format off
         QTest::newRow("closes before the length") << 0 << GatewayText::ConnectionFailed;
         QTest::newRow("closes inside the answer") << 1 << GatewayText::ConnectionFailed;
-        QTest::newRow("negative length") << 2 << GatewayText::ConnectionFailed;
-        QTest::newRow("absurd length") << 3 << GatewayText::ConnectionFailed;
-        QTest::newRow("length, then silence") << 4 << GatewayText::ReceiveTimedOut;
-        QTest::newRow("no length at all") << 5 << GatewayText::ReceiveTimedOut;
+        QTest::newRow("negative length")          << 2 << GatewayText::ConnectionFailed;
+        QTest::newRow("absurd length")            << 3 << GatewayText::ConnectionFailed;
+        QTest::newRow("length, then silence")     << 4 << GatewayText::ReceiveTimedOut;
+        QTest::newRow("no length at all")         << 5 << GatewayText::ReceiveTimedOut;
+        // clang-format on
     }
     void failures()
     {

@@ -282,8 +282,10 @@ private Q_SLOTS:
     void fullDiskNeverConfirmsACharge_data()
     {
         QTest::addColumn<QString>("operation");
-        QTest::newRow("send") << QStringLiteral("send");
+        // clang-format off
+        QTest::newRow("send")   << QStringLiteral("send");
         QTest::newRow("upload") << QStringLiteral("upload");
+        // clang-format on
     }
     void fullDiskNeverConfirmsACharge()
     {
