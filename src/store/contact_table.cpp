@@ -1,85 +1,65 @@
 #include "store/contact_table.h"
 
 #include "store/database.h"
+#include "store/table_columns.h"
 
 #include <QSqlQuery>
 
 namespace ContactTable {
 namespace {
-const QString Columns = QStringLiteral(
-    "auto, name, company, Mobiletel, Address, bz, fltext, cate, scbj, lastdate, birthday, cxm, companycxm, "
-    "tel, cjr, private, BM, zw, email, fax, QQ, msn, other, sjbj");
-const QString WrittenColumns = QStringLiteral(
-    "name, company, Mobiletel, Address, bz, fltext, cate, scbj, lastdate, birthday, cxm, companycxm, "
-    "tel, cjr, private, BM, zw, email, fax, QQ, msn, other, sjbj");
+const QString Table = QStringLiteral("KSMS_lxr");
+const QString Key = QStringLiteral("auto");
 
-QVariant optionalValue(const std::optional<double>& v)
-{
-    return v ? QVariant(*v) : QVariant(QMetaType(QMetaType::Double));
-}
+// Every column the program reads and writes, in reading order after the key.
+// clang-format off
+constexpr TableColumn<Contact> Columns[] = {
+    column<&Contact::name>(u"name"),
+    column<&Contact::company>(u"company"),
+    column<&Contact::mobile>(u"Mobiletel"),
+    column<&Contact::address>(u"Address"),
+    column<&Contact::remark>(u"bz"),
+    column<&Contact::groupPath>(u"fltext"),
+    column<&Contact::origin>(u"cate"),
+    column<&Contact::deleteMark>(u"scbj"),
+    column<&Contact::lastDate>(u"lastdate"),
+    column<&Contact::birthday>(u"birthday"),
+    column<&Contact::nameCode>(u"cxm"),
+    column<&Contact::companyCode>(u"companycxm"),
+    column<&Contact::tel>(u"tel"),
+    column<&Contact::creator>(u"cjr"),
+    column<&Contact::isPrivate>(u"private"),
+    column<&Contact::department>(u"BM"),
+    column<&Contact::post>(u"zw"),
+    column<&Contact::email>(u"email"),
+    column<&Contact::fax>(u"fax"),
+    column<&Contact::qq>(u"QQ"),
+    column<&Contact::msn>(u"msn"),
+    column<&Contact::other>(u"other"),
+    column<&Contact::changeMark>(u"sjbj"),
+};
+// clang-format on
 
-QVariant optionalValue(const std::optional<int>& v)
+const QString& selectFrom()
 {
-    return v ? QVariant(*v) : QVariant(QMetaType(QMetaType::Int));
-}
-
-template <typename T>
-std::optional<T> optionalFrom(const QVariant& v)
-{
-    if (v.isNull())
-        return std::nullopt;
-    return v.value<T>();
-}
-
-QVariantList writtenValues(const Contact& c)
-{
-    return {c.name,       c.company,       c.mobile,        c.address,   c.remark,
-            c.groupPath,  optionalValue(c.origin),          int(c.deleteMark),
-            optionalValue(c.lastDate),     optionalValue(c.birthday), c.nameCode,
-            c.companyCode, c.tel,          c.creator,       int(c.isPrivate),
-            c.department, c.post,          c.email,         c.fax,       c.qq,
-            c.msn,        c.other,         optionalValue(c.changeMark)};
+    static const QString sql =
+        QStringLiteral("SELECT ") + selectList<Contact>(Key, Columns) + QStringLiteral(" FROM ") + Table;
+    return sql;
 }
 } // namespace
 
 QString selectColumns()
 {
-    return Columns;
+    return selectList<Contact>(Key, Columns);
 }
 
-Contact readContact(const QSqlQuery& q, int f)
+Contact readContact(const QSqlQuery& q, int firstColumn)
 {
-    Contact c;
-    c.id = q.value(f + 0).toLongLong();
-    c.name = q.value(f + 1).toString();
-    c.company = q.value(f + 2).toString();
-    c.mobile = q.value(f + 3).toString();
-    c.address = q.value(f + 4).toString();
-    c.remark = q.value(f + 5).toString();
-    c.groupPath = q.value(f + 6).toString();
-    c.origin = optionalFrom<int>(q.value(f + 7));
-    c.deleteMark = q.value(f + 8).toInt() != 0;
-    c.lastDate = optionalFrom<double>(q.value(f + 9));
-    c.birthday = optionalFrom<double>(q.value(f + 10));
-    c.nameCode = q.value(f + 11).toString();
-    c.companyCode = q.value(f + 12).toString();
-    c.tel = q.value(f + 13).toString();
-    c.creator = q.value(f + 14).toString();
-    c.isPrivate = q.value(f + 15).toInt() != 0;
-    c.department = q.value(f + 16).toString();
-    c.post = q.value(f + 17).toString();
-    c.email = q.value(f + 18).toString();
-    c.fax = q.value(f + 19).toString();
-    c.qq = q.value(f + 20).toString();
-    c.msn = q.value(f + 21).toString();
-    c.other = q.value(f + 22).toString();
-    c.changeMark = optionalFrom<double>(q.value(f + 23));
-    return c;
+    return readRow<Contact>(q, &Contact::id, Columns, firstColumn);
 }
 
 std::optional<Contact> find(qint64 id)
 {
-    QSqlQuery q = RunQuery(QStringLiteral("SELECT ") + Columns + QStringLiteral(" FROM KSMS_lxr WHERE auto = ?"), {id});
+    QSqlQuery q = RunQuery(selectFrom() + QStringLiteral(" WHERE auto = ?"), {id});
     if (!q.next())
         return std::nullopt;
     return readContact(q);
@@ -88,7 +68,7 @@ std::optional<Contact> find(qint64 id)
 std::vector<Contact> all()
 {
     std::vector<Contact> out;
-    QSqlQuery q = RunQuery(QStringLiteral("SELECT ") + Columns + QStringLiteral(" FROM KSMS_lxr ORDER BY auto"));
+    QSqlQuery q = RunQuery(selectFrom() + QStringLiteral(" ORDER BY auto"));
     while (q.next())
         out.push_back(readContact(q));
     return out;
@@ -101,20 +81,14 @@ qint64 count()
 
 qint64 insert(const Contact& contact)
 {
-    QSqlQuery q = RunQuery(QStringLiteral("INSERT INTO KSMS_lxr (") + WrittenColumns +
-                               QStringLiteral(") VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"),
-                           writtenValues(contact));
-    return q.lastInsertId().toLongLong();
+    static const QString sql = insertStatement<Contact>(Table, Columns);
+    return SqlDialect::insertRow(sql, writtenValues<Contact>(contact, Columns));
 }
 
 void update(const Contact& contact)
 {
-    QString assignments = WrittenColumns;
-    assignments.replace(QStringLiteral(", "), QStringLiteral(" = ?, "));
-    assignments += QStringLiteral(" = ?");
-    QVariantList values = writtenValues(contact);
-    values << contact.id;
-    RunQuery(QStringLiteral("UPDATE KSMS_lxr SET ") + assignments + QStringLiteral(" WHERE auto = ?"), values);
+    static const QString sql = updateStatement<Contact>(Table, Key, Columns);
+    RunQuery(sql, writtenValues<Contact>(contact, Columns) << contact.id);
 }
 
 void remove(qint64 id)
@@ -146,6 +120,28 @@ std::optional<qint64> findByMobile(const QString& mobile)
     const QVariant id =
         QueryValue(QStringLiteral("SELECT auto FROM KSMS_lxr WHERE Mobiletel = ? ORDER BY auto LIMIT 1"), {mobile});
     return id.isValid() ? std::optional<qint64>(id.toLongLong()) : std::nullopt;
+}
+
+int clearGroupPath(const QString& path)
+{
+    return RunQuery(QStringLiteral("UPDATE KSMS_lxr SET fltext = '' WHERE fltext = ?"), {path}).numRowsAffected();
+}
+
+int replaceGroupPathPrefix(const QString& oldPrefix, const QString& newPrefix)
+{
+    // substr/length count characters on both sides, so no pattern and no escaping.
+    return RunQuery(QStringLiteral("UPDATE KSMS_lxr SET fltext = ? || substr(fltext, length(?) + 1) "
+                                   "WHERE fltext <> '' AND substr(fltext, 1, length(?)) = ?"),
+                    {newPrefix, oldPrefix, oldPrefix, oldPrefix})
+        .numRowsAffected();
+}
+
+int setGroupPathUnder(const QString& prefix, const QString& newPath)
+{
+    return RunQuery(QStringLiteral("UPDATE KSMS_lxr SET fltext = ? "
+                                   "WHERE fltext <> '' AND substr(fltext, 1, length(?)) = ?"),
+                    {newPath, prefix, prefix})
+        .numRowsAffected();
 }
 
 } // namespace ContactTable
