@@ -233,6 +233,16 @@ bool TAdd_lxrform::eventFilter(QObject* watched, QEvent* event)
     return QDialog::eventFilter(watched, event);
 }
 
+void TAdd_lxrform::keyPressEvent(QKeyEvent* event)
+{
+    // Escape is the keyboard's 取消: the entry typed so far is remembered all the same.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        Button2Click();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
 void TAdd_lxrform::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);

@@ -120,16 +120,28 @@ private Q_SLOTS:
         QCOMPARE(ContactTable::find(*id)->company, QStringLiteral("青禾公司"));
     }
 
+    // Escape is the keyboard's way to the same cancel.
+    void cancelStillRewritesLastEntry_data()
+    {
+        QTest::addColumn<bool>("escape");
+        QTest::newRow("取消&C") << false;
+        QTest::newRow("Escape") << true;
+    }
     void cancelStillRewritesLastEntry()
     {
+        QFETCH(bool, escape);
         TestEnvironment env;
         TestModalRunner runner;
         Settings::setLastEntry(QStringLiteral("Edit3"), QStringLiteral("旧公司"));
-        runner.on<TAdd_lxrform>([](TAdd_lxrform& d) {
+        runner.on<TAdd_lxrform>([escape](TAdd_lxrform& d) {
             box(d, "Edit1")->setText(QStringLiteral("张三"));
             box(d, "Ebm")->setText(QStringLiteral("销售部"));
             box(d, "Edit5")->setText(QStringLiteral("备注"));
-            click(d, "Button2");
+            if (escape)
+                QTest::keyClick(box(d, "Ebm"), Qt::Key_Escape);
+            else
+                click(d, "Button2");
+            QVERIFY(!d.isVisible());
         });
         QVERIFY(!RunAddContact(nullptr, QStringLiteral("A\\")));
         QCOMPARE(ContactTable::count(), qint64(0));
