@@ -34,6 +34,7 @@
 #include <QSplitter>
 #include <QTableView>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <QVBoxLayout>
 
 #include <functional>
@@ -551,22 +552,57 @@ void Tsms_lxrForm::ReloadContacts()
 
 void Tsms_lxrForm::RebuildGroupTree()
 {
-    const QSignalBlocker quiet(m_tree);
-    m_tree->clear();
-    auto* all = new QTreeWidgetItem(m_tree, {AllContactsEntry});
-    all->setData(0, Qt::UserRole, qint64(0));
-    auto* ungrouped = new QTreeWidgetItem(m_tree, {UngroupedEntry});
-    ungrouped->setData(0, Qt::UserRole, qint64(-1));
-    const std::function<void(QTreeWidgetItem*, const GroupNode&)> add = [&](QTreeWidgetItem* parent,
-                                                                            const GroupNode& node) {
-        auto* entry =
-            parent ? new QTreeWidgetItem(parent, {node.label}) : new QTreeWidgetItem(m_tree, {node.label});
-        entry->setData(0, Qt::UserRole, node.id);
-        for (const GroupNode& child : node.children)
-            add(entry, child);
-    };
-    for (const GroupNode& top : LoadGroupTree())
-        add(nullptr, top);
+    // The entry being viewed, so that the list goes on showing it.
+    QTreeWidgetItem* viewed = m_tree->currentItem();
+    const std::optional<qint64> viewedId =
+        viewed ? std::optional<qint64>(viewed->data(0, Qt::UserRole).toLongLong()) : std::nullopt;
+    const QString viewedPath = m_filter.groupPath();
+    {
+        const QSignalBlocker quiet(m_tree);
+        m_tree->clear();
+        auto* all = new QTreeWidgetItem(m_tree, {AllContactsEntry});
+        all->setData(0, Qt::UserRole, qint64(0));
+        auto* ungrouped = new QTreeWidgetItem(m_tree, {UngroupedEntry});
+        ungrouped->setData(0, Qt::UserRole, qint64(-1));
+        const std::function<void(QTreeWidgetItem*, const GroupNode&)> add = [&](QTreeWidgetItem* parent,
+                                                                                const GroupNode& node) {
+            auto* entry =
+                parent ? new QTreeWidgetItem(parent, {node.label}) : new QTreeWidgetItem(m_tree, {node.label});
+            entry->setData(0, Qt::UserRole, node.id);
+            for (const GroupNode& child : node.children)
+                add(entry, child);
+        };
+        for (const GroupNode& top : LoadGroupTree())
+            add(nullptr, top);
+    }
+    if (viewedId || !viewedPath.isEmpty())
+        showViewedEntryAgain(viewedId, viewedPath);
+}
+
+void Tsms_lxrForm::showViewedEntryAgain(std::optional<qint64> viewedId, const QString& viewedPath)
+{
+    // A renamed group is the same row under a new path; a group that is gone
+    // leaves the whole book in view rather than an empty list under a tree
+    // with nothing chosen.
+    QTreeWidgetItem* again = nullptr;
+    QTreeWidgetItem* samePath = nullptr;
+    for (QTreeWidgetItemIterator it(m_tree); *it && !again; ++it) {
+        if (viewedId && (*it)->data(0, Qt::UserRole).toLongLong() == *viewedId)
+            again = *it;
+        else if (!samePath && entryFilterPath(*it) == viewedPath)
+            samePath = *it;
+    }
+    if (!again)
+        again = samePath ? samePath : m_tree->topLevelItem(0);
+    m_tree->setCurrentItem(again);
+}
+
+QString Tsms_lxrForm::entryFilterPath(QTreeWidgetItem* entry) const
+{
+    QStringList labels;
+    for (QTreeWidgetItem* at = entry; at; at = at->parent())
+        labels.prepend(at->text(0));
+    return GroupFilterPath(GroupPathOfLabels(labels), AllContactsEntry, UngroupedEntry);
 }
 
 void Tsms_lxrForm::groupEntryChanged(QTreeWidgetItem* entry)

@@ -79,6 +79,11 @@ private:
     void endWithDamagedDataFile();
     void askForGatewayAccount();
     void groupEntryChanged(QTreeWidgetItem* entry);
+    // After the tree was built again: the entry with that id, else the one
+    // with that group path, else "所有联系人" becomes current.
+    void showViewedEntryAgain(std::optional<qint64> viewedId, const QString& viewedPath);
+    // The group condition choosing this entry sets.
+    QString entryFilterPath(QTreeWidgetItem* entry) const;
     void showCurrentContact();
     void updateFooter();
     void rememberColumnWidths();

@@ -2,6 +2,7 @@
 #include "app/settings.h"
 #include "app/ui/main_window.h"
 #include "contacts/contact_list_model.h"
+#include "contacts/group_edits.h"
 #include "contacts/ui/contact_editor.h"
 #include "contacts/ui/group_tree_window.h"
 #include "exchange/ui/backup_window.h"
@@ -108,6 +109,8 @@ private Q_SLOTS:
     void addLandsInTheViewedGroup();
     void editAndDeleteRefreshTheList();
     void groupManagerResultsRefresh();
+    void changedGroupsKeepTheViewedGroup_data();
+    void changedGroupsKeepTheViewedGroup();
     void backupWithoutRestoreReloadsAndClears();
     void restoreClosesTheBook();
     void versionCheckAsksTheLocalGateway();
@@ -485,6 +488,68 @@ void TestMainWindow::groupManagerResultsRefresh()
     Child<QPushButton>(window, "Button12")->click();
     tree->setCurrentItem(entryNamed(tree, QStringLiteral("供应商")));
     QCOMPARE(window.contactModel()->visibleCount(), 3);
+}
+
+void TestMainWindow::changedGroupsKeepTheViewedGroup_data()
+{
+    // What the group manager does to the groups while 华北 (or another entry) is viewed.
+    QTest::addColumn<QString>("viewed");
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QString>("current");
+    QTest::addColumn<QString>("groupPath");
+    QTest::addColumn<int>("shown");
+    // clang-format off
+    QTest::newRow("viewed group renamed") << "华北"       << "rename 华北"  << "东北"       << "客户\\东北\\" << 1;
+    QTest::newRow("parent renamed")       << "华北"       << "rename 客户"  << "华北"       << "顾客\\华北\\" << 1;
+    QTest::newRow("viewed group deleted") << "华北"       << "delete 华北"  << "所有联系人" << ""           << 3;
+    QTest::newRow("other group deleted")  << "华北"       << "delete 华北北" << "华北"       << "客户\\华北\\" << 1;
+    QTest::newRow("ungrouped stays")      << "未分组联系人" << "delete 华北"  << "未分组联系人" << "-1"         << 2;
+    // clang-format on
+}
+
+void TestMainWindow::changedGroupsKeepTheViewedGroup()
+{
+    QFETCH(QString, viewed);
+    QFETCH(QString, change);
+    QFETCH(QString, current);
+    QFETCH(QString, groupPath);
+    QFETCH(int, shown);
+    BookEnvironment env;
+    TestModalRunner runner;
+    fillBook(env);
+    Tsms_lxrForm window(nullptr);
+    auto* tree = Child<QTreeWidget>(window, "GroupTree");
+    tree->setCurrentItem(entryNamed(tree, viewed));
+
+    const QString action = change.section(u' ', 0, 0);
+    const QString group = change.section(u' ', 1);
+    runner.once<Tcatekmform>([&](Tcatekmform& d) {
+        const qint64 id =
+            QueryValue(QStringLiteral("SELECT id FROM kcategory WHERE TRIM(text) = ?"), {group}).toLongLong();
+        QVERIFY(d.FocusGroupNode(id));
+        const QString path = d.SelectedGroupPath();
+        if (action == QStringLiteral("rename")) {
+            const QString name = group == QStringLiteral("客户") ? QStringLiteral("顾客") : QStringLiteral("东北");
+            RenameGroup(id, name, QString(), path, QString(path).replace(group, name));
+        } else {
+            DeleteGroup(id, path);
+        }
+        d.GroupsChanged = true;
+    });
+    Child<QPushButton>(window, "Button12")->click();
+
+    QVERIFY(tree->currentItem());
+    QCOMPARE(tree->currentItem()->text(0), current);
+    QCOMPARE(window.contactFilter().groupPath(), groupPath);
+    QCOMPARE(window.contactModel()->visibleCount(), shown);
+    // A new contact lands in the group now viewed, never in one that is gone.
+    QString preset = QStringLiteral("?");
+    runner.once<TAdd_lxrform>([&](TAdd_lxrform& d) {
+        preset = d.findChild<QLineEdit*>(QStringLiteral("Edit6"))->text();
+        d.findChild<QPushButton*>(QStringLiteral("Button2"))->click();
+    });
+    Child<QPushButton>(window, "Button3")->click();
+    QCOMPARE(preset, groupPath == ContactFilter::UngroupedPath ? QString() : groupPath);
 }
 
 void TestMainWindow::backupWithoutRestoreReloadsAndClears()
