@@ -1,5 +1,6 @@
 #include "contacts/group_codes.h"
 
+#include "store/column_widths.h"
 #include "store/database.h"
 #include "store/text_utils.h"
 
@@ -34,6 +35,11 @@ QString BindableText(const QString& text)
     return text.isNull() ? QStringLiteral("") : text;
 }
 } // namespace
+
+int LongestGroupName(int level)
+{
+    return ColumnWidth("kcategory", "text") - (level - 1);
+}
 
 int GroupLevel(const QString& code)
 {

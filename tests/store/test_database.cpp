@@ -1,3 +1,4 @@
+#include "store/column_widths.h"
 #include "store/data_error.h"
 #include "store/database.h"
 #include "support/test_environment.h"
@@ -231,6 +232,28 @@ private Q_SLOTS:
         QVERIFY2(text.startsWith(QStringLiteral("数据文件无法写入，请检查文件是否被删除或只读\r")),
                  qPrintable(text));
         QVERIFY2(text.contains(QStringLiteral("readonly")), qPrintable(text));
+    }
+
+    // The boxes take their limits from the width list; it must say what the
+    // data file declares, column for column.
+    void widthListFollowsTheSchema()
+    {
+        const QRegularExpression table(QStringLiteral("^CREATE TABLE (\\w+)"));
+        const QRegularExpression textColumn(QStringLiteral("^\\s+\"?(\\w+)\"?\\s+TEXT,?\\s*--\\s*(\\d+)"));
+        QStringList declared;
+        QString current;
+        for (const QString& line : Database::schemaScript().split(u'\n')) {
+            if (const auto m = table.match(line); m.hasMatch())
+                current = m.captured(1);
+            else if (const auto m = textColumn.match(line); m.hasMatch())
+                declared << current + u'.' + m.captured(1) + u' ' + m.captured(2);
+        }
+        QStringList listed;
+        for (const TextColumnWidth& c : TextColumnWidths)
+            listed << QString::fromLatin1(c.table.data(), c.table.size()) + u'.' +
+                          QString::fromLatin1(c.column.data(), c.column.size()) + u' ' + QString::number(c.width);
+        QVERIFY(declared.size() > 50);
+        QCOMPARE(listed, declared);
     }
 
     void lockedFileGivesAnErrorInsteadOfHanging()

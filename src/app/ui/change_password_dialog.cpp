@@ -2,6 +2,9 @@
 
 #include "app/login.h"
 #include "platform/prompt.h"
+#include "platform/ui/input_boxes.h"
+#include "store/column_widths.h"
+#include "store/content_cipher.h"
 #include "store/text_utils.h"
 
 #include <QEvent>
@@ -51,16 +54,9 @@ QLineEdit* Txgmmform::makePasswordBox(const char* name)
 {
     auto* box = new QLineEdit(this);
     box->setObjectName(QString::fromLatin1(name));
-    box->setEchoMode(QLineEdit::Password);
-    // Letters turn to upper case as they are typed.
-    connect(box, &QLineEdit::textEdited, box, [box](const QString& text) {
-        const QString upper = UpperAscii(text);
-        if (upper != text) {
-            const int cursor = box->cursorPosition();
-            box->setText(upper);
-            box->setCursorPosition(cursor);
-        }
-    });
+    // No longer than a password whose cipher fits kemploee.ksmzpass.
+    MakePasswordBox(box, LongestPlainBytes(ColumnWidth("kemploee", "ksmzpass")));
+    UpperCaseWhileTyping(box);
     return box;
 }
 

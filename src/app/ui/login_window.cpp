@@ -13,7 +13,9 @@
 #include "platform/end_process.h"
 #include "platform/process_list.h"
 #include "platform/prompt.h"
+#include "platform/ui/input_boxes.h"
 #include "platform/ui/modal_runner.h"
+#include "store/column_widths.h"
 #include "store/content_cipher.h"
 #include "store/operator_table.h"
 #include "store/text_checks.h"
@@ -66,10 +68,12 @@ Tloginform::Tloginform(QWidget* owner)
 
     Edit1 = new QLineEdit(QStringLiteral("超级用户"), this);
     Edit1->setObjectName(QStringLiteral("Edit1"));
+    Edit1->setMaxLength(ColumnWidth("kemploee", "emp_name"));
     Edit1->hide();
     Edit2 = new QLineEdit(this);
     Edit2->setObjectName(QStringLiteral("Edit2"));
-    Edit2->setEchoMode(QLineEdit::Password);
+    MakePasswordBox(Edit2, LongestPlainBytes(ColumnWidth("kemploee", "ksmzpass")));
+    passwordLabel->setBuddy(Edit2);
     CheckBox1 = new QCheckBox(QStringLiteral("记忆密码登录"), this);
     CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
 

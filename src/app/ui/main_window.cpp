@@ -13,8 +13,10 @@
 #include "platform/desktop.h"
 #include "platform/end_process.h"
 #include "platform/prompt.h"
+#include "platform/ui/input_boxes.h"
 #include "platform/ui/modal_runner.h"
 #include "sms/ui/chat_form.h"
+#include "store/column_widths.h"
 #include "store/database.h"
 #include "store/text_checks.h"
 #include "store/text_utils.h"
@@ -218,18 +220,6 @@ QLineEdit* Tsms_lxrForm::addFilterBox(QHBoxLayout* row, const QString& objectNam
     return box;
 }
 
-void Tsms_lxrForm::upperCaseTyping(QLineEdit* box)
-{
-    connect(box, &QLineEdit::textEdited, box, [box](const QString& text) {
-        const QString upper = UpperAscii(text);
-        if (upper != text) {
-            const int cursor = box->cursorPosition();
-            box->setText(upper);
-            box->setCursorPosition(cursor);
-        }
-    });
-}
-
 void Tsms_lxrForm::setBoxColour(QLineEdit* box, const QColor& colour)
 {
     QPalette palette = box->palette();
@@ -255,7 +245,14 @@ QWidget* Tsms_lxrForm::buildFilterBar()
     Edit7 = addFilterBox(row, QStringLiteral("Edit7"), QStringLiteral("备注"),
                          QStringLiteral("按备注信息查询，注意按回车起效"), 60);
     for (QLineEdit* box : {Edit5, Edit1, Edit4, Edit6, Edit7})
-        upperCaseTyping(box);
+        UpperCaseWhileTyping(box);
+    // A word longer than its column matches nothing.
+    Edit5->setMaxLength(ColumnWidth("KSMS_lxr", "name"));
+    Edit1->setMaxLength(ColumnWidth("KSMS_lxr", "company"));
+    Edit3->setMaxLength(ColumnWidth("KSMS_lxr", "Mobiletel"));
+    Edit4->setMaxLength(ColumnWidth("KSMS_lxr", "BM"));
+    Edit6->setMaxLength(ColumnWidth("KSMS_lxr", "zw"));
+    Edit7->setMaxLength(ColumnWidth("KSMS_lxr", "bz"));
     connect(Edit5, &QLineEdit::textChanged, this, [this](const QString& t) { m_filter.setNameBox(t); });
     connect(Edit1, &QLineEdit::textChanged, this, [this](const QString& t) { m_filter.setCompanyBox(t); });
     connect(Edit3, &QLineEdit::textChanged, this, [this](const QString& t) { m_filter.setMobileBox(t); });
@@ -395,11 +392,10 @@ QWidget* Tsms_lxrForm::buildDetailPanel()
     };
     int at = 0;
     for (const auto& [caption, box] : fields) {
-        grid->addWidget(new QLabel(QString::fromUtf16(caption), panel), at / 3, (at % 3) * 2);
-        grid->addWidget(box, at / 3, (at % 3) * 2 + 1);
+        AddLabelledRow(grid, at / 3, QString::fromUtf16(caption), box, (at % 3) * 2);
         ++at;
     }
-    grid->addWidget(new QLabel(QStringLiteral("其他"), panel), 0, 6, Qt::AlignTop);
+    grid->addWidget(MakeBoxLabel(QStringLiteral("其他"), m_detailOther, panel), 0, 6, Qt::AlignTop);
     grid->addWidget(m_detailOther, 0, 7, 2, 1);
     for (int c : {1, 3, 5, 7})
         grid->setColumnStretch(c, 1);

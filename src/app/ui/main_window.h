@@ -73,7 +73,6 @@ private:
     QWidget* buildDetailPanel();
     QLineEdit* addFilterBox(QHBoxLayout* row, const QString& objectName, const QString& caption,
                             const QString& hint, int width);
-    void upperCaseTyping(QLineEdit* box);
     void setBoxColour(QLineEdit* box, const QColor& colour);
     void readCategoryList();
     void endWithDamagedDataFile();

@@ -1,7 +1,8 @@
 #include "contacts/ui/group_search_window.h"
 
 #include "contacts/group_edits.h"
-#include "contacts/ui/group_name_dialog.h"
+#include "platform/ui/input_boxes.h"
+#include "store/column_widths.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -24,6 +25,7 @@ Tcatefindform::Tcatefindform(const QString& searchText, QWidget* owner) : QDialo
     auto* label = new QLabel(QStringLiteral("分组查询&L"), this);
     Edit1 = new QLineEdit(this);
     Edit1->setObjectName(QStringLiteral("Edit1"));
+    Edit1->setMaxLength(ColumnWidth("kcategory", "Zjm"));
     UpperCaseWhileTyping(Edit1);
     label->setBuddy(Edit1);
 

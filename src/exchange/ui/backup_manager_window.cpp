@@ -20,6 +20,7 @@ TbackglForm::TbackglForm(QWidget* owner) : QDialog(owner)
     ListBox1 = new QListWidget(this);
     ListBox1->setObjectName(QStringLiteral("ListBox1"));
     ListBox1->addItems(ListBackups());
+    label->setBuddy(ListBox1);
     Button1 = new QPushButton(QStringLiteral("删除备份"), this);
     Button1->setObjectName(QStringLiteral("Button1"));
     Button2 = new QPushButton(QStringLiteral("全部删除"), this);

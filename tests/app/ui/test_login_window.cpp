@@ -1,4 +1,3 @@
-#include "support/test_files.h"
 #include "app/session_state.h"
 #include "app/settings.h"
 #include "app/ui/change_password_dialog.h"
@@ -14,6 +13,7 @@
 #include "store/database.h"
 #include "store/operator_table.h"
 #include "support/test_environment.h"
+#include "support/test_files.h"
 #include "support/ui/test_modal_runner.h"
 #include "support/ui/widget_lookup.h"
 
@@ -265,6 +265,34 @@ private Q_SLOTS:
         QCOMPARE(box->echoMode(), QLineEdit::Password);
         QTest::keyClicks(box, QStringLiteral("ab1"));
         QCOMPARE(box->text(), QStringLiteral("AB1"));
+    }
+
+    // Passwords show as stars, and a password's cipher (2 + 2 characters per
+    // GBK byte) must fit kemploee.ksmzpass (50): 24 bytes at most.
+    void passwordBoxesShowStarsAndKeepTheCipherInItsColumn()
+    {
+        TestEnvironment env;
+        OperatorTable::addOperator(Admin, QString());
+        LoginFixture f(env);
+        f.start();
+        QTest::keyClicks(&f.password(), QStringLiteral("ab1"));
+        QCOMPARE(f.password().displayText(), QStringLiteral("***"));
+
+        f.runner.once<Txgmmform>([&](Txgmmform& d) {
+            QLineEdit* fresh = Child<QLineEdit>(d, "Edit3");
+            QTest::keyClicks(fresh, QString(30, u'a'));
+            QCOMPARE(fresh->text(), QString(24, u'A'));
+            QCOMPARE(fresh->displayText(), QString(24, u'*'));
+            fresh->clear();
+            for (int i = 0; i < 13; ++i)
+                fresh->insert(QStringLiteral("汉")); // two bytes each
+            QCOMPARE(fresh->text(), QString(12, u'汉'));
+            Child<QLineEdit>(d, "Edit4")->setText(fresh->text());
+            Child<QPushButton>(d, "Button1")->click();
+        });
+        f.window.Button3Click();
+        QCOMPARE(DecryptContent(*OperatorTable::storedPassword(Admin)), QString(12, u'汉'));
+        QCOMPARE(OperatorTable::storedPassword(Admin)->size(), 50);
     }
 
     void updaterRunningEndsTheStart()
