@@ -2,6 +2,7 @@
 
 #include "app/login.h"
 #include "platform/prompt.h"
+#include "platform/ui/help_key.h"
 #include "platform/ui/input_boxes.h"
 #include "store/column_widths.h"
 #include "store/content_cipher.h"
@@ -20,6 +21,7 @@ Txgmmform::Txgmmform(const QString& operatorName, const QString& storedPassword,
     setObjectName(QStringLiteral("xgmmform"));
     setWindowTitle(QStringLiteral("修改密码"));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    InstallHelpKey(this, QStringLiteral("change_password"));
 
     Edit1 = new QLineEdit(operatorName, this);
     Edit1->setObjectName(QStringLiteral("Edit1"));

@@ -13,18 +13,17 @@
 #include "platform/end_process.h"
 #include "platform/process_list.h"
 #include "platform/prompt.h"
+#include "platform/ui/help_key.h"
 #include "platform/ui/input_boxes.h"
 #include "platform/ui/modal_runner.h"
 #include "store/column_widths.h"
 #include "store/content_cipher.h"
 #include "store/operator_table.h"
-#include "store/text_checks.h"
 #include "store/text_utils.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QGridLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -55,6 +54,7 @@ Tloginform::Tloginform(QWidget* owner)
     setObjectName(QStringLiteral("loginform"));
     setWindowTitle(QStringLiteral("通讯录登录验证 按F1帮助"));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    InstallHelpKey(this, QStringLiteral("login"));
 
     auto* welcome = makeLabel(this, "Label1", QStringLiteral("欢迎使用青禾短信通"));
     QFont big = welcome->font();
@@ -204,17 +204,4 @@ bool Tloginform::event(QEvent* event)
     if (event->type() == QEvent::WindowActivate && CheckBox1->isChecked())
         Button1->setFocus(Qt::ActiveWindowFocusReason);
     return QDialog::event(event);
-}
-
-void Tloginform::keyPressEvent(QKeyEvent* event)
-{
-    if (event->key() == Qt::Key_F1) {
-        try {
-            ShowHelp();
-        } catch (const AppError& e) {
-            Prompt::current().error(e.text());
-        }
-        return;
-    }
-    QDialog::keyPressEvent(event);
 }

@@ -13,6 +13,7 @@
 #include "platform/desktop.h"
 #include "platform/end_process.h"
 #include "platform/prompt.h"
+#include "platform/ui/help_key.h"
 #include "platform/ui/input_boxes.h"
 #include "platform/ui/modal_runner.h"
 #include "sms/ui/chat_form.h"
@@ -32,7 +33,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QShortcut>
 #include <QSplitter>
 #include <QTableView>
 #include <QTreeWidget>
@@ -110,9 +110,7 @@ Tsms_lxrForm::Tsms_lxrForm(QWidget* owner) : QDialog(owner), m_filter(Clock::cur
     splitter->setStretchFactor(1, 1);
     splitter->setSizes({180, 780});
     layout->addWidget(splitter, 1);
-    auto* shortcut = new QShortcut(QKeySequence(Qt::Key_F1), this);
-    shortcut->setContext(Qt::WindowShortcut);
-    connect(shortcut, &QShortcut::activated, this, [] { ShowHelp(); });
+    InstallHelpKey(this, QStringLiteral("main_window"));
     resize(1000, 680);
 
     // The order below matters: a failure in the category list or the tree marks

@@ -2,6 +2,7 @@
 
 #include "platform/clock.h"
 #include "platform/prompt.h"
+#include "platform/ui/help_key.h"
 #include "platform/ui/input_boxes.h"
 #include "platform/ui/modal_runner.h"
 #include "store/column_widths.h"
@@ -74,6 +75,7 @@ TAdd_lxrform::TAdd_lxrform(QWidget* owner) : QDialog(owner)
 {
     setObjectName(QStringLiteral("Add_lxrform"));
     setWindowTitle(QStringLiteral("添加SMS 短信联系人"));
+    InstallHelpKey(this, QStringLiteral("contact_editor"));
     setMinimumWidth(420);
 
     PageControl1 = new QTabWidget(this);

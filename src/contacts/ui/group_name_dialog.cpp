@@ -1,6 +1,7 @@
 #include "contacts/ui/group_name_dialog.h"
 
 #include "contacts/group_codes.h"
+#include "platform/ui/help_key.h"
 #include "platform/ui/input_boxes.h"
 #include "store/column_widths.h"
 #include "store/pinyin_code.h"
@@ -37,6 +38,7 @@ Tcateaddform::Tcateaddform(QWidget* owner) : QDialog(owner)
 {
     setObjectName(QStringLiteral("cateaddform"));
     setWindowTitle(QStringLiteral("新增同级分组"));
+    InstallHelpKey(this, QStringLiteral("group_name"));
 
     Label1 = new QLabel(QStringLiteral("分组名称"), this);
     Label1->setObjectName(QStringLiteral("Label1"));

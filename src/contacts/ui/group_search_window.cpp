@@ -1,6 +1,7 @@
 #include "contacts/ui/group_search_window.h"
 
 #include "contacts/group_edits.h"
+#include "platform/ui/help_key.h"
 #include "platform/ui/input_boxes.h"
 #include "store/column_widths.h"
 
@@ -21,6 +22,7 @@ Tcatefindform::Tcatefindform(const QString& searchText, QWidget* owner) : QDialo
 {
     setObjectName(QStringLiteral("catefindform"));
     setWindowTitle(QStringLiteral("分组名称查询"));
+    InstallHelpKey(this, QStringLiteral("group_search"));
 
     auto* label = new QLabel(QStringLiteral("分组查询&L"), this);
     Edit1 = new QLineEdit(this);

@@ -7,6 +7,7 @@
 #include "contacts/ui/group_name_dialog.h"
 #include "contacts/ui/group_search_window.h"
 #include "platform/prompt.h"
+#include "platform/ui/help_key.h"
 #include "platform/ui/input_boxes.h"
 #include "platform/ui/modal_runner.h"
 #include "store/column_widths.h"
@@ -70,6 +71,7 @@ Tcatekmform::Tcatekmform(QWidget* owner) : QDialog(owner)
 {
     setObjectName(QStringLiteral("catekmform"));
     setWindowTitle(QStringLiteral("联系人分组管理"));
+    InstallHelpKey(this, QStringLiteral("group_tree"));
 
     auto* tabs = new QTabWidget(this);
     tabs->setObjectName(QStringLiteral("PageControl1"));

@@ -364,13 +364,17 @@ private Q_SLOTS:
         TestEnvironment env;
         LoginFixture f(env);
         f.start();
+        f.window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&f.window));
         QTest::keyClick(&f.password(), Qt::Key_F1);
-        QCOMPARE(env.desktop.openedFiles, QStringList{env.programFile(QStringLiteral("qinghe.chm"))});
+        QCOMPARE(env.desktop.openedUrls.size(), 1);
+        QVERIFY(env.desktop.openedUrls.first().endsWith(QStringLiteral("/help/login.html")));
         env.desktop.openerPresent = false;
         QTest::keyClick(&f.password(), Qt::Key_F1);
         QCOMPARE(env.prompt.shown.size(), 1);
         QCOMPARE(env.prompt.shown[0].kind, ScriptedPrompt::Kind::Error);
 
+        env.desktop.openedUrls.clear();
         Q_EMIT Child<QLabel>(f.window, "Label7")->linkActivated(QString::fromUtf8(BuildSettings::VendorUrl));
         QCOMPARE(env.desktop.openedUrls, QStringList{QString::fromUtf8(BuildSettings::VendorUrl)});
 

@@ -345,7 +345,8 @@ void TestMainWindow::toolbarCaptionsAndHints()
     QVERIFY(QTest::qWaitForWindowActive(&window));
     Child<QLineEdit>(window, "Edit3")->setFocus();
     QTest::keyClick(Child<QLineEdit>(window, "Edit3"), Qt::Key_F1);
-    QCOMPARE(env.desktop.openedFiles, QStringList{env.programFile(QStringLiteral("qinghe.chm"))});
+    QCOMPARE(env.desktop.openedUrls.size(), 2);
+    QVERIFY(env.desktop.openedUrls.last().endsWith(QStringLiteral("/help/main_window.html")));
 }
 
 void TestMainWindow::exitAsksFirst()
