@@ -120,6 +120,15 @@ private Q_SLOTS:
         QCOMPARE(ContactTable::find(*id)->company, QStringLiteral("青禾公司"));
     }
 
+    void birthdayReadsYearMonthDay()
+    {
+        TestEnvironment env;
+        TAdd_lxrform d;
+        auto* picker = d.findChild<QDateEdit*>(QStringLiteral("DateTimePicker1"));
+        picker->setDate(QDate(1980, 5, 7));
+        QCOMPARE(picker->text(), QStringLiteral("1980-05-07"));
+    }
+
     // Whatever is typed or pasted, no box hands the data file more than its column holds.
     void boxesTakeNoMoreThanTheirColumns()
     {
