@@ -16,6 +16,7 @@
 #include "platform/ui/help_key.h"
 #include "platform/ui/input_boxes.h"
 #include "platform/ui/modal_runner.h"
+#include "platform/ui/toolbar_icons.h"
 #include "sms/ui/chat_form.h"
 #include "store/column_widths.h"
 #include "store/database.h"
@@ -73,17 +74,19 @@ private:
     QWidget* m_owner;
 };
 
-QPushButton* makeButton(QWidget* parent, const QString& objectName, const QString& caption, const QString& hint)
+QPushButton* makeButton(QWidget* parent, const QString& objectName, const QString& caption, const QString& hint,
+                        const QString& icon)
 {
-    auto* button = new QPushButton(caption, parent);
+    auto* button = new QPushButton(ToolbarIcon(icon), caption, parent);
     button->setObjectName(objectName);
     if (!hint.isEmpty())
         button->setToolTip(hint);
     // Enter belongs to the filter boxes; no button may take it as the default.
     button->setAutoDefault(false);
     button->setDefault(false);
-    // As narrow as its caption allows, so the whole toolbar fits a 1280-pixel screen.
-    button->setMinimumWidth(button->fontMetrics().horizontalAdvance(QString(caption).remove(u'&')) + 18);
+    // As narrow as its icon and caption allow, so the whole toolbar fits a 1280-pixel screen.
+    button->setMinimumWidth(button->fontMetrics().horizontalAdvance(QString(caption).remove(u'&')) +
+                            button->iconSize().width() + 22);
     return button;
 }
 } // namespace
@@ -158,28 +161,31 @@ void Tsms_lxrForm::buildToolbar(QHBoxLayout* row)
         const char16_t* name;
         const char16_t* caption;
         const char16_t* hint;
+        const char16_t* icon;
     };
+    // clang-format off
     const ToolButton tools[] = {
-        {&Button1, u"Button1", u"退出&Q", u"退出软件"},
-        {&Button3, u"Button3", u"新增&A", u"增加联系人"},
-        {&Button2, u"Button2", u"编辑&E", u"修改联系人资料"},
-        {&Button4, u"Button4", u"删除&D", u"删除联系人资料"},
-        {&Button6, u"Button6", u"历史短信", u"查询该联系人历史短信记录"},
-        {&Button7, u"Button7", u"导入导出", u"从excel文件中导入通讯录或导出"},
-        {&Button10, u"Button10", u"发送短信", u"发送短信，必须有账号及充值"},
-        {&Button11, u"Button11", u"短信记录", u"查询所有短信记录"},
-        {&Button15, u"Button15", u"网络服务", u"提供通讯录上传、下载必须注册短信账户"},
-        {&Button16, u"Button16", u"分类组合", u"把人员按类别组合"},
-        {&Button17, u"Button17", u"短信账户", u"配置或申请短信账户及查询充值"},
-        {&Button18, u"Button18", u"备份恢复", u"备份当前数据，或恢复到备份时刻的数据"},
-        {&Button19, u"Button19", u"发送邮件", u""},
-        {&Button5, u"Button5", u"同步员工客户供应商到通讯录",
-         u"将鹿鸣居软件中的客户信息，供应商等信息同步到通讯录，只同步有手机登记的客户"},
-        {&Button9, u"Button9", u"out", u""},
+        {&Button1,  u"Button1",  u"退出&Q",   u"退出软件",                             u"application-exit"},
+        {&Button3,  u"Button3",  u"新增&A",   u"增加联系人",                           u"contact-new"},
+        {&Button2,  u"Button2",  u"编辑&E",   u"修改联系人资料",                       u"document-edit"},
+        {&Button4,  u"Button4",  u"删除&D",   u"删除联系人资料",                       u"edit-delete"},
+        {&Button6,  u"Button6",  u"历史短信", u"查询该联系人历史短信记录",             u"view-history"},
+        {&Button7,  u"Button7",  u"导入导出", u"从excel文件中导入通讯录或导出",        u"document-import"},
+        {&Button10, u"Button10", u"发送短信", u"发送短信，必须有账号及充值",           u"dialog-messages"},
+        {&Button11, u"Button11", u"短信记录", u"查询所有短信记录",                     u"view-list-details"},
+        {&Button15, u"Button15", u"网络服务", u"提供通讯录上传、下载必须注册短信账户", u"cloud-upload"},
+        {&Button16, u"Button16", u"分类组合", u"把人员按类别组合",                     u"user-group-new"},
+        {&Button17, u"Button17", u"短信账户", u"配置或申请短信账户及查询充值",         u"user-identity"},
+        {&Button18, u"Button18", u"备份恢复", u"备份当前数据，或恢复到备份时刻的数据", u"backup"},
+        {&Button19, u"Button19", u"发送邮件", u"",                                     u"mail-message-new"},
+        {&Button5,  u"Button5",  u"同步员工客户供应商到通讯录",
+         u"将鹿鸣居软件中的客户信息，供应商等信息同步到通讯录，只同步有手机登记的客户",  u"folder-sync"},
+        {&Button9,  u"Button9",  u"out",      u"",                                     u"document-export"},
     };
+    // clang-format on
     for (const ToolButton& tool : tools) {
         *tool.member = makeButton(this, QString::fromUtf16(tool.name), QString::fromUtf16(tool.caption),
-                                  QString::fromUtf16(tool.hint));
+                                  QString::fromUtf16(tool.hint), QString::fromUtf16(tool.icon));
         row->addWidget(*tool.member);
     }
     // The synchronisation and the raw export are kept out of sight.
@@ -282,7 +288,7 @@ QWidget* Tsms_lxrForm::buildFilterBar()
     });
 
     Button8 = makeButton(bar, QStringLiteral("Button8"), QStringLiteral("清查询条件输入&C"),
-                         QStringLiteral("清除所有查询条件，显示全部联系人"));
+                         QStringLiteral("清除所有查询条件，显示全部联系人"), QStringLiteral("edit-clear-all"));
     row->addWidget(Button8);
     connect(Button8, &QPushButton::clicked, this, &Tsms_lxrForm::Button8Click);
 
@@ -299,7 +305,7 @@ QWidget* Tsms_lxrForm::buildTreePanel()
     auto* column = new QVBoxLayout(panel);
     column->setContentsMargins(0, 0, 0, 0);
     Button12 = makeButton(panel, QStringLiteral("Button12"), QStringLiteral("分组设定"),
-                          QStringLiteral("设定联系人分组信息"));
+                          QStringLiteral("设定联系人分组信息"), QStringLiteral("view-list-tree"));
     column->addWidget(Button12);
     connect(Button12, &QPushButton::clicked, this, &Tsms_lxrForm::Button12Click);
     m_tree = new QTreeWidget(panel);

@@ -86,6 +86,15 @@ QColor textColour(QLineEdit* box)
     return box->palette().color(QPalette::Text);
 }
 
+bool drawsSomething(const QImage& image)
+{
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qAlpha(image.pixel(x, y)) > 0)
+                return true;
+    return false;
+}
+
 const QString AccountQuestion = QStringLiteral(
     "你使用当前程序未完成青禾短信账户的申请与配置\r申请短信账户后才能发送短信，并可将通讯录上传网络服务器\r"
     "需要系统引导你进入短信账户配置模块吗?");
@@ -333,6 +342,8 @@ void TestMainWindow::toolbarCaptionsAndHints()
         QCOMPARE(button->toolTip(), QString::fromUtf16(e.hint));
         QCOMPARE(button->isVisible(), e.shown);
         QVERIFY2(!button->autoDefault(), e.name);
+        // An icon beside the caption, drawn from the icons compiled into the program.
+        QVERIFY2(drawsSomething(button->icon().pixmap(22).toImage()), e.name);
     }
     for (const char* later :
          {"Button6", "Button7", "Button10", "Button11", "Button15", "Button16", "Button17", "Button19"})
