@@ -13,6 +13,7 @@
 #include "platform/desktop.h"
 #include "platform/end_process.h"
 #include "platform/prompt.h"
+#include "platform/ui/flow_layout.h"
 #include "platform/ui/help_key.h"
 #include "platform/ui/input_boxes.h"
 #include "platform/ui/modal_runner.h"
@@ -34,6 +35,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QSplitter>
 #include <QTableView>
 #include <QTreeWidget>
@@ -84,9 +86,10 @@ QPushButton* makeButton(QWidget* parent, const QString& objectName, const QStrin
     // Enter belongs to the filter boxes; no button may take it as the default.
     button->setAutoDefault(false);
     button->setDefault(false);
-    // As narrow as its icon and caption allow, so the whole toolbar fits a 1280-pixel screen.
-    button->setMinimumWidth(button->fontMetrics().horizontalAdvance(QString(caption).remove(u'&')) +
-                            button->iconSize().width() + 22);
+    // As narrow as its icon and caption allow, so the whole toolbar fits a
+    // 1280-pixel screen in one row.
+    button->setFixedWidth(button->fontMetrics().horizontalAdvance(QString(caption).remove(u'&')) +
+                          button->iconSize().width() + 22);
     return button;
 }
 } // namespace
@@ -98,9 +101,12 @@ Tsms_lxrForm::Tsms_lxrForm(QWidget* owner) : QDialog(owner), m_filter(Clock::cur
     m_model = new ContactListModel(Clock::current().today(), this);
 
     auto* layout = new QVBoxLayout(this);
-    auto* toolbar = new QHBoxLayout;
-    buildToolbar(toolbar);
-    layout->addLayout(toolbar);
+    auto* toolbar = new QWidget(this);
+    toolbar->setObjectName(QStringLiteral("Toolbar"));
+    auto* toolbarRow = new FlowLayout(toolbar);
+    toolbarRow->setContentsMargins(0, 0, 0, 0);
+    buildToolbar(toolbarRow);
+    layout->addWidget(toolbar);
     layout->addWidget(buildFilterBar());
     auto* splitter = new QSplitter(Qt::Horizontal, this);
     splitter->addWidget(buildTreePanel());
@@ -114,7 +120,7 @@ Tsms_lxrForm::Tsms_lxrForm(QWidget* owner) : QDialog(owner), m_filter(Clock::cur
     splitter->setSizes({180, 780});
     layout->addWidget(splitter, 1);
     InstallHelpKey(this, QStringLiteral("main_window"));
-    resize(1000, 680);
+    resize(defaultSize());
 
     // The order below matters: a failure in the category list or the tree marks
     // the data file damaged only after everything else was tried.
@@ -154,7 +160,13 @@ Tsms_lxrForm::Tsms_lxrForm(QWidget* owner) : QDialog(owner), m_filter(Clock::cur
 
 Tsms_lxrForm::~Tsms_lxrForm() = default;
 
-void Tsms_lxrForm::buildToolbar(QHBoxLayout* row)
+QSize Tsms_lxrForm::defaultSize() const
+{
+    const QScreen* shown = screen();
+    return shown ? DefaultSize.boundedTo(shown->availableGeometry().size()) : DefaultSize;
+}
+
+void Tsms_lxrForm::buildToolbar(QLayout* row)
 {
     struct ToolButton {
         QPushButton** member;
@@ -195,7 +207,6 @@ void Tsms_lxrForm::buildToolbar(QHBoxLayout* row)
     for (QPushButton* later :
          {Button5, Button6, Button7, Button9, Button10, Button11, Button15, Button16, Button17, Button19})
         later->setEnabled(false);
-    row->addStretch(1);
     Label21 = new QLabel(QString::fromUtf8(BuildSettings::VendorUrl), this);
     Label21->setObjectName(QStringLiteral("Label21"));
     Label21->setCursor(Qt::PointingHandCursor);
@@ -312,6 +323,9 @@ QWidget* Tsms_lxrForm::buildTreePanel()
     m_tree->setObjectName(QStringLiteral("GroupTree"));
     m_tree->setColumnCount(1);
     m_tree->setHeaderLabels({QStringLiteral("联系人分组选择")});
+    // Rows of Latin names would be lower than rows of Chinese ones, whose
+    // glyphs come from a taller fallback font.
+    m_tree->setUniformRowHeights(true);
     m_tree->header()->setSectionsClickable(true);
     column->addWidget(m_tree, 1);
     connect(m_tree->header(), &QHeaderView::sectionClicked, m_tree, &QTreeWidget::collapseAll);

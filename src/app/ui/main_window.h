@@ -10,6 +10,7 @@
 class ContactListModel;
 class QComboBox;
 class QHBoxLayout;
+class QLayout;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -34,6 +35,9 @@ public:
         QStringLiteral("分组通讯录 提示：联系人 公司可输入拼音编码查询 按F1调取帮助");
     // The width of the list the remembered column widths are scaled from.
     static constexpr int DesignListWidth = 752;
+    // The window's size when it opens, on a screen large enough for it (a
+    // 1280x900 screen is): every list column shows without scrolling sideways.
+    static constexpr QSize DefaultSize{1240, 820};
     static constexpr int RememberedColumns = 11;
 
     ContactListModel* contactModel() const { return m_model; }
@@ -66,7 +70,8 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    void buildToolbar(QHBoxLayout* row);
+    QSize defaultSize() const;
+    void buildToolbar(QLayout* row);
     QWidget* buildFilterBar();
     QWidget* buildTreePanel();
     QWidget* buildListPanel();

@@ -92,6 +92,8 @@ Tcatekmform::Tcatekmform(QWidget* owner) : QDialog(owner)
     GroupTree->setColumnCount(1);
     GroupTree->setHeaderLabels({QStringLiteral("联系人分组")});
     GroupTree->setSelectionMode(QAbstractItemView::SingleSelection);
+    // Latin and Chinese names make rows of one height.
+    GroupTree->setUniformRowHeights(true);
     GroupTree->header()->setSectionsClickable(true);
     GroupTree->setMinimumSize(260, 320);
 

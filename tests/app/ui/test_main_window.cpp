@@ -114,6 +114,8 @@ private Q_SLOTS:
     void toolbarCaptionsAndHints();
     void exitAsksFirst();
     void columnsFollowTheListWidth();
+    void narrowWindowWrapsTheToolbar();
+    void treeRowsAreEquallyTall();
     void damagedDataFileEndsTheProgram();
     void addLandsInTheViewedGroup();
     void editAndDeleteRefreshTheList();
@@ -400,6 +402,50 @@ void TestMainWindow::columnsFollowTheListWidth()
     QCOMPARE(list->columnWidth(ContactListModel::TelColumn), telBefore);
     QVERIFY(list->isColumnHidden(ContactListModel::QqColumn));
     QVERIFY(!list->isColumnHidden(ContactListModel::BirthdayColumn));
+}
+
+// On a small screen every toolbar button stays whole and apart: the row wraps.
+void TestMainWindow::narrowWindowWrapsTheToolbar()
+{
+    BookEnvironment env;
+    Tsms_lxrForm window(nullptr);
+    window.resize(800, 500);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QCOMPARE(window.size(), QSize(800, 500));
+    QList<QWidget*> tools;
+    for (QWidget* w : Child<QWidget>(window, "Toolbar")->findChildren<QWidget*>())
+        if (w->isVisible())
+            tools << w;
+    QVERIFY(tools.size() >= 13);
+    int rows = 0;
+    for (QWidget* a : tools) {
+        const QRect at(a->mapTo(&window, QPoint(0, 0)), a->size());
+        QVERIFY2(window.rect().contains(at), qPrintable(a->objectName()));
+        QVERIFY2(at.width() >= a->sizeHint().width() || a->sizeHint().width() > a->maximumWidth(),
+                 qPrintable(a->objectName()));
+        for (QWidget* b : tools)
+            QVERIFY2(a == b || !a->geometry().intersects(b->geometry()),
+                     qPrintable(a->objectName() + QStringLiteral(" / ") + b->objectName()));
+        if (a->x() == 0)
+            ++rows;
+    }
+    QVERIFY(rows >= 2);
+}
+
+// Latin names get the same row height as Chinese ones.
+void TestMainWindow::treeRowsAreEquallyTall()
+{
+    BookEnvironment env;
+    addGroup(QStringLiteral("001"), QStringLiteral("HUABEI"));
+    addGroup(QStringLiteral("002"), QStringLiteral("华北"));
+    Tsms_lxrForm window(nullptr);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    auto* tree = Child<QTreeWidget>(window, "GroupTree");
+    const int latin = tree->visualItemRect(entryNamed(tree, QStringLiteral("HUABEI"))).height();
+    QCOMPARE(tree->visualItemRect(entryNamed(tree, QStringLiteral("华北"))).height(), latin);
+    QCOMPARE(tree->visualItemRect(entryNamed(tree, QStringLiteral("所有联系人"))).height(), latin);
 }
 
 void TestMainWindow::damagedDataFileEndsTheProgram()
