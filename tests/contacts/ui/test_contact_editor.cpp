@@ -136,8 +136,8 @@ private Q_SLOTS:
         TestModalRunner runner;
         runner.once<TAdd_lxrform>([](TAdd_lxrform& d) {
             const QString tooLong(250, u'x');
-            for (const char* name : {"Edit1", "Edit3", "Ebm", "Ezw", "Edit7", "Efax", "Edit4", "Edit5", "Eqq", "Emsn",
-                                     "Eemail"})
+            for (const char* name :
+                 {"Edit1", "Edit3", "Ebm", "Ezw", "Edit7", "Efax", "Edit4", "Edit5", "Eqq", "Emsn", "Eemail"})
                 QTest::keyClicks(box(d, name), tooLong);
             box(d, "Edit2")->insert(QString(60, u'1')); // pasted
             QCOMPARE(box(d, "Edit2")->text().size(), 50);
