@@ -1,7 +1,6 @@
 #include "app/settings.h"
 
 #include "platform/app_paths.h"
-#include "platform/clock.h"
 #include "platform/profile_file.h"
 #include "store/content_cipher.h"
 
@@ -10,7 +9,6 @@
 namespace Settings {
 namespace {
 const QString Sms = QStringLiteral("sms");
-const QString Date = QStringLiteral("date");
 const QString User = QStringLiteral("user");
 const QString Update = QStringLiteral("update");
 const QString Lrjy = QStringLiteral("lrjy");
@@ -19,7 +17,6 @@ const QString Smtp = QStringLiteral("Smtp");
 const QString Email = QStringLiteral("Email");
 
 ProfileFile smsIni() { return ProfileFile(smsIniPath()); }
-ProfileFile busiIni() { return ProfileFile(busiIniPath()); }
 ProfileFile loginMemory() { return ProfileFile(loginMemoryPath()); }
 ProfileFile configIni() { return ProfileFile(configIniPath()); }
 ProfileFile mailIni() { return ProfileFile(mailIniPath()); }
@@ -33,23 +30,6 @@ QString mailIniPath() { return AppPaths::programFile(QStringLiteral("Mail.ini"))
 
 QString editionArgument() { return smsIni().readString(Sms, QStringLiteral("dxbb")); }
 void setEditionArgument(const QString& value) { smsIni().writeString(Sms, QStringLiteral("dxbb"), value); }
-
-QDate rangeFrom()
-{
-    return busiIni().readDate(Date, QStringLiteral("defa1"), Clock::current().today());
-}
-
-QDate rangeTo()
-{
-    return busiIni().readDate(Date, QStringLiteral("defa2"), Clock::current().today().addDays(1));
-}
-
-void setRange(QDate from, QDate to)
-{
-    ProfileFile file = busiIni();
-    file.writeDate(Date, QStringLiteral("defa1"), from);
-    file.writeDate(Date, QStringLiteral("defa2"), to);
-}
 
 QString rememberedUser() { return loginMemory().readString(User, QStringLiteral("user")); }
 QString rememberedPasswordCipher() { return loginMemory().readString(User, QStringLiteral("paas")); }

@@ -13,11 +13,6 @@ namespace Settings {
 QString editionArgument();
 void setEditionArgument(const QString& value);
 
-// busi.ini [date] defa1 / defa2: the last confirmed preset date range.
-QDate rangeFrom(); // default today
-QDate rangeTo();   // default tomorrow
-void setRange(QDate from, QDate to);
-
 // smzinidjb [user]: the login memory.
 QString rememberedUser();
 QString rememberedPasswordCipher();
