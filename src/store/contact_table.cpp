@@ -148,4 +148,15 @@ std::optional<qint64> findByMobile(const QString& mobile)
     return id.isValid() ? std::optional<qint64>(id.toLongLong()) : std::nullopt;
 }
 
+void stampLastDate(const QStringList& numbers, double day)
+{
+    QSqlQuery q = PrepareQuery(QStringLiteral("UPDATE KSMS_lxr SET lastdate = ? WHERE auto = "
+                                              "(SELECT MIN(auto) FROM KSMS_lxr WHERE Mobiletel = ?)"));
+    for (const QString& number : numbers) {
+        q.bindValue(0, day);
+        q.bindValue(1, number);
+        ExecQuery(q);
+    }
+}
+
 } // namespace ContactTable

@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <optional>
 #include <vector>
@@ -49,4 +50,7 @@ void remove(qint64 id);
 void removeMany(const std::vector<qint64>& ids); // one transaction
 std::optional<qint64> findByMobileAndCreator(const QString& mobile, const QString& creator);
 std::optional<qint64> findByMobile(const QString& mobile);
+// After an SMS: the first contact (lowest id) with each number gets the day
+// (an OLE day number) as its last SMS date. Runs in the caller's transaction.
+void stampLastDate(const QStringList& numbers, double day);
 } // namespace ContactTable

@@ -150,6 +150,14 @@ QVariant QueryValue(const QString& sql, const QVariantList& values)
     return query.next() ? query.value(0) : QVariant();
 }
 
+qint64 InsertedRowId(const QSqlQuery& insert)
+{
+    const QVariant id = insert.lastInsertId();
+    if (!id.isValid())
+        throw DataError(QStringLiteral("The data file gave no key for the new row"));
+    return id.toLongLong();
+}
+
 QString LikePrefixPattern(const QString& text)
 {
     QString escaped;

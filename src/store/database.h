@@ -32,6 +32,9 @@ QSqlQuery RunQuery(const QString& sql, const QVariantList& values = {});
 // The first column of the first row, or an invalid QVariant when no row.
 QVariant QueryValue(const QString& sql, const QVariantList& values = {});
 
+// The key the data file gave the row an INSERT just added (AutoNumber columns).
+qint64 InsertedRowId(const QSqlQuery& insert);
+
 // A LIKE pattern matching texts that begin with the given text, whatever
 // wildcards it holds; use with ESCAPE '\'.
 QString LikePrefixPattern(const QString& text);
