@@ -15,6 +15,8 @@
 #include "platform/prompt.h"
 #include "platform/ui/modal_runner.h"
 #include "sms/ui/chat_form.h"
+#include "sms/ui/number_history_window.h"
+#include "sms/ui/sms_history_window.h"
 #include "store/database.h"
 #include "store/text_checks.h"
 #include "store/text_utils.h"
@@ -186,7 +188,7 @@ void Tsms_lxrForm::buildToolbar(QHBoxLayout* row)
     Button9->hide();
     // Modules of later releases: present, not yet available.
     for (QPushButton* later :
-         {Button5, Button6, Button7, Button9, Button10, Button11, Button15, Button16, Button17, Button19})
+         {Button5, Button7, Button9, Button10, Button15, Button16, Button17, Button19})
         later->setEnabled(false);
     row->addStretch(1);
     Label21 = new QLabel(QString::fromUtf8(BuildSettings::VendorUrl), this);
@@ -198,6 +200,8 @@ void Tsms_lxrForm::buildToolbar(QHBoxLayout* row)
     connect(Button2, &QPushButton::clicked, this, &Tsms_lxrForm::Button2Click);
     connect(Button3, &QPushButton::clicked, this, &Tsms_lxrForm::Button3Click);
     connect(Button4, &QPushButton::clicked, this, &Tsms_lxrForm::Button4Click);
+    connect(Button6, &QPushButton::clicked, this, &Tsms_lxrForm::Button6Click);
+    connect(Button11, &QPushButton::clicked, this, &Tsms_lxrForm::Button11Click);
     connect(Button18, &QPushButton::clicked, this, &Tsms_lxrForm::Button18Click);
 }
 
@@ -477,6 +481,23 @@ void Tsms_lxrForm::Button4Click()
         ReloadContacts();
     else
         m_list->clearSelection();
+}
+
+void Tsms_lxrForm::Button6Click()
+{
+    const QModelIndex current = m_list->selectionModel()->currentIndex();
+    if (!current.isValid())
+        return;
+    const int row = current.row();
+    OpenNumberHistory(this, m_model->textAt(row, ContactListModel::MobileColumn),
+                      m_model->textAt(row, ContactListModel::NameColumn),
+                      m_model->textAt(row, ContactListModel::CompanyColumn));
+}
+
+void Tsms_lxrForm::Button11Click()
+{
+    TSMSForm history(this);
+    runModal(history);
 }
 
 void Tsms_lxrForm::Button12Click()
