@@ -120,7 +120,7 @@ int smsCommand(const QStringList& arguments)
         list.load(operatorName, range, options.value(QStringLiteral("keyword")));
         for (int i = 0; i < list.shownCount(); ++i) {
             const HistoryRow* row = list.rowAt(i);
-            Cli::out(timeText(row->time) + u'\t' + QString::number(row->recipientCount) + u'\t' +
+            Cli::out(timeText(row->time()) + u'\t' + QString::number(row->recipientCount) + u'\t' +
                      field(row->firstNumber) + u'\t' + field(row->firstName) + u'\t' + field(row->text));
         }
     }

@@ -23,7 +23,7 @@ void HistoryListModel::load(const QString& operatorName, const DateRange& range,
             continue;
         HistoryRow row;
         row.key = r.message.key;
-        row.time = OleDate::toDateTime(r.message.time);
+        row.sentAt = r.message.time;
         row.operatorName = std::move(r.message.operatorName);
         row.firstNumber = std::move(r.message.firstNumber);
         row.firstName = std::move(r.message.firstName);
@@ -98,7 +98,7 @@ QVariant HistoryListModel::data(const QModelIndex& index, int role) const
     case ContentColumn:
         return OneLineText(row->text);
     case DateColumn:
-        return HistoryTimeText(row->time);
+        return HistoryTimeText(row->time());
     case NameColumn:
         return row->firstName;
     case NumberColumn:

@@ -1,6 +1,8 @@
 #pragma once
 #include "session/date_range.h"
 
+#include "store/ole_date.h"
+
 #include <QAbstractTableModel>
 #include <QDateTime>
 
@@ -8,8 +10,9 @@
 
 // One sending as a history list shows it.
 struct HistoryRow {
-    qint64 key = 0; // sauto
-    QDateTime time;
+    qint64 key = 0;    // sauto
+    double sentAt = 0; // TIME as stored; turned into a local date and time only when shown
+    QDateTime time() const { return OleDate::toDateTime(sentAt); }
     QString operatorName;
     QString firstNumber;
     QString firstName;

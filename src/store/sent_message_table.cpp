@@ -63,12 +63,15 @@ qint64 insert(const SentMessage& message)
 
 std::vector<SentMessageListRow> listForOperator(const QString& operatorName, double from, double to)
 {
-    // The outer join keeps a header without recipients, counted 0.
-    QSqlQuery q = RunQuery(QStringLiteral("SELECT ") + columnsOf(QStringLiteral("f")) +
-                               QStringLiteral(", COUNT(c.ID) FROM KSMS_F f LEFT JOIN KSMS_C c ON c.ID = f.sauto "
-                                              "WHERE f.USERNAME = ? AND f.TIME >= ? AND f.TIME < ? "
-                                              "GROUP BY f.sauto ORDER BY f.TIME DESC, f.sauto DESC"),
-                           {operatorName, from, to});
+    // Counting each header's rows on the ID index gives what an outer join
+    // grouped per header gives (0 for a header without recipients), without
+    // sorting a million joined rows first.
+    QSqlQuery q =
+        RunQuery(QStringLiteral("SELECT ") + columnsOf(QStringLiteral("f")) +
+                     QStringLiteral(", (SELECT COUNT(*) FROM KSMS_C c WHERE c.ID = f.sauto) FROM KSMS_F f "
+                                    "WHERE f.USERNAME = ? AND f.TIME >= ? AND f.TIME < ? "
+                                    "ORDER BY f.TIME DESC, f.sauto DESC"),
+                 {operatorName, from, to});
     const int countColumn = int(Columns.size());
     std::vector<SentMessageListRow> rows;
     while (q.next())

@@ -94,7 +94,7 @@ void Tsms_detailForm::useEmailWording()
 void Tsms_detailForm::showHeader(const HistoryRow& row)
 {
     Edit2->setText(row.operatorName);
-    Edit1->setText(HistoryTimeText(row.time));
+    Edit1->setText(HistoryTimeText(row.time()));
     Edit3->setText(QString::number(row.recipientCount));
     Memo1->setPlainText(MultiLineText(row.text));
 }
