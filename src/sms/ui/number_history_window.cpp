@@ -47,6 +47,7 @@ TfshisinfoForm::TfshisinfoForm(QWidget* owner) : QDialog(owner), m_operatorName(
     dxDBGrid5->setSelectionBehavior(QAbstractItemView::SelectRows);
     dxDBGrid5->setSelectionMode(QAbstractItemView::SingleSelection);
     dxDBGrid5->verticalHeader()->hide();
+    dxDBGrid5->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     dxDBGrid5->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
     dxDBGrid5->setColumnWidth(0, 150);
     dxDBGrid5->setMinimumSize(560, 280);

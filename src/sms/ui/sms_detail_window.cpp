@@ -56,6 +56,7 @@ Tsms_detailForm::Tsms_detailForm(QWidget* owner) : QDialog(owner)
     DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
     DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
     DBGrid1->verticalHeader()->hide();
+    DBGrid1->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     DBGrid1->horizontalHeader()->setSectionResizeMode(NameColumn, QHeaderView::Stretch);
     DBGrid1->setColumnWidth(NumberColumn, 160);
     DBGrid1->setMinimumSize(480, 200);
