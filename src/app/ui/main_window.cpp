@@ -187,8 +187,7 @@ void Tsms_lxrForm::buildToolbar(QHBoxLayout* row)
     Button5->hide();
     Button9->hide();
     // Modules of later releases: present, not yet available.
-    for (QPushButton* later :
-         {Button5, Button7, Button9, Button10, Button15, Button16, Button17, Button19})
+    for (QPushButton* later : {Button5, Button7, Button9, Button10, Button15, Button16, Button17, Button19})
         later->setEnabled(false);
     row->addStretch(1);
     Label21 = new QLabel(QString::fromUtf8(BuildSettings::VendorUrl), this);
