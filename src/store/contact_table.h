@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <optional>
 #include <vector>
@@ -60,4 +61,7 @@ int clearGroupPath(const QString& path);
 int replaceGroupPathPrefix(const QString& oldPrefix, const QString& newPrefix);
 // Paths that begin with prefix become newPath as a whole.
 int setGroupPathUnder(const QString& prefix, const QString& newPath);
+// After an SMS: the first contact (lowest id) with each number gets the day
+// (an OLE day number) as its last SMS date. Runs in the caller's transaction.
+void stampLastDate(const QStringList& numbers, double day);
 } // namespace ContactTable

@@ -179,8 +179,12 @@ QVariant QueryValue(const QString& sql, const QVariantList& values)
 namespace SqlDialect {
 qint64 insertRow(const QString& sql, const QVariantList& values)
 {
-    const QSqlQuery query = RunQuery(sql, values);
-    const QVariant id = query.lastInsertId();
+    return insertedRowId(RunQuery(sql, values));
+}
+
+qint64 insertedRowId(const QSqlQuery& insert)
+{
+    const QVariant id = insert.lastInsertId();
     if (!id.isValid())
         throw DataError(QStringLiteral("The data file gave no id for the new row"));
     return id.toLongLong();

@@ -19,6 +19,8 @@
 #include "platform/ui/toolbar_icons.h"
 #include "session/session_state.h"
 #include "sms/ui/chat_form.h"
+#include "sms/ui/number_history_window.h"
+#include "sms/ui/sms_history_window.h"
 #include "store/category_table.h"
 #include "store/column_widths.h"
 #include "store/text_checks.h"
@@ -204,8 +206,7 @@ void Tsms_lxrForm::buildToolbar(QLayout* row)
     Button5->hide();
     Button9->hide();
     // Modules of later releases: present, not yet available.
-    for (QPushButton* later :
-         {Button5, Button6, Button7, Button9, Button10, Button11, Button15, Button16, Button17, Button19})
+    for (QPushButton* later : {Button5, Button7, Button9, Button10, Button15, Button16, Button17, Button19})
         later->setEnabled(false);
     Label21 = new QLabel(QString::fromUtf8(BuildSettings::VendorUrl), this);
     Label21->setObjectName(QStringLiteral("Label21"));
@@ -216,6 +217,8 @@ void Tsms_lxrForm::buildToolbar(QLayout* row)
     connect(Button2, &QPushButton::clicked, this, &Tsms_lxrForm::Button2Click);
     connect(Button3, &QPushButton::clicked, this, &Tsms_lxrForm::Button3Click);
     connect(Button4, &QPushButton::clicked, this, &Tsms_lxrForm::Button4Click);
+    connect(Button6, &QPushButton::clicked, this, &Tsms_lxrForm::Button6Click);
+    connect(Button11, &QPushButton::clicked, this, &Tsms_lxrForm::Button11Click);
     connect(Button18, &QPushButton::clicked, this, &Tsms_lxrForm::Button18Click);
 }
 
@@ -490,6 +493,23 @@ void Tsms_lxrForm::Button4Click()
         ReloadContacts();
     else
         m_list->clearSelection();
+}
+
+void Tsms_lxrForm::Button6Click()
+{
+    const QModelIndex current = m_list->selectionModel()->currentIndex();
+    if (!current.isValid())
+        return;
+    const int row = current.row();
+    OpenNumberHistory(this, m_model->textAt(row, ContactListModel::MobileColumn),
+                      m_model->textAt(row, ContactListModel::NameColumn),
+                      m_model->textAt(row, ContactListModel::CompanyColumn));
+}
+
+void Tsms_lxrForm::Button11Click()
+{
+    TSMSForm history(this);
+    runModal(history);
 }
 
 void Tsms_lxrForm::Button12Click()

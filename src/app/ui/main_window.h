@@ -54,6 +54,8 @@ public Q_SLOTS:
     void Button2Click();
     void Button3Click();
     void Button4Click();
+    void Button6Click();
+    void Button11Click();
     void Button8Click() { ClearFilter(); }
     void Button12Click();
     void Button18Click();

@@ -8,9 +8,12 @@
 #include "platform/end_process.h"
 #include "platform/process_list.h"
 #include "session/session_state.h"
+#include "sms/ui/number_history_window.h"
+#include "sms/ui/sms_history_window.h"
 #include "store/contact_table.h"
 #include "store/database.h"
 #include "store/ole_date.h"
+#include "store/sent_message_record.h"
 #include "support/test_environment.h"
 #include "support/ui/test_modal_runner.h"
 #include "support/ui/widget_lookup.h"
@@ -25,6 +28,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTableView>
+#include <QTableWidget>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -125,6 +129,7 @@ private Q_SLOTS:
     void backupWithoutRestoreReloadsAndClears();
     void restoreClosesTheBook();
     void versionCheckAsksTheLocalGateway();
+    void historyCommandsOpenTheirWindows();
 };
 
 void TestMainWindow::creationFillsTitleTreeAndCategories()
@@ -347,8 +352,7 @@ void TestMainWindow::toolbarCaptionsAndHints()
         // An icon beside the caption, drawn from the icons compiled into the program.
         QVERIFY2(drawsSomething(button->icon().pixmap(22).toImage()), e.name);
     }
-    for (const char* later :
-         {"Button6", "Button7", "Button10", "Button11", "Button15", "Button16", "Button17", "Button19"})
+    for (const char* later : {"Button7", "Button10", "Button15", "Button16", "Button17", "Button19"})
         QVERIFY2(!Child<QPushButton>(window, later)->isEnabled(), later);
     QVERIFY(Child<QPushButton>(window, "Button1")->isEnabled());
     QTest::mouseClick(Child<QLabel>(window, "Label21"), Qt::LeftButton);
@@ -689,6 +693,47 @@ void TestMainWindow::versionCheckAsksTheLocalGateway()
     qunsetenv("QINGHE_GATEWAY_PORT");
     gateway.kill();
     gateway.waitForFinished();
+}
+
+void TestMainWindow::historyCommandsOpenTheirWindows()
+{
+    BookEnvironment env;
+    TestModalRunner runner;
+    Session().OperatorName = QStringLiteral("管理员");
+    Contact c;
+    c.name = QStringLiteral("王五");
+    c.company = QStringLiteral("青禾公司");
+    c.mobile = QStringLiteral("13812345678");
+    ContactTable::insert(c);
+    SentMessageRecord sent;
+    sent.time = env.clock.now();
+    sent.operatorName = QStringLiteral("管理员");
+    sent.firstNumber = c.mobile;
+    sent.text = QStringLiteral("你好");
+    sent.recipients = {{c.mobile, c.name}};
+    RecordSentMessage(sent);
+    Tsms_lxrForm window(nullptr);
+    QVERIFY(Child<QPushButton>(window, "Button6")->isEnabled());
+    QVERIFY(Child<QPushButton>(window, "Button11")->isEnabled());
+
+    runner.once<TSMSForm>([](TSMSForm& history) { QCOMPARE(history.listModel()->shownCount(), 1); });
+    Child<QPushButton>(window, "Button11")->click();
+
+    // Without a current contact there is no number to look up.
+    Child<QPushButton>(window, "Button6")->click();
+    QCOMPARE(runner.ran, QStringList{QStringLiteral("TSMSForm")});
+
+    auto* list = Child<QTableView>(window, "ContactList");
+    list->setCurrentIndex(window.contactModel()->index(0, ContactListModel::NameColumn));
+    runner.once<TfshisinfoForm>([](TfshisinfoForm& history) {
+        QCOMPARE(history.Edit1->text(), QStringLiteral("13812345678"));
+        QCOMPARE(history.Edit2->text(), QStringLiteral("王五"));
+        QCOMPARE(history.Edit3->text(), QStringLiteral("青禾公司"));
+        QCOMPARE(history.dxDBGrid5->rowCount(), 1);
+    });
+    Child<QPushButton>(window, "Button6")->click();
+    QCOMPARE(runner.ran.last(), QStringLiteral("TfshisinfoForm"));
+    QVERIFY(runner.unhandled.isEmpty());
 }
 
 QTEST_MAIN(TestMainWindow)
