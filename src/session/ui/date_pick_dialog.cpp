@@ -1,5 +1,6 @@
 #include "session/ui/date_pick_dialog.h"
 
+#include "platform/ui/help_key.h"
 #include "platform/clock.h"
 #include "platform/prompt.h"
 
@@ -39,6 +40,7 @@ QDateEdit* datePicker(QWidget* parent, const QString& name)
 Tdatepickform::Tdatepickform(QWidget* owner) : QDialog(owner)
 {
     setObjectName(QStringLiteral("datepickform"));
+    InstallHelpKey(this, QStringLiteral("date_pick"));
     setWindowTitle(QStringLiteral("请选择时间范围"));
 
     auto* pages = new QTabWidget(this);

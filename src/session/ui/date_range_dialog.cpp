@@ -1,5 +1,6 @@
 #include "session/ui/date_range_dialog.h"
 
+#include "platform/ui/help_key.h"
 #include "platform/clock.h"
 #include "platform/ui/modal_runner.h"
 #include "session/ui/date_pick_dialog.h"
@@ -17,6 +18,7 @@
 Ttjrqxzform::Ttjrqxzform(QWidget* owner) : QDialog(owner)
 {
     setObjectName(QStringLiteral("tjrqxzform"));
+    InstallHelpKey(this, QStringLiteral("date_range"));
     setWindowTitle(QStringLiteral("职工批发业绩时间段选择"));
 
     Label1 = new QLabel(QStringLiteral("日期范围"), this);

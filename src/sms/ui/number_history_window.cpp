@@ -1,5 +1,6 @@
 #include "sms/ui/number_history_window.h"
 
+#include "platform/ui/help_key.h"
 #include "session/session_state.h"
 #include "platform/ui/modal_runner.h"
 #include "sms/sms_history.h"
@@ -18,6 +19,7 @@
 TfshisinfoForm::TfshisinfoForm(QWidget* owner) : QDialog(owner), m_operatorName(Session().OperatorName)
 {
     setObjectName(QStringLiteral("fshisinfoForm"));
+    InstallHelpKey(this, QStringLiteral("number_history"));
     setWindowTitle(QStringLiteral("短信发送历史记录 注意你只能查询你本人发送的短信记录及设置成公开信息的短信。"));
 
     auto* boxes = new QGridLayout;

@@ -1,5 +1,6 @@
 #include "sms/ui/sms_detail_window.h"
 
+#include "platform/ui/help_key.h"
 #include "platform/prompt.h"
 #include "sms/history_list_model.h"
 #include "sms/sms_history.h"
@@ -22,6 +23,7 @@ enum RecipientColumn { NameColumn, NumberColumn };
 Tsms_detailForm::Tsms_detailForm(QWidget* owner) : QDialog(owner)
 {
     setObjectName(QStringLiteral("sms_detailForm"));
+    InstallHelpKey(this, QStringLiteral("sms_detail"));
     setWindowTitle(QStringLiteral("短信发送明细"));
 
     auto* boxes = new QGridLayout;

@@ -1,5 +1,6 @@
 #include "sms/ui/sms_history_window.h"
 
+#include "platform/ui/help_key.h"
 #include "session/session_state.h"
 #include "platform/clock.h"
 #include "platform/ui/modal_runner.h"
@@ -34,6 +35,7 @@ constexpr int CountColumnWidth = 64;
 TSMSForm::TSMSForm(QWidget* owner) : QDialog(owner), m_operatorName(Session().OperatorName)
 {
     setObjectName(QStringLiteral("SMSForm"));
+    InstallHelpKey(this, QStringLiteral("sms_history"));
     setWindowTitle(QStringLiteral("短信发送历史记录查询 注意你只能查询你本人发送的短信及设置成公有信息的短信"));
     m_model = new HistoryListModel(HistoryListModel::Kind::Sms, this);
 

@@ -13,7 +13,12 @@
 #include "exchange/ui/backup_manager_window.h"
 #include "exchange/ui/backup_window.h"
 #include "platform/help.h"
+#include "session/ui/date_pick_dialog.h"
+#include "session/ui/date_range_dialog.h"
 #include "sms/ui/chat_form.h"
+#include "sms/ui/number_history_window.h"
+#include "sms/ui/sms_detail_window.h"
+#include "sms/ui/sms_history_window.h"
 #include "support/test_environment.h"
 #include "support/test_files.h"
 
@@ -65,6 +70,11 @@ const std::vector<WindowEntry>& Windows()
         {"backup", "backup", make<Tbackform>()},
         {"backup manager", "backup_manager", make<TbackglForm>()},
         {"gateway status", "gateway_status", make<TChatForm>()},
+        {"sms history", "sms_history", make<TSMSForm>()},
+        {"sms detail", "sms_detail", make<Tsms_detailForm>()},
+        {"number history", "number_history", make<TfshisinfoForm>()},
+        {"date range", "date_range", make<Ttjrqxzform>()},
+        {"date pick", "date_pick", make<Tdatepickform>()},
     };
     return windows;
 }
