@@ -2,6 +2,7 @@
 
 #include "app/session_state.h"
 #include "app/settings.h"
+#include "contacts/contact_book.h"
 #include "platform/clock.h"
 #include "store/ole_date.h"
 #include "store/pinyin_code.h"
@@ -48,6 +49,12 @@ void writeEntry(Contact& c, const ContactEntry& e)
     c.msn = e.msn;
     c.other = e.other;
     c.changeMark = OleDate::now();
+}
+
+void bookSaved(qint64 id)
+{
+    if (ContactBook* book = ContactBook::current())
+        book->contactSaved(id);
 }
 } // namespace
 
@@ -127,6 +134,11 @@ bool IsSuiteContact(const Contact& c)
     return c.origin && *c.origin != 0;
 }
 
+std::optional<Contact> StoredContact(qint64 id)
+{
+    return ContactTable::find(id);
+}
+
 AddOutcome AddContact(const ContactEntry& entry)
 {
     if (entry.isPublic && !entry.mobile.isEmpty() &&
@@ -136,7 +148,9 @@ AddOutcome AddContact(const ContactEntry& entry)
     writeEntry(c, entry);
     c.fax = LowerAscii(entry.fax);
     c.qq = LowerAscii(entry.qq);
-    return {ContactTable::insert(c), false};
+    const qint64 id = ContactTable::insert(c);
+    bookSaved(id);
+    return {id, false};
 }
 
 void SaveEditedContact(const Contact& stored, const ContactEntry& entry)
@@ -145,6 +159,7 @@ void SaveEditedContact(const Contact& stored, const ContactEntry& entry)
     writeEntry(c, entry);
     c.fax = entry.fax;
     ContactTable::update(c);
+    bookSaved(c.id);
 }
 
 QString DeleteSelectionQuestion(int count)
@@ -156,4 +171,6 @@ QString DeleteSelectionQuestion(int count)
 void DeleteContacts(const std::vector<qint64>& ids)
 {
     ContactTable::removeMany(ids);
+    if (ContactBook* book = ContactBook::current())
+        book->contactsDeleted(ids);
 }
