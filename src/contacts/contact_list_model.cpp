@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace {
 using Text = ContactBlock::Text;
@@ -258,9 +259,13 @@ void ContactListModel::insertSlots(const std::vector<int>& slots, const std::vec
         m_orderBySlot = m_orderBySlot && (m_order.empty() || m_order.back() < slots.front());
         m_order.insert(m_order.end(), slots.begin(), slots.end());
     } else {
+        // Merged in behind the rows that come before them; only the few rows
+        // after them (contacts saved ahead of the loader) move.
         m_orderBySlot = false;
-        for (int slot : slots)
-            m_order.insert(std::upper_bound(m_order.begin(), m_order.end(), slot, less), slot);
+        const auto from = std::upper_bound(m_order.begin(), m_order.end(), slots.front(), less);
+        const std::vector<int> after(from, m_order.end());
+        m_order.erase(from, m_order.end());
+        std::merge(after.begin(), after.end(), slots.begin(), slots.end(), std::back_inserter(m_order), less);
     }
     insertVisible(shown);
 }
