@@ -532,6 +532,15 @@ void ContactListModel::fetchMore(const QModelIndex& parent)
     endInsertRows();
 }
 
+std::vector<qint64> ContactListModel::visibleContactIds() const
+{
+    std::vector<qint64> ids;
+    ids.reserve(m_visible.size());
+    for (int slot : m_visible)
+        ids.push_back(m_book->idAt(slot));
+    return ids;
+}
+
 qint64 ContactListModel::contactIdAt(int row) const
 {
     if (row < 0 || row >= m_fetched)

@@ -85,6 +85,10 @@ public:
     // Contacts the book holds.
     int totalCount() const;
 
+    // Every contact that passes, fetched by a view or not, in view order (the
+    // pickers' "全部添加", the export of the shown list); the book gives the
+    // fields of each through slotOf and text.
+    std::vector<qint64> visibleContactIds() const;
     qint64 contactIdAt(int row) const;
     // The view row of a contact, or -1 when it is filtered out or not fetched.
     int rowOfContact(qint64 id) const;

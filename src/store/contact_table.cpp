@@ -250,11 +250,13 @@ void readThroughQtSql(ContactBlock& block, const QString& sql, qint64 key, int l
     }
 }
 
-ContactBlock readBlockWhere(const char* condition, qint64 key, int limit)
+ContactBlock readBlockWhere(const char* condition, qint64 key, int limit,
+                            ContactTable::BlockReader reader = ContactTable::BlockReader::Fastest)
 {
     ContactBlock block;
     const QString sql = blockSelect(condition);
-    if (sqlite3* db = sqliteHandle())
+    sqlite3* db = reader == ContactTable::BlockReader::Fastest ? sqliteHandle() : nullptr;
+    if (db)
         readThroughSqlite(db, block, sql, key, limit);
     else
         readThroughQtSql(block, sql, key, limit);
@@ -312,9 +314,9 @@ qint64 ContactBlock::bytes() const
 }
 
 namespace ContactTable {
-ContactBlock readBlock(qint64 afterId, int limit)
+ContactBlock readBlock(qint64 afterId, int limit, BlockReader reader)
 {
-    return readBlockWhere("auto > ?", afterId, limit);
+    return readBlockWhere("auto > ?", afterId, limit, reader);
 }
 
 ContactBlock readBlockOf(qint64 id)

@@ -105,11 +105,14 @@ struct ContactBlock {
 };
 
 namespace ContactTable {
-// Up to `limit` rows whose id is above afterId, in id order. Reads through
-// SQLite's own interface when the data file is SQLite (a QVariant and a
-// QString per field would cost more than the whole filter pass), through
-// plain Qt Sql otherwise.
-ContactBlock readBlock(qint64 afterId, int limit);
+enum class BlockReader {
+    Fastest, // SQLite's own interface when the data file is SQLite, else Qt Sql
+    QtSql,   // plain Qt Sql whatever the engine (tests compare the two)
+};
+// Up to `limit` rows whose id is above afterId, in id order. SQLite's own
+// interface spares a QVariant and a QString per field, which would cost more
+// than the whole filter pass; other engines go through plain Qt Sql.
+ContactBlock readBlock(qint64 afterId, int limit, BlockReader reader = BlockReader::Fastest);
 // The listed fields of one contact; an empty block when no row has the id.
 ContactBlock readBlockOf(qint64 id);
 } // namespace ContactTable
