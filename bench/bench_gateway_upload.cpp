@@ -43,7 +43,7 @@ int main()
     timer.restart();
     const qsizetype baselineRecords = download.count(QStringLiteral("</通讯录>"));
     const qint64 scanMs = timer.restart();
-    const std::vector<DownloadedContact> records = ReadAddressBooks(download);
+    const std::vector<SelectionRow> records = ReadAddressBooks(download);
     const qint64 readMs = timer.elapsed();
 
     std::printf("contacts:                %d\n", count);

@@ -101,7 +101,7 @@ int main(int argc, char** argv)
     };
     report("rename, one statement:", Measure([] {
                Transaction transaction;
-               const int n = ReplaceContactPathPrefix(QStringLiteral("SALES\\"), QStringLiteral("MARKET\\"));
+               const int n = replaceContactPathPrefix(QStringLiteral("SALES\\"), QStringLiteral("MARKET\\"));
                transaction.commit();
                return n;
            }, &changed));
@@ -109,7 +109,7 @@ int main(int argc, char** argv)
                return RowByRowReplace(QStringLiteral("MARKET\\"), QStringLiteral("SALES\\"), false);
            }, &changed));
     report("move, one statement:", Measure([] {
-               return MoveGroupContacts(QStringLiteral("SALES\\"), QStringLiteral("MARKET\\"));
+               return moveGroupContacts(QStringLiteral("SALES\\"), QStringLiteral("MARKET\\"));
            }, &changed));
     report("move, row by row (baseline):", Measure([] {
                return RowByRowReplace(QStringLiteral("MARKET\\"), QStringLiteral("SALES\\"), true);

@@ -24,12 +24,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // A record's fields are found in one pass; they must be what the plain
     // tag search finds.
     if (!answer.contains(QStringLiteral("通讯录"))) {
-        const std::vector<DownloadedContact> one =
+        const std::vector<SelectionRow> one =
             ReadAddressBooks(QStringLiteral("<通讯录>") + answer + QStringLiteral("</通讯录>"));
         auto plain = [&answer](const char* tag) {
             return Gbk::decode(Base64Decode(AnswerField(answer, QString::fromUtf8(tag)).toLatin1()));
         };
-        const DownloadedContact& c = one.at(0);
+        const SelectionRow& c = one.at(0);
         if (c.lxr != plain("姓名") || c.tel != plain("手机") || c.zj != plain("座机") || c.fz != plain("分组") ||
             c.sjb != plain("创建人") || c.other != plain("其它") || c.email != plain("EMAIL"))
             __builtin_trap();

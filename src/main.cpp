@@ -27,8 +27,10 @@ int main(int argc, char** argv)
         Prompt::install(&widgetPrompt);
     }
 
+    if (!textConversionReady())
+        return 1;
     try {
-        RecordStartArgument(app.arguments());
+        recordStartArgument(app.arguments());
     } catch (const AppError& e) {
         Prompt::current().error(e.text());
         return 1;

@@ -4,11 +4,11 @@
 // book and a plain read of every row.
 //   bench_main_window [CONTACTS]
 #include "../sample_book_file.h"
-#include "app/session_state.h"
 #include "app/settings.h"
 #include "app/ui/main_window.h"
 #include "contacts/contact_book.h"
 #include "contacts/contact_list_model.h"
+#include "session/session_state.h"
 #include "store/connection_string.h"
 #include "store/database.h"
 

@@ -11,4 +11,4 @@ enum class DataFileState {
 // data file it names and counts the contacts into Session().ContactCount.
 // Waits at most a second on a lock, so a locked file is reported at once. On
 // anything but Ready the connection is closed again.
-DataFileState ProveDataFile();
+DataFileState proveDataFile();

@@ -1,14 +1,14 @@
 #include "app/login.h"
 
-#include "app/session_state.h"
 #include "app/settings.h"
 #include "platform/app_error.h"
+#include "session/session_state.h"
 #include "store/config_table.h"
 #include "store/content_cipher.h"
 #include "store/operator_table.h"
 #include "store/text_utils.h"
 
-QString StoredLoginPassword(const QString& operatorName)
+QString storedLoginPassword(const QString& operatorName)
 {
     const std::optional<QString> cipher = OperatorTable::storedPassword(operatorName);
     if (!cipher) {
@@ -18,12 +18,12 @@ QString StoredLoginPassword(const QString& operatorName)
     return UpperAscii(DecryptContent(*cipher));
 }
 
-bool LoginPasswordMatches(const QString& typed, const QString& stored)
+bool loginPasswordMatches(const QString& typed, const QString& stored)
 {
     return UpperAscii(typed) == stored;
 }
 
-void LoadGatewayAccount()
+void loadGatewayAccount()
 {
     if (const std::optional<QString> account = ConfigTable::decipheredValue(QStringLiteral("count")))
         Session().GatewayAccount = *account;
@@ -39,7 +39,7 @@ void WriteLoginMemory(const QString& operatorName, const QString& typedPassword,
         Settings::setLoginMemory(QString(), QString(), false);
 }
 
-QString RememberedLoginPassword()
+QString rememberedLoginPassword()
 {
     const QString cipher = Settings::rememberedPasswordCipher();
     if (cipher.isEmpty())
@@ -51,7 +51,20 @@ QString RememberedLoginPassword()
     }
 }
 
-QString PasswordChangeProblem(const QString& storedPassword, const QString& oldPassword,
+std::optional<QString> passwordForChange(const QString& operatorName)
+{
+    const std::optional<QString> cipher = OperatorTable::storedPassword(operatorName);
+    if (!cipher)
+        return std::nullopt;
+    return UpperAscii(DecryptContent(*cipher));
+}
+
+QString foldedPasswordEntry(const QString& typed)
+{
+    return UpperAscii(TrimBlanks(typed));
+}
+
+QString passwordChangeProblem(const QString& storedPassword, const QString& oldPassword,
                               const QString& newPassword, const QString& confirmation)
 {
     if (oldPassword != storedPassword)
@@ -61,4 +74,9 @@ QString PasswordChangeProblem(const QString& storedPassword, const QString& oldP
     if (newPassword != confirmation)
         return QStringLiteral("确认密码不一致");
     return QString();
+}
+
+void setLoginPassword(const QString& operatorName, const QString& newPassword)
+{
+    OperatorTable::setPassword(operatorName, EncryptContent(newPassword));
 }

@@ -1,9 +1,11 @@
 #include "app/startup.h"
 
-#include "app/session_state.h"
 #include "app/settings.h"
+#include "platform/gbk.h"
+#include "platform/prompt.h"
+#include "session/session_state.h"
 
-QString EditionFor(const QString& argument)
+QString editionFor(const QString& argument)
 {
     if (argument == QStringLiteral("ss"))
         return QStringLiteral("连主");
@@ -16,8 +18,16 @@ QString EditionFor(const QString& argument)
     return QStringLiteral("未定义");
 }
 
-void RecordStartArgument(const QStringList& arguments)
+void recordStartArgument(const QStringList& arguments)
 {
     Settings::setEditionArgument(arguments.value(1));
-    Session().Edition = EditionFor(Settings::editionArgument());
+    Session().Edition = editionFor(Settings::editionArgument());
+}
+
+bool textConversionReady()
+{
+    if (Gbk::isAvailable())
+        return true;
+    Prompt::current().error(MissingGbkMessage);
+    return false;
 }

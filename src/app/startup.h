@@ -6,10 +6,18 @@
 
 // "ss" 连主, "lsfd" 连分, "cwzd" 财务, "pos" POS; anything else 未定义. The
 // comparison is exact: the business suite starts us with these very words.
-QString EditionFor(const QString& argument);
+QString editionFor(const QString& argument);
 
 // Records the first command-line argument (arguments[0] is the program) in
 // SMS.ini [sms] dxbb, reads it back and sets Session().Edition from what was
 // read, so a start with no argument clears the edition of the last one.
 // Throws AppError when SMS.ini cannot be written.
-void RecordStartArgument(const QStringList& arguments);
+void recordStartArgument(const QStringList& arguments);
+
+// The operator's message when the GBK converter is missing.
+inline const QString MissingGbkMessage =
+    QStringLiteral("系统缺少GBK汉字编码转换组件，程序无法保存和发送中文内容，不能运行。\r请重新安装青禾短信通。");
+// False, after telling the operator in an error box, when the GBK converter
+// is missing: settings, cipher texts and messages would all come out empty.
+// The program must not go on then.
+bool textConversionReady();

@@ -1,6 +1,5 @@
 #include "app/update_check.h"
 
-#include "app/session_state.h"
 #include "app/settings.h"
 #include "build_settings.h"
 #include "platform/app_paths.h"
@@ -10,6 +9,7 @@
 #include "platform/gbk.h"
 #include "platform/process_list.h"
 #include "platform/prompt.h"
+#include "session/session_state.h"
 #include "store/text_utils.h"
 
 #include <QFile>

@@ -1,5 +1,7 @@
 #include "cli/cli.h"
 
+#include "platform/gbk.h"
+
 #include <cstdio>
 
 namespace Cli {
@@ -10,6 +12,31 @@ std::vector<CliCommand>& registry()
     return commands;
 }
 } // namespace
+
+int run(QStringList arguments)
+{
+    if (arguments.isEmpty())
+        return usageError(QStringLiteral("no command given (see qinghe-cli help)"));
+    if (arguments.first() == QStringLiteral("help") || arguments.first() == QStringLiteral("--help")) {
+        out(QStringLiteral("usage: qinghe-cli COMMAND [ARGUMENTS]"));
+        for (const CliCommand& c : commands())
+            out(QStringLiteral("  ") + c.usage);
+        return 0;
+    }
+    if (!Gbk::isAvailable())
+        return failure(QStringLiteral("the GBK text converter is missing (Qt without ICU?): texts would be stored "
+                                      "and sent empty"));
+    const QString name = arguments.takeFirst();
+    for (const CliCommand& c : commands())
+        if (c.name == name) {
+            try {
+                return c.run(arguments);
+            } catch (const std::exception& e) {
+                return failure(QString::fromUtf8(e.what()));
+            }
+        }
+    return usageError(QStringLiteral("unknown command %1 (see qinghe-cli help)").arg(name));
+}
 
 void registerCommand(const CliCommand& command)
 {

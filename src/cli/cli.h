@@ -13,6 +13,11 @@ struct CliCommand {
 };
 
 namespace Cli {
+// Runs the command the arguments name (the program's name not included) and
+// gives the exit code. Refuses every command when the GBK converter is
+// missing, as texts would come out empty.
+int run(QStringList arguments);
+
 void registerCommand(const CliCommand& command);
 const std::vector<CliCommand>& commands();
 

@@ -3,6 +3,7 @@
 #include "sms/gateway_client.h"
 #include "sms/gateway_protocol.h"
 #include "store/database.h"
+#include "store/selection_table.h"
 
 namespace {
 const QString Usage =
@@ -47,13 +48,14 @@ int gateway(const QStringList& arguments)
     }
 
     GatewayClient client(endpoint);
-    client.AccountNumber = options.value(QStringLiteral("account"));
-    client.AccountPassword = options.value(QStringLiteral("password"));
-    client.NewPassword = options.value(QStringLiteral("new-password"));
-    client.HolderName = options.value(QStringLiteral("name"));
-    client.HolderUnit = options.value(QStringLiteral("unit"));
-    client.HolderRemark = options.value(QStringLiteral("remark"));
-    client.ReplaceBook = options.has(QStringLiteral("replace"));
+    GatewayFields& fields = client.fields;
+    fields.AccountNumber = options.value(QStringLiteral("account"));
+    fields.AccountPassword = options.value(QStringLiteral("password"));
+    fields.NewPassword = options.value(QStringLiteral("new-password"));
+    fields.HolderName = options.value(QStringLiteral("name"));
+    fields.HolderUnit = options.value(QStringLiteral("unit"));
+    fields.HolderRemark = options.value(QStringLiteral("remark"));
+    fields.ReplaceBook = options.has(QStringLiteral("replace"));
 
     QStringList outputs;
     if (operation == QStringLiteral("version")) {
@@ -71,10 +73,10 @@ int gateway(const QStringList& arguments)
     } else if (operation == QStringLiteral("send")) {
         if (!options.has(QStringLiteral("text")) || options.values(QStringLiteral("to")).isEmpty())
             return Cli::usageError(QStringLiteral("send needs --text TEXT and at least one --to NUMBER[:NAME]"));
-        client.MessageText = options.value(QStringLiteral("text"));
+        fields.MessageText = options.value(QStringLiteral("text"));
         for (const QString& to : options.values(QStringLiteral("to"))) {
             const qsizetype colon = to.indexOf(u':');
-            client.ReceiverList +=
+            fields.ReceiverList +=
                 colon < 0 ? ReceiverElement(to, {}) : ReceiverElement(to.left(colon), to.mid(colon + 1));
         }
         client.SendMessages();
@@ -91,28 +93,27 @@ int gateway(const QStringList& arguments)
         return Cli::usageError(QStringLiteral("unknown gateway operation %1").arg(operation));
     }
 
-    print(QStringLiteral("Succeeded"), client.Succeeded ? QStringLiteral("true") : QStringLiteral("false"));
-    print(QStringLiteral("ErrorText"), client.ErrorText);
+    print(QStringLiteral("Succeeded"), fields.Succeeded ? QStringLiteral("true") : QStringLiteral("false"));
+    print(QStringLiteral("ErrorText"), fields.ErrorText);
     for (const QString& field : outputs) {
         if (field == QStringLiteral("VersionText"))
-            print(field, client.VersionText);
+            print(field, fields.VersionText);
         else if (field == QStringLiteral("HolderName"))
-            print(field, client.HolderName);
+            print(field, fields.HolderName);
         else if (field == QStringLiteral("HolderUnit"))
-            print(field, client.HolderUnit);
+            print(field, fields.HolderUnit);
         else if (field == QStringLiteral("HolderRemark"))
-            print(field, client.HolderRemark);
+            print(field, fields.HolderRemark);
         else if (field == QStringLiteral("Value"))
-            print(field, client.Value.toText());
+            print(field, fields.Value.toText());
         else if (field == QStringLiteral("Balance"))
-            print(field, client.Balance.toText());
+            print(field, fields.Balance.toText());
         else if (field == QStringLiteral("Price"))
-            print(field, client.Price.toText());
+            print(field, fields.Price.toText());
     }
-    if (operation == QStringLiteral("download") && client.Succeeded)
-        print(QStringLiteral("Stored"),
-              QString::number(QueryValue(QStringLiteral("SELECT COUNT(*) FROM sms_chose")).toLongLong()));
-    return client.Succeeded ? 0 : 1;
+    if (operation == QStringLiteral("download") && fields.Succeeded)
+        print(QStringLiteral("Stored"), QString::number(SelectionTable::count()));
+    return fields.Succeeded ? 0 : 1;
 }
 
 const CliRegistration registration({QStringLiteral("gateway"), Usage, gateway});

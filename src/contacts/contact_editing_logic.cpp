@@ -1,9 +1,9 @@
 #include "contacts/contact_editing_logic.h"
 
-#include "app/session_state.h"
-#include "app/settings.h"
 #include "contacts/contact_book.h"
+#include "contacts/last_entry_settings.h"
 #include "platform/clock.h"
+#include "session/session_state.h"
 #include "store/ole_date.h"
 #include "store/pinyin_code.h"
 #include "store/text_checks.h"

@@ -7,11 +7,11 @@
 
 // The level of a group from its code length: 1 to 4 for 3 to 12 digits, any
 // other length counts as level 5.
-int GroupLevel(const QString& code);
+int groupLevel(const QString& code);
 
 // The name as kcategory stores it: trimmed, ASCII letters upper-cased, after
 // (level - 1) spaces.
-QString StoredGroupName(const QString& typedName, int level);
+QString storedGroupName(const QString& typedName, int level);
 
 // The first free code for a new group beside (sameLevel) or under the group
 // with the given code. Empty for a code of another length than 3..15 digits in

@@ -1,25 +1,13 @@
 #include "contacts/group_edits.h"
 
 #include "contacts/group_codes.h"
+#include "store/contact_table.h"
 #include "store/database.h"
+#include "store/group_table.h"
 #include "store/text_utils.h"
 
 namespace {
-// Blank names and mnemonics are stored as empty text, never NULL (a null QString binds as NULL).
-QString BindableText(const QString& text)
-{
-    return text.isNull() ? QStringLiteral("") : text;
-}
-
-GroupRow InsertGroupRow(const QString& storedName, const QString& code, const QString& mnemonic)
-{
-    QSqlQuery query = RunQuery(QStringLiteral("INSERT INTO kcategory (text, Mainid, Subid, Subsubid, Zid, Zjm) "
-                                              "VALUES (?, ?, ?, ?, ?, ?)"),
-                               {BindableText(storedName), code.left(3), code.left(6), code.left(9), code, BindableText(mnemonic)});
-    return {query.lastInsertId().toLongLong(), storedName, code, mnemonic};
-}
-
-qsizetype LeadingSpaces(const QString& text)
+qsizetype leadingSpaces(const QString& text)
 {
     qsizetype n = 0;
     while (n < text.size() && text.at(n) == u' ')
@@ -28,111 +16,94 @@ qsizetype LeadingSpaces(const QString& text)
 }
 } // namespace
 
-std::optional<GroupRow> FindGroup(qint64 id)
+std::optional<GroupRow> findGroup(qint64 id)
 {
-    QSqlQuery query = RunQuery(QStringLiteral("SELECT id, text, Zid, Zjm FROM kcategory WHERE id = ?"), {id});
-    if (!query.next())
-        return std::nullopt;
-    return GroupRow{query.value(0).toLongLong(), query.value(1).toString(), query.value(2).toString(),
-                    query.value(3).toString()};
+    return GroupTable::find(id);
 }
 
-bool HasAnyGroup()
+bool hasAnyGroup()
 {
-    return QueryValue(QStringLiteral("SELECT 1 FROM kcategory LIMIT 1")).isValid();
+    return !GroupTable::isEmpty();
 }
 
-GroupRow AddFirstGroup(const QString& typedName, const QString& mnemonic)
+GroupRow addFirstGroup(const QString& typedName, const QString& mnemonic)
 {
     Transaction transaction;
-    GroupRow row = InsertGroupRow(StoredGroupName(typedName, 1), QStringLiteral("001"), mnemonic);
+    GroupRow row = GroupTable::insert(storedGroupName(typedName, 1), QStringLiteral("001"), mnemonic);
     transaction.commit();
     return row;
 }
 
-GroupAddResult AddGroupBeside(const QString& siblingCode, const QString& typedName, const QString& mnemonic)
+GroupAddResult addGroupBeside(const QString& siblingCode, const QString& typedName, const QString& mnemonic)
 {
     Transaction transaction;
-    const QString storedName = StoredGroupName(typedName, GroupLevel(siblingCode));
+    const QString storedName = storedGroupName(typedName, groupLevel(siblingCode));
     if (!IsGroupNameFree(int(siblingCode.size()), storedName, siblingCode.left(siblingCode.size() - 3)))
         return {GroupAddResult::NameTaken, {}};
-    const GroupRow row = InsertGroupRow(storedName, NextGroupCode(siblingCode, true), mnemonic);
+    const GroupRow row = GroupTable::insert(storedName, NextGroupCode(siblingCode, true), mnemonic);
     transaction.commit();
     return {GroupAddResult::Added, row};
 }
 
-GroupAddResult AddGroupUnder(const QString& parentCode, const QString& typedName, const QString& mnemonic)
+GroupAddResult addGroupUnder(const QString& parentCode, const QString& typedName, const QString& mnemonic)
 {
     Transaction transaction;
-    const QString storedName = StoredGroupName(typedName, GroupLevel(parentCode) + 1);
+    const QString storedName = storedGroupName(typedName, groupLevel(parentCode) + 1);
     if (!IsGroupNameFree(int(parentCode.size()) + 3, storedName, parentCode))
         return {GroupAddResult::NameTaken, {}};
     const QString code = NextGroupCode(parentCode, false);
     if (code.isEmpty())
         return {GroupAddResult::TooDeep, {}};
-    const GroupRow row = InsertGroupRow(storedName, code, mnemonic);
+    const GroupRow row = GroupTable::insert(storedName, code, mnemonic);
     transaction.commit();
     return {GroupAddResult::Added, row};
 }
 
-QString RenameGroup(qint64 id, const QString& typedName, const QString& mnemonic, const QString& oldPath,
+QString renameGroup(qint64 id, const QString& typedName, const QString& mnemonic, const QString& oldPath,
                     const QString& newPath)
 {
     Transaction transaction;
-    const std::optional<GroupRow> row = FindGroup(id);
+    const std::optional<GroupRow> row = GroupTable::find(id);
     if (!row)
         throw DataError(QStringLiteral("The group %1 no longer exists").arg(id));
-    const QString storedName = QString(LeadingSpaces(row->text), u' ') + UpperAscii(TrimBlanks(typedName));
-    RunQuery(QStringLiteral("UPDATE kcategory SET text = ?, Zjm = ? WHERE id = ?"), {BindableText(storedName), BindableText(mnemonic), id});
+    const QString storedName = QString(leadingSpaces(row->text), u' ') + UpperAscii(TrimBlanks(typedName));
+    GroupTable::rename(id, storedName, mnemonic);
     // A blank old path would match every grouped contact; a blank name gives no
     // path worth moving them to.
     if (!IsBlank(typedName) && !IsBlank(oldPath) && !IsBlank(newPath))
-        ReplaceContactPathPrefix(oldPath, newPath);
+        replaceContactPathPrefix(oldPath, newPath);
     transaction.commit();
     return storedName;
 }
 
-void DeleteGroup(qint64 id, const QString& path)
+void deleteGroup(qint64 id, const QString& path)
 {
     Transaction transaction;
     if (!IsBlank(path))
-        RunQuery(QStringLiteral("UPDATE KSMS_lxr SET fltext = '' WHERE fltext = ?"), {path});
-    RunQuery(QStringLiteral("DELETE FROM kcategory WHERE id = ?"), {id});
+        ContactTable::clearGroupPath(path);
+    GroupTable::remove(id);
     transaction.commit();
 }
 
-int ReplaceContactPathPrefix(const QString& oldPrefix, const QString& newPrefix)
+int replaceContactPathPrefix(const QString& oldPrefix, const QString& newPrefix)
 {
-    // substr/length count characters on both sides, so no pattern and no escaping.
-    QSqlQuery query = RunQuery(QStringLiteral("UPDATE KSMS_lxr SET fltext = ? || substr(fltext, length(?) + 1) "
-                                              "WHERE fltext <> '' AND substr(fltext, 1, length(?)) = ?"),
-                               {newPrefix, oldPrefix, oldPrefix, oldPrefix});
-    return query.numRowsAffected();
+    return ContactTable::replaceGroupPathPrefix(oldPrefix, newPrefix);
 }
 
-int MoveGroupContacts(const QString& sourcePath, const QString& targetPath)
+int moveGroupContacts(const QString& sourcePath, const QString& targetPath)
 {
     if (IsBlank(sourcePath))
         return 0;
     Transaction transaction;
-    QSqlQuery query = RunQuery(QStringLiteral("UPDATE KSMS_lxr SET fltext = ? "
-                                              "WHERE fltext <> '' AND substr(fltext, 1, length(?)) = ?"),
-                               {targetPath, sourcePath, sourcePath});
-    const int moved = query.numRowsAffected();
+    const int moved = ContactTable::setGroupPathUnder(sourcePath, targetPath);
     transaction.commit();
     return moved;
 }
 
-std::vector<GroupSearchHit> FindGroupsByMnemonic(const QString& text)
+std::vector<GroupSearchHit> findGroupsByMnemonic(const QString& text)
 {
-    // SQLite's LIKE ignores the case of ASCII letters, as the search should.
-    QSqlQuery query = RunQuery(QStringLiteral("SELECT id, Zjm FROM kcategory WHERE Zjm LIKE ? ESCAPE '\\' "
-                                              "ORDER BY Zid, id"),
-                               {LikePrefixPattern(TrimBlanks(text))});
     std::vector<GroupSearchHit> hits;
-    while (query.next())
-        hits.push_back({query.value(0).toLongLong(), {}, query.value(1).toString()});
-    for (GroupSearchHit& hit : hits)
-        hit.fullName = GroupFullName(hit.id);
+    for (const GroupRow& row : GroupTable::findByMnemonicPrefix(TrimBlanks(text)))
+        hits.push_back({row.id, GroupFullName(row.id), row.mnemonic});
     return hits;
 }

@@ -8,8 +8,8 @@
 // Changes to the group tree and to the contacts' group paths. Each function is
 // one transaction; paths of many contacts change in one statement.
 
-std::optional<GroupRow> FindGroup(qint64 id);
-bool HasAnyGroup();
+std::optional<GroupRow> findGroup(qint64 id);
+bool hasAnyGroup();
 
 struct GroupAddResult {
     enum Status { Added, NameTaken, TooDeep };
@@ -18,33 +18,33 @@ struct GroupAddResult {
 };
 
 // The first group of an empty tree: code 001.
-GroupRow AddFirstGroup(const QString& typedName, const QString& mnemonic);
+GroupRow addFirstGroup(const QString& typedName, const QString& mnemonic);
 // A new group beside the one with the given code; refused when its parent
 // already has a group of that name.
-GroupAddResult AddGroupBeside(const QString& siblingCode, const QString& typedName, const QString& mnemonic);
+GroupAddResult addGroupBeside(const QString& siblingCode, const QString& typedName, const QString& mnemonic);
 // A new group under the one with the given code; refused when the name is taken
 // there, then when the parent is at level 5 already.
-GroupAddResult AddGroupUnder(const QString& parentCode, const QString& typedName, const QString& mnemonic);
+GroupAddResult addGroupUnder(const QString& parentCode, const QString& typedName, const QString& mnemonic);
 
 // Gives the group a new name and mnemonic, keeping its level's indentation, and
 // moves the contacts of the group and of its descendants from oldPath to
 // newPath (the rest of each path kept). Contacts stay where they are when
 // either path is blank. Returns the new stored name.
-QString RenameGroup(qint64 id, const QString& typedName, const QString& mnemonic, const QString& oldPath,
+QString renameGroup(qint64 id, const QString& typedName, const QString& mnemonic, const QString& oldPath,
                     const QString& newPath);
 
 // Deletes the group row; its contacts (path equal to the group's) lose their
 // group. Contacts of other groups, sub-groups included, keep theirs.
-void DeleteGroup(qint64 id, const QString& path);
+void deleteGroup(qint64 id, const QString& path);
 
 // Puts every contact of the source group and of its descendants directly into
 // the target group. Returns the number of contacts moved.
-int MoveGroupContacts(const QString& sourcePath, const QString& targetPath);
+int moveGroupContacts(const QString& sourcePath, const QString& targetPath);
 
 // Rewrites the paths that begin with oldPrefix; the other contacts are left.
 // One statement, run in the caller's transaction if there is one. Returns the
 // number of contacts changed.
-int ReplaceContactPathPrefix(const QString& oldPrefix, const QString& newPrefix);
+int replaceContactPathPrefix(const QString& oldPrefix, const QString& newPrefix);
 
 struct GroupSearchHit {
     qint64 id = 0;
@@ -53,4 +53,4 @@ struct GroupSearchHit {
 };
 // Groups whose mnemonic begins with the trimmed text, ignoring the letters'
 // case, in code order. Typed % and _ match themselves.
-std::vector<GroupSearchHit> FindGroupsByMnemonic(const QString& text);
+std::vector<GroupSearchHit> findGroupsByMnemonic(const QString& text);

@@ -1,21 +1,15 @@
 #include "contacts/group_tree.h"
 
-#include "store/database.h"
 #include "store/text_utils.h"
 
 #include <array>
 
-std::vector<GroupRow> ReadGroupRows()
+std::vector<GroupRow> readGroupRows()
 {
-    std::vector<GroupRow> rows;
-    QSqlQuery query = RunQuery(QStringLiteral("SELECT id, text, Zid, Zjm FROM kcategory ORDER BY Zid, id"));
-    while (query.next())
-        rows.push_back({query.value(0).toLongLong(), query.value(1).toString(), query.value(2).toString(),
-                        query.value(3).toString()});
-    return rows;
+    return GroupTable::all();
 }
 
-std::vector<GroupNode> BuildGroupTree(const std::vector<GroupRow>& rows)
+std::vector<GroupNode> buildGroupTree(const std::vector<GroupRow>& rows)
 {
     std::vector<GroupNode> top;
     // The group last added at each level. Adding at one level forgets the deeper
@@ -45,7 +39,7 @@ std::vector<GroupNode> BuildGroupTree(const std::vector<GroupRow>& rows)
 
 std::vector<GroupNode> LoadGroupTree()
 {
-    return BuildGroupTree(ReadGroupRows());
+    return buildGroupTree(readGroupRows());
 }
 
 QString SelectedGroupPath(const QStringList& labelsTopDown)
@@ -63,17 +57,16 @@ QString SelectedGroupPath(const QStringList& labelsTopDown)
 
 QString GroupFullName(qint64 id)
 {
-    const QVariant code = QueryValue(QStringLiteral("SELECT Zid FROM kcategory WHERE id = ?"), {id});
-    if (!code.isValid())
+    const std::optional<GroupRow> group = GroupTable::find(id);
+    if (!group)
         return {};
-    const QString zid = code.toString();
-    QString name = TrimBlanks(QueryValue(QStringLiteral("SELECT text FROM kcategory WHERE id = ?"), {id}).toString());
+    const QString& zid = group->code;
+    QString name = TrimBlanks(group->text);
     for (int length = 12; length >= 3; length -= 3) {
         if (length >= zid.size())
             continue;
-        const QVariant text = QueryValue(QStringLiteral("SELECT text FROM kcategory WHERE Zid = ? ORDER BY id LIMIT 1"),
-                                         {zid.left(length)});
-        name = (text.isValid() ? TrimBlanks(text.toString()) : QString()) + u'\\' + name;
+        const std::optional<QString> text = GroupTable::textOfCode(zid.left(length));
+        name = (text ? TrimBlanks(*text) : QString()) + u'\\' + name;
     }
     return name;
 }

@@ -1,15 +1,9 @@
 #pragma once
+#include "store/group_table.h"
+
 #include <QString>
 #include <QStringList>
 #include <vector>
-
-// One kcategory row as the trees need it.
-struct GroupRow {
-    qint64 id = 0;
-    QString text; // stored name, with its level's leading spaces
-    QString code; // Zid
-    QString mnemonic; // Zjm
-};
 
 // One group of the tree. label is the trimmed stored name.
 struct GroupNode {
@@ -21,16 +15,16 @@ struct GroupNode {
 };
 
 // All kcategory rows in code order.
-std::vector<GroupRow> ReadGroupRows();
+std::vector<GroupRow> readGroupRows();
 
 // Builds the tree from rows in code order. A 3-digit code starts a new top
 // group; a 6-, 9-, 12- or 15-digit code becomes a child of the group of the
 // level above that was added last. A row whose parent level has no group yet
 // (in the branch being built) is skipped, and so is any other code length.
 // Every window that shows the group tree builds it with this.
-std::vector<GroupNode> BuildGroupTree(const std::vector<GroupRow>& rows);
+std::vector<GroupNode> buildGroupTree(const std::vector<GroupRow>& rows);
 
-// BuildGroupTree(ReadGroupRows()).
+// buildGroupTree(readGroupRows()).
 std::vector<GroupNode> LoadGroupTree();
 
 // The path of a node from the labels of its chain, top group first and the

@@ -99,7 +99,7 @@ public:
             const QString name = personName();
             const QString company = chance(8) ? QString() : companyName();
             const QString nameCode = UpperAscii(PinyinCode(name));
-            const QVariant nullDate(QMetaType(QMetaType::Double));
+            const QVariant nullDate{QMetaType(QMetaType::Double)};
             QVariant lastDate = nullDate;
             if (chance(45))
                 lastDate = today - m_random.bounded(400) - m_random.bounded(1000) / 1000.0;

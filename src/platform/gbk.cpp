@@ -5,6 +5,25 @@
 
 namespace Gbk {
 
+namespace {
+QByteArray& converterName()
+{
+    static QByteArray name = "GBK";
+    return name;
+}
+} // namespace
+
+bool isAvailable()
+{
+    return QStringEncoder(converterName().constData()).isValid() &&
+           QStringDecoder(converterName().constData()).isValid();
+}
+
+void useConverterNamed(const QByteArray& name)
+{
+    converterName() = name;
+}
+
 QByteArray encode(const QString& text)
 {
     if (text.isEmpty())

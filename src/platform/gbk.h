@@ -7,6 +7,14 @@
 // settings files and the character dictionary are GBK bytes; everything else
 // in the program is QString.
 namespace Gbk {
+// Whether the GBK converter is there. Qt finds it through ICU; a build or an
+// installation without it would turn every text into empty bytes, so the
+// program and the command line refuse to start instead.
+bool isAvailable();
+// The converter isAvailable asks for, "GBK" unless a test names one that does
+// not exist to see the refusal.
+void useConverterNamed(const QByteArray& name);
+
 // Characters GBK cannot hold become '?'.
 QByteArray encode(const QString& text);
 // Byte sequences that are no GBK character become U+FFFD, a first byte left

@@ -1,7 +1,7 @@
 #include "sms/gateway_client.h"
 
-#include "app/session_state.h"
 #include "platform/gbk.h"
+#include "session/session_state.h"
 #include "sms/downloaded_book.h"
 #include "sms/gateway_protocol.h"
 #include "store/contact_table.h"
@@ -13,61 +13,61 @@ GatewayClient::GatewayClient(GatewayEndpoint endpoint, ExchangeLimits limits)
 
 bool GatewayClient::exchange(const QByteArray& request)
 {
-    Succeeded = false;
-    ErrorText.clear();
-    AnswerText.clear();
+    fields.Succeeded = false;
+    fields.ErrorText.clear();
+    fields.AnswerText.clear();
     const ExchangeResult result = Exchange(m_endpoint, request, m_limits, m_progress);
     m_outcome = result.outcome;
-    AnswerText = Gbk::decode(result.answer);
-    ErrorText = result.errorText;
+    fields.AnswerText = Gbk::decode(result.answer);
+    fields.ErrorText = result.errorText;
     return result.complete();
 }
 
 void GatewayClient::Register()
 {
-    if (exchange(GatewayRequest::registerAccount(*this)))
-        GatewayAnswer::readRegister(AnswerText, *this);
+    if (exchange(GatewayRequest::registerAccount(fields)))
+        GatewayAnswer::readRegister(fields.AnswerText, fields);
 }
 
 void GatewayClient::SendMessages()
 {
-    if (!exchange(GatewayRequest::sendMessages(*this)))
+    if (!exchange(GatewayRequest::sendMessages(fields)))
         return;
-    GatewayAnswer::readSendMessages(AnswerText, *this);
-    if (Succeeded)
-        Session().LastSendValue = Value;
+    GatewayAnswer::readSendMessages(fields.AnswerText, fields);
+    if (fields.Succeeded)
+        Session().LastSendValue = fields.Value;
 }
 
 void GatewayClient::UploadBook()
 {
     const std::vector<Contact> contacts = ContactTable::all();
-    if (exchange(GatewayRequest::uploadBook(*this, contacts)))
-        GatewayAnswer::readUploadBook(AnswerText, *this);
+    if (exchange(GatewayRequest::uploadBook(fields, contacts)))
+        GatewayAnswer::readUploadBook(fields.AnswerText, fields);
 }
 
 void GatewayClient::GetAccountInfo()
 {
-    if (exchange(GatewayRequest::accountInfo(*this)))
-        GatewayAnswer::readAccountInfo(AnswerText, *this);
+    if (exchange(GatewayRequest::accountInfo(fields)))
+        GatewayAnswer::readAccountInfo(fields.AnswerText, fields);
 }
 
 void GatewayClient::ChangeAccountInfo()
 {
-    if (exchange(GatewayRequest::changeAccountInfo(*this)))
-        GatewayAnswer::readChangeAccountInfo(AnswerText, *this);
+    if (exchange(GatewayRequest::changeAccountInfo(fields)))
+        GatewayAnswer::readChangeAccountInfo(fields.AnswerText, fields);
 }
 
 void GatewayClient::DownloadBook()
 {
-    if (!exchange(GatewayRequest::downloadBook(*this)))
+    if (!exchange(GatewayRequest::downloadBook(fields)))
         return;
-    GatewayAnswer::readDownloadBook(AnswerText, *this);
-    if (Succeeded)
-        StoreDownloadedBook(AnswerField(AnswerText, QStringLiteral("ADDRESSBOOKS")));
+    GatewayAnswer::readDownloadBook(fields.AnswerText, fields);
+    if (fields.Succeeded)
+        StoreDownloadedBook(AnswerField(fields.AnswerText, QStringLiteral("ADDRESSBOOKS")));
 }
 
 void GatewayClient::GetProgramVersion()
 {
     if (exchange(GatewayRequest::programVersion()))
-        GatewayAnswer::readProgramVersion(AnswerText, *this);
+        GatewayAnswer::readProgramVersion(fields.AnswerText, fields);
 }

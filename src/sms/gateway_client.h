@@ -2,10 +2,11 @@
 #include "sms/gateway_exchange.h"
 #include "sms/gateway_fields.h"
 
-// One client per operation: fill the inputs, call the operation, read the
-// outputs. Every failure, on the wire or from the gateway, ends in Succeeded
-// false with ErrorText saying why; nothing is thrown for it.
-class GatewayClient : public GatewayFields {
+// One client per operation: fill the inputs in fields, call the operation,
+// read the outputs from fields. Every failure, on the wire or from the
+// gateway, ends in fields.Succeeded false with fields.ErrorText saying why;
+// nothing is thrown for it.
+class GatewayClient {
 public:
     explicit GatewayClient(GatewayEndpoint endpoint = GatewayEndpoint::fromSettings(), ExchangeLimits limits = {});
 
@@ -26,8 +27,10 @@ public:
     // How the last exchange ended on the wire.
     ExchangeResult::Outcome lastOutcome() const { return m_outcome; }
 
+    GatewayFields fields;
+
 private:
-    // True when a complete answer is in AnswerText.
+    // True when a complete answer is in fields.AnswerText.
     bool exchange(const QByteArray& request);
 
     GatewayEndpoint m_endpoint;

@@ -419,7 +419,7 @@ std::array<QStringView, RecordTagCount> RecordFields(QStringView record, const s
 }
 } // namespace
 
-std::vector<DownloadedContact> ReadAddressBooks(const QString& addressBooks)
+std::vector<SelectionRow> ReadAddressBooks(const QString& addressBooks)
 {
     const QString open = QStringLiteral("<通讯录>");
     const QString close = QStringLiteral("</通讯录>");
@@ -429,19 +429,19 @@ std::vector<DownloadedContact> ReadAddressBooks(const QString& addressBooks)
     for (const char* tag : RecordTags)
         tags.push_back(QString::fromUtf8(tag));
     // In the order of RecordTags.
-    QString DownloadedContact::*const columns[] = {
-        &DownloadedContact::lxr,      &DownloadedContact::company,
-        &DownloadedContact::tel,      &DownloadedContact::zj,
-        &DownloadedContact::bm,       &DownloadedContact::zw,
-        &DownloadedContact::bz,       &DownloadedContact::fz,
-        &DownloadedContact::birthday, nullptr /* 权限: read, not kept */,
-        &DownloadedContact::sjb,      &DownloadedContact::email,
-        &DownloadedContact::QQ,       &DownloadedContact::MSN,
-        &DownloadedContact::fax,      &DownloadedContact::address,
-        &DownloadedContact::other};
+    QString SelectionRow::*const columns[] = {
+        &SelectionRow::lxr,      &SelectionRow::company,
+        &SelectionRow::tel,      &SelectionRow::zj,
+        &SelectionRow::bm,       &SelectionRow::zw,
+        &SelectionRow::bz,       &SelectionRow::fz,
+        &SelectionRow::birthday, nullptr /* 权限: read, not kept */,
+        &SelectionRow::sjb,      &SelectionRow::email,
+        &SelectionRow::QQ,       &SelectionRow::MSN,
+        &SelectionRow::fax,      &SelectionRow::address,
+        &SelectionRow::other};
     static_assert(std::size(columns) == RecordTagCount);
 
-    std::vector<DownloadedContact> records;
+    std::vector<SelectionRow> records;
     const QStringView text(addressBooks);
     qsizetype position = 0;
     while (true) {
@@ -454,7 +454,7 @@ std::vector<DownloadedContact> ReadAddressBooks(const QString& addressBooks)
                                        : QStringView();
         position = end + close.size();
         const std::array<QStringView, RecordTagCount> fields = RecordFields(record, tags);
-        DownloadedContact c;
+        SelectionRow c;
         for (size_t t = 0; t < RecordTagCount; ++t) {
             if (!columns[t] || fields[t].isEmpty())
                 continue;

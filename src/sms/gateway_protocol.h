@@ -1,6 +1,7 @@
 #pragma once
 #include "sms/gateway_fields.h"
 #include "store/contact_table.h"
+#include "store/selection_table.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -63,9 +64,7 @@ void readDownloadBook(const QString& answer, GatewayFields& f);
 void readProgramVersion(const QString& answer, GatewayFields& f);
 } // namespace GatewayAnswer
 
-// One record of a downloaded address book, decoded, in sms_chose's columns.
-struct DownloadedContact {
-    QString lxr, company, tel, bm, zw, zj, bz, fz, birthday, MSN, QQ, other, fax, address, email, sjb;
-};
-// The records of an ADDRESSBOOKS text, in order.
-std::vector<DownloadedContact> ReadAddressBooks(const QString& addressBooks);
+// The records of an ADDRESSBOOKS text, in order, decoded into the selection
+// list's columns (lxr, company, tel, zj, bm, zw, bz, fz, birthday, sjb, email,
+// QQ, MSN, fax, address, other); the others stay empty.
+std::vector<SelectionRow> ReadAddressBooks(const QString& addressBooks);

@@ -16,12 +16,8 @@ std::optional<QString> value(const QString& name)
 
 void setValue(const QString& name, const QString& value)
 {
-    const QVariant id =
-        QueryValue(QStringLiteral("SELECT auto FROM Ksmsconfig WHERE name = ? ORDER BY auto LIMIT 1"), {name});
-    if (id.isValid())
-        RunQuery(QStringLiteral("UPDATE Ksmsconfig SET value = ? WHERE auto = ?"), {value, id});
-    else
-        RunQuery(QStringLiteral("INSERT INTO Ksmsconfig (name, value) VALUES (?, ?)"), {name, value});
+    SqlDialect::updateElseInsert(QStringLiteral("Ksmsconfig"), QStringLiteral("auto"), QStringLiteral("name"),
+                                 QStringLiteral("value"), name, value);
 }
 
 std::optional<QString> decipheredValue(const QString& name)

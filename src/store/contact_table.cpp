@@ -1,6 +1,7 @@
 #include "store/contact_table.h"
 
 #include "store/database.h"
+#include "store/table_columns.h"
 
 #include <QSqlDriver>
 #include <QSqlQuery>
@@ -14,80 +15,59 @@
 
 namespace ContactTable {
 namespace {
-const QString Columns = QStringLiteral(
-    "auto, name, company, Mobiletel, Address, bz, fltext, cate, scbj, lastdate, birthday, cxm, companycxm, "
-    "tel, cjr, private, BM, zw, email, fax, QQ, msn, other, sjbj");
-const QString WrittenColumns = QStringLiteral(
-    "name, company, Mobiletel, Address, bz, fltext, cate, scbj, lastdate, birthday, cxm, companycxm, "
-    "tel, cjr, private, BM, zw, email, fax, QQ, msn, other, sjbj");
+const QString Table = QStringLiteral("KSMS_lxr");
+const QString Key = QStringLiteral("auto");
 
-QVariant optionalValue(const std::optional<double>& v)
-{
-    return v ? QVariant(*v) : QVariant(QMetaType(QMetaType::Double));
-}
+// Every column the program reads and writes, in reading order after the key.
+// clang-format off
+constexpr TableColumn<Contact> Columns[] = {
+    column<&Contact::name>(u"name"),
+    column<&Contact::company>(u"company"),
+    column<&Contact::mobile>(u"Mobiletel"),
+    column<&Contact::address>(u"Address"),
+    column<&Contact::remark>(u"bz"),
+    column<&Contact::groupPath>(u"fltext"),
+    column<&Contact::origin>(u"cate"),
+    column<&Contact::deleteMark>(u"scbj"),
+    column<&Contact::lastDate>(u"lastdate"),
+    column<&Contact::birthday>(u"birthday"),
+    column<&Contact::nameCode>(u"cxm"),
+    column<&Contact::companyCode>(u"companycxm"),
+    column<&Contact::tel>(u"tel"),
+    column<&Contact::creator>(u"cjr"),
+    column<&Contact::isPrivate>(u"private"),
+    column<&Contact::department>(u"BM"),
+    column<&Contact::post>(u"zw"),
+    column<&Contact::email>(u"email"),
+    column<&Contact::fax>(u"fax"),
+    column<&Contact::qq>(u"QQ"),
+    column<&Contact::msn>(u"msn"),
+    column<&Contact::other>(u"other"),
+    column<&Contact::changeMark>(u"sjbj"),
+};
+// clang-format on
 
-QVariant optionalValue(const std::optional<int>& v)
+const QString& selectFrom()
 {
-    return v ? QVariant(*v) : QVariant(QMetaType(QMetaType::Int));
-}
-
-template <typename T>
-std::optional<T> optionalFrom(const QVariant& v)
-{
-    if (v.isNull())
-        return std::nullopt;
-    return v.value<T>();
-}
-
-QVariantList writtenValues(const Contact& c)
-{
-    return {c.name,       c.company,       c.mobile,        c.address,   c.remark,
-            c.groupPath,  optionalValue(c.origin),          int(c.deleteMark),
-            optionalValue(c.lastDate),     optionalValue(c.birthday), c.nameCode,
-            c.companyCode, c.tel,          c.creator,       int(c.isPrivate),
-            c.department, c.post,          c.email,         c.fax,       c.qq,
-            c.msn,        c.other,         optionalValue(c.changeMark)};
+    static const QString sql =
+        QStringLiteral("SELECT ") + selectList<Contact>(Key, Columns) + QStringLiteral(" FROM ") + Table;
+    return sql;
 }
 } // namespace
 
 QString selectColumns()
 {
-    return Columns;
+    return selectList<Contact>(Key, Columns);
 }
 
-Contact readContact(const QSqlQuery& q, int f)
+Contact readContact(const QSqlQuery& q, int firstColumn)
 {
-    Contact c;
-    c.id = q.value(f + 0).toLongLong();
-    c.name = q.value(f + 1).toString();
-    c.company = q.value(f + 2).toString();
-    c.mobile = q.value(f + 3).toString();
-    c.address = q.value(f + 4).toString();
-    c.remark = q.value(f + 5).toString();
-    c.groupPath = q.value(f + 6).toString();
-    c.origin = optionalFrom<int>(q.value(f + 7));
-    c.deleteMark = q.value(f + 8).toInt() != 0;
-    c.lastDate = optionalFrom<double>(q.value(f + 9));
-    c.birthday = optionalFrom<double>(q.value(f + 10));
-    c.nameCode = q.value(f + 11).toString();
-    c.companyCode = q.value(f + 12).toString();
-    c.tel = q.value(f + 13).toString();
-    c.creator = q.value(f + 14).toString();
-    c.isPrivate = q.value(f + 15).toInt() != 0;
-    c.department = q.value(f + 16).toString();
-    c.post = q.value(f + 17).toString();
-    c.email = q.value(f + 18).toString();
-    c.fax = q.value(f + 19).toString();
-    c.qq = q.value(f + 20).toString();
-    c.msn = q.value(f + 21).toString();
-    c.other = q.value(f + 22).toString();
-    c.changeMark = optionalFrom<double>(q.value(f + 23));
-    return c;
+    return readRow<Contact>(q, &Contact::id, Columns, firstColumn);
 }
 
 std::optional<Contact> find(qint64 id)
 {
-    QSqlQuery q = RunQuery(QStringLiteral("SELECT ") + Columns + QStringLiteral(" FROM KSMS_lxr WHERE auto = ?"), {id});
+    QSqlQuery q = RunQuery(selectFrom() + QStringLiteral(" WHERE auto = ?"), {id});
     if (!q.next())
         return std::nullopt;
     return readContact(q);
@@ -96,7 +76,7 @@ std::optional<Contact> find(qint64 id)
 std::vector<Contact> all()
 {
     std::vector<Contact> out;
-    QSqlQuery q = RunQuery(QStringLiteral("SELECT ") + Columns + QStringLiteral(" FROM KSMS_lxr ORDER BY auto"));
+    QSqlQuery q = RunQuery(selectFrom() + QStringLiteral(" ORDER BY auto"));
     while (q.next())
         out.push_back(readContact(q));
     return out;
@@ -109,20 +89,14 @@ qint64 count()
 
 qint64 insert(const Contact& contact)
 {
-    QSqlQuery q = RunQuery(QStringLiteral("INSERT INTO KSMS_lxr (") + WrittenColumns +
-                               QStringLiteral(") VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"),
-                           writtenValues(contact));
-    return q.lastInsertId().toLongLong();
+    static const QString sql = insertStatement<Contact>(Table, Columns);
+    return SqlDialect::insertRow(sql, writtenValues<Contact>(contact, Columns));
 }
 
 void update(const Contact& contact)
 {
-    QString assignments = WrittenColumns;
-    assignments.replace(QStringLiteral(", "), QStringLiteral(" = ?, "));
-    assignments += QStringLiteral(" = ?");
-    QVariantList values = writtenValues(contact);
-    values << contact.id;
-    RunQuery(QStringLiteral("UPDATE KSMS_lxr SET ") + assignments + QStringLiteral(" WHERE auto = ?"), values);
+    static const QString sql = updateStatement<Contact>(Table, Key, Columns);
+    RunQuery(sql, writtenValues<Contact>(contact, Columns) << contact.id);
 }
 
 void remove(qint64 id)
@@ -156,18 +130,70 @@ std::optional<qint64> findByMobile(const QString& mobile)
     return id.isValid() ? std::optional<qint64>(id.toLongLong()) : std::nullopt;
 }
 
+int clearGroupPath(const QString& path)
+{
+    return RunQuery(QStringLiteral("UPDATE KSMS_lxr SET fltext = '' WHERE fltext = ?"), {path}).numRowsAffected();
+}
+
+int replaceGroupPathPrefix(const QString& oldPrefix, const QString& newPrefix)
+{
+    // substr/length count characters on both sides, so no pattern and no escaping.
+    return RunQuery(QStringLiteral("UPDATE KSMS_lxr SET fltext = ? || substr(fltext, length(?) + 1) "
+                                   "WHERE fltext <> '' AND substr(fltext, 1, length(?)) = ?"),
+                    {newPrefix, oldPrefix, oldPrefix, oldPrefix})
+        .numRowsAffected();
+}
+
+int setGroupPathUnder(const QString& prefix, const QString& newPath)
+{
+    return RunQuery(QStringLiteral("UPDATE KSMS_lxr SET fltext = ? "
+                                   "WHERE fltext <> '' AND substr(fltext, 1, length(?)) = ?"),
+                    {newPath, prefix, prefix})
+        .numRowsAffected();
+}
+
 } // namespace ContactTable
 
 namespace {
 constexpr double NoDate = std::numeric_limits<double>::quiet_NaN();
 
-// KSMS_lxr columns of ContactBlock's fields, in the order of its enums.
-constexpr const char* BlockTextColumns[] = {"name", "company", "Mobiletel", "tel",       "BM",    "zw",
-                                            "bz",   "fltext",  "QQ",        "Address",   "other", "msn",
-                                            "fax",  "email",   "cxm",       "companycxm"};
-constexpr const char* BlockDateColumns[] = {"lastdate", "birthday", "sjbj"};
-static_assert(std::size(BlockTextColumns) == ContactBlock::TextCount);
-static_assert(std::size(BlockDateColumns) == ContactBlock::DateCount);
+template <auto... Members> struct MemberList {
+};
+// ContactBlock's fields as members of the record, in the order of its enums.
+using BlockTexts = MemberList<&Contact::name, &Contact::company, &Contact::mobile, &Contact::tel,
+                              &Contact::department, &Contact::post, &Contact::remark, &Contact::groupPath,
+                              &Contact::qq, &Contact::address, &Contact::other, &Contact::msn, &Contact::fax,
+                              &Contact::email, &Contact::nameCode, &Contact::companyCode>;
+using BlockDates = MemberList<&Contact::lastDate, &Contact::birthday, &Contact::changeMark>;
+
+// The column of ContactTable's one list that fills the member: the block reads
+// the same columns under the same names.
+template <auto Member> QString columnOf()
+{
+    const auto fills = column<Member>(u"").set;
+    for (const TableColumn<Contact>& c : ContactTable::Columns)
+        if (c.set == fills)
+            return QString::fromUtf16(c.name);
+    throw DataError(QStringLiteral("a listed contact field has no column"));
+}
+
+template <auto... Members> QStringList columnsOf(MemberList<Members...>)
+{
+    return {columnOf<Members>()...};
+}
+
+template <auto... Members> void appendTexts(ContactBlock& block, const Contact& c, MemberList<Members...>)
+{
+    int field = 0;
+    (block.texts[field++].append(c.*Members), ...);
+}
+
+template <auto... Members> void appendDates(ContactBlock& block, const Contact& c, MemberList<Members...>)
+{
+    int field = 0;
+    (block.dates[field++].push_back((c.*Members).value_or(NoDate)), ...);
+}
+
 constexpr int FirstBlockText = 1; // after auto
 constexpr int FirstBlockDate = FirstBlockText + ContactBlock::TextCount;
 
@@ -175,12 +201,10 @@ constexpr int FirstBlockDate = FirstBlockText + ContactBlock::TextCount;
 // last bound value is the row limit.
 QString blockSelect(const char* condition)
 {
-    QString sql = QStringLiteral("SELECT auto");
-    for (const char* column : BlockTextColumns)
-        sql += QStringLiteral(", ") + QLatin1StringView(column);
-    for (const char* column : BlockDateColumns)
-        sql += QStringLiteral(", ") + QLatin1StringView(column);
-    return sql + QStringLiteral(" FROM KSMS_lxr WHERE ") + QLatin1StringView(condition) +
+    static const QStringList columns = columnsOf(BlockTexts{}) + columnsOf(BlockDates{});
+    Q_ASSERT(columns.size() == int(ContactBlock::TextCount) + int(ContactBlock::DateCount));
+    return QStringLiteral("SELECT auto, ") + columns.join(QStringLiteral(", ")) +
+           QStringLiteral(" FROM KSMS_lxr WHERE ") + QLatin1StringView(condition) +
            QStringLiteral(" ORDER BY auto LIMIT ?");
 }
 
@@ -282,14 +306,8 @@ std::optional<double> ContactBlock::date(int row, Date field) const
 void ContactBlock::append(const Contact& c)
 {
     ids.push_back(c.id);
-    const QString* fields[TextCount] = {
-        &c.name, &c.company, &c.mobile, &c.tel, &c.department, &c.post,  &c.remark,   &c.groupPath,
-        &c.qq,   &c.address, &c.other,  &c.msn, &c.fax,        &c.email, &c.nameCode, &c.companyCode};
-    for (int f = 0; f < TextCount; ++f)
-        texts[f].append(*fields[f]);
-    const std::optional<double>* stamps[DateCount] = {&c.lastDate, &c.birthday, &c.changeMark};
-    for (int d = 0; d < DateCount; ++d)
-        dates[d].push_back(stamps[d]->value_or(NoDate));
+    appendTexts(*this, c, BlockTexts{});
+    appendDates(*this, c, BlockDates{});
 }
 
 void ContactBlock::shrinkToFit()

@@ -34,6 +34,8 @@ struct Contact {
     QString msn;
     QString other;
     std::optional<double> changeMark; // sjbj
+
+    friend bool operator==(const Contact&, const Contact&) = default;
 };
 
 namespace ContactTable {
@@ -51,6 +53,15 @@ void remove(qint64 id);
 void removeMany(const std::vector<qint64>& ids); // one transaction
 std::optional<qint64> findByMobileAndCreator(const QString& mobile, const QString& creator);
 std::optional<qint64> findByMobile(const QString& mobile);
+
+// Group paths (fltext). Each is one statement, run in the caller's transaction
+// if there is one, and returns the number of contacts changed.
+// Contacts whose path is exactly this one lose their group.
+int clearGroupPath(const QString& path);
+// Paths that begin with oldPrefix get newPrefix in its place, the rest kept.
+int replaceGroupPathPrefix(const QString& oldPrefix, const QString& newPrefix);
+// Paths that begin with prefix become newPath as a whole.
+int setGroupPathUnder(const QString& prefix, const QString& newPath);
 } // namespace ContactTable
 
 // Rows of KSMS_lxr held column by column, the compact form in which the

@@ -70,6 +70,32 @@ QString Database::filePath()
     return openPath;
 }
 
+namespace {
+// SQLite result codes that mean "somebody else has it" or "cannot get at
+// it", as opposed to a file that is there but is no sound data file.
+bool isAccessProblem(const QString& nativeCode)
+{
+    bool ok = false;
+    const int primary = nativeCode.toInt(&ok) & 0xFF;
+    if (!ok)
+        return false;
+    constexpr int Perm = 3, Busy = 5, Locked = 6, CantOpen = 14, Auth = 23;
+    return primary == Perm || primary == Busy || primary == Locked || primary == CantOpen || primary == Auth;
+}
+} // namespace
+
+bool Database::isAccessible(int waitMs)
+{
+    // Reading the schema takes a shared lock, which a writer holding the file
+    // refuses; opening alone would not notice.
+    QSqlQuery probe(connection());
+    probe.exec(QStringLiteral("PRAGMA busy_timeout = %1").arg(waitMs));
+    const bool read = probe.exec(QStringLiteral("PRAGMA schema_version"));
+    const QSqlError error = probe.lastError();
+    probe.exec(QStringLiteral("PRAGMA busy_timeout = 2000"));
+    return read || !isAccessProblem(error.nativeErrorCode());
+}
+
 // Resources of a static library are registered by hand.
 static void initSchemaResource()
 {
@@ -149,6 +175,35 @@ QVariant QueryValue(const QString& sql, const QVariantList& values)
     QSqlQuery query = RunQuery(sql, values);
     return query.next() ? query.value(0) : QVariant();
 }
+
+namespace SqlDialect {
+qint64 insertRow(const QString& sql, const QVariantList& values)
+{
+    const QSqlQuery query = RunQuery(sql, values);
+    const QVariant id = query.lastInsertId();
+    if (!id.isValid())
+        throw DataError(QStringLiteral("The data file gave no id for the new row"));
+    return id.toLongLong();
+}
+
+void updateElseInsert(const QString& table, const QString& keyColumn, const QString& nameColumn,
+                      const QString& valueColumn, const QVariant& name, const QVariant& value)
+{
+    const QSqlQuery update =
+        RunQuery(QStringLiteral("UPDATE %1 SET %4 = ? WHERE %2 = (SELECT MIN(%2) FROM %1 WHERE %3 = ?)")
+                     .arg(table, keyColumn, nameColumn, valueColumn),
+                 {value, name});
+    if (update.numRowsAffected() > 0)
+        return;
+    RunQuery(QStringLiteral("INSERT INTO %1 (%2, %3) VALUES (?, ?)").arg(table, nameColumn, valueColumn),
+             {name, value});
+}
+
+QString likePrefixCondition(const QString& column)
+{
+    return column + QStringLiteral(" LIKE ? ESCAPE '\\'");
+}
+} // namespace SqlDialect
 
 QString LikePrefixPattern(const QString& text)
 {

@@ -17,6 +17,10 @@ public:
     static bool isOpen();
     static QSqlDatabase connection();
     static QString filePath();
+    // False when another program holds the open file locked or it cannot be
+    // read at all; waits at most waitMs for a lock. A file that reads but is no
+    // sound data file counts as accessible: its first statement tells.
+    static bool isAccessible(int waitMs);
 
     // Makes a new data file with every table in place and no rows (the build's
     // delivered file, tests, samples). Throws DataError; refuses an existing file.
@@ -32,8 +36,26 @@ QSqlQuery RunQuery(const QString& sql, const QVariantList& values = {});
 // The first column of the first row, or an invalid QVariant when no row.
 QVariant QueryValue(const QString& sql, const QVariantList& values = {});
 
+// The few spots where engines differ each have their one helper here, so the
+// statements elsewhere stay standard SQL.
+namespace SqlDialect {
+// Runs a prepared INSERT with its values bound in order and returns the id the
+// engine gave the new row.
+qint64 insertRow(const QString& sql, const QVariantList& values);
+
+// Writes value into valueColumn of the first row (lowest key) whose nameColumn
+// holds name, or inserts a row with both when there is none. Names need not be
+// unique in the table, so no engine's own upsert serves.
+void updateElseInsert(const QString& table, const QString& keyColumn, const QString& nameColumn,
+                      const QString& valueColumn, const QVariant& name, const QVariant& value);
+
+// "<column> LIKE ? ESCAPE ...": true for texts that begin with the bound
+// LikePrefixPattern, ignoring the case of ASCII letters as SQLite's LIKE does.
+QString likePrefixCondition(const QString& column);
+} // namespace SqlDialect
+
 // A LIKE pattern matching texts that begin with the given text, whatever
-// wildcards it holds; use with ESCAPE '\'.
+// wildcards it holds; bind it to SqlDialect::likePrefixCondition.
 QString LikePrefixPattern(const QString& text);
 
 // One transaction on the program's connection; rolls back unless committed.

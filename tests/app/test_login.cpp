@@ -1,8 +1,8 @@
 #include "app/data_file_check.h"
 #include "app/login.h"
-#include "app/session_state.h"
-#include "app/settings.h"
 #include "platform/profile_file.h"
+#include "session/session_state.h"
+#include "session/settings_files.h"
 #include "store/config_table.h"
 #include "store/connection_string.h"
 #include "store/content_cipher.h"
@@ -39,11 +39,11 @@ private Q_SLOTS:
     {
         TestEnvironment env;
         QCOMPARE(operatorRows(Admin), 0);
-        QCOMPARE(StoredLoginPassword(Admin), QString());
+        QCOMPARE(storedLoginPassword(Admin), QString());
         QCOMPARE(operatorRows(Admin), 1);
         QCOMPARE(OperatorTable::storedPassword(Admin), std::optional<QString>(QString()));
         // The row is made once, not at every login.
-        StoredLoginPassword(Admin);
+        storedLoginPassword(Admin);
         QCOMPARE(operatorRows(Admin), 1);
     }
 
@@ -51,7 +51,7 @@ private Q_SLOTS:
     {
         TestEnvironment env;
         OperatorTable::addOperator(Admin, EncryptContent(QStringLiteral("Secret9")));
-        QCOMPARE(StoredLoginPassword(Admin), QStringLiteral("SECRET9"));
+        QCOMPARE(storedLoginPassword(Admin), QStringLiteral("SECRET9"));
     }
 
     void passwordComparison_data()
@@ -59,20 +59,22 @@ private Q_SLOTS:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("stored");
         QTest::addColumn<bool>("matches");
-        QTest::newRow("both empty") << QString() << QString() << true;
-        QTest::newRow("typed on an empty store") << QStringLiteral("x") << QString() << false;
-        QTest::newRow("lower case typed") << QStringLiteral("secret9") << QStringLiteral("SECRET9") << true;
-        QTest::newRow("mixed case typed") << QStringLiteral("sEcReT9") << QStringLiteral("SECRET9") << true;
-        QTest::newRow("blank is part of it") << QStringLiteral("secret9 ") << QStringLiteral("SECRET9") << false;
-        QTest::newRow("only ASCII folds") << QStringLiteral("é1") << QStringLiteral("É1") << false;
-        QTest::newRow("Chinese as is") << QStringLiteral("密码a") << QStringLiteral("密码A") << true;
+        // clang-format off
+        QTest::newRow("both empty")              << QString()               << QString()              << true;
+        QTest::newRow("typed on an empty store") << QStringLiteral("x")        << QString()              << false;
+        QTest::newRow("lower case typed")        << QStringLiteral("secret9")  << QStringLiteral("SECRET9") << true;
+        QTest::newRow("mixed case typed")        << QStringLiteral("sEcReT9")  << QStringLiteral("SECRET9") << true;
+        QTest::newRow("blank is part of it")     << QStringLiteral("secret9 ") << QStringLiteral("SECRET9") << false;
+        QTest::newRow("only ASCII folds")        << QStringLiteral("é1")       << QStringLiteral("É1")      << false;
+        QTest::newRow("Chinese as is")           << QStringLiteral("密码a")     << QStringLiteral("密码A")    << true;
+        // clang-format on
     }
     void passwordComparison()
     {
         QFETCH(QString, typed);
         QFETCH(QString, stored);
         QFETCH(bool, matches);
-        QCOMPARE(LoginPasswordMatches(typed, stored), matches);
+        QCOMPARE(loginPasswordMatches(typed, stored), matches);
     }
 
     void gatewayAccountComesFromConfigRows()
@@ -80,11 +82,11 @@ private Q_SLOTS:
         TestEnvironment env;
         Session().GatewayPassword = QStringLiteral("kept");
         ConfigTable::setEncipheredValue(QStringLiteral("count"), QStringLiteral("8801234"));
-        LoadGatewayAccount();
+        loadGatewayAccount();
         QCOMPARE(Session().GatewayAccount, QStringLiteral("8801234"));
         QCOMPARE(Session().GatewayPassword, QStringLiteral("kept")); // no "ekey" row
         ConfigTable::setEncipheredValue(QStringLiteral("ekey"), QStringLiteral("pw"));
-        LoadGatewayAccount();
+        loadGatewayAccount();
         QCOMPARE(Session().GatewayPassword, QStringLiteral("pw"));
     }
 
@@ -98,18 +100,18 @@ private Q_SLOTS:
         QCOMPARE(file.readString(user, QStringLiteral("user")), Admin);
         QCOMPARE(DecryptContent(file.readString(user, QStringLiteral("paas"))), QStringLiteral("abc"));
         QCOMPARE(file.readString(user, QStringLiteral("jymm")), QStringLiteral("1"));
-        QCOMPARE(RememberedLoginPassword(), QStringLiteral("abc"));
+        QCOMPARE(rememberedLoginPassword(), QStringLiteral("abc"));
 
         WriteLoginMemory(Admin, QStringLiteral("abc"), false);
         QVERIFY(file.hasKey(user, QStringLiteral("user")));
         QCOMPARE(file.readString(user, QStringLiteral("user"), QStringLiteral("?")), QString());
         QCOMPARE(file.readString(user, QStringLiteral("paas"), QStringLiteral("?")), QString());
         QCOMPARE(file.readString(user, QStringLiteral("jymm")), QStringLiteral("0"));
-        QCOMPARE(RememberedLoginPassword(), QString());
+        QCOMPARE(rememberedLoginPassword(), QString());
 
         // A memory that no longer deciphers is no reason to refuse a start.
         ProfileFile(Settings::loginMemoryPath()).writeString(user, QStringLiteral("paas"), QStringLiteral("zz"));
-        QCOMPARE(RememberedLoginPassword(), QString());
+        QCOMPARE(rememberedLoginPassword(), QString());
     }
 
     void passwordChangeChecksInOrder_data()
@@ -118,22 +120,12 @@ private Q_SLOTS:
         QTest::addColumn<QString>("fresh");
         QTest::addColumn<QString>("confirmation");
         QTest::addColumn<QString>("problem");
-        QTest::newRow("all wrong: old first") << "X"
-                                              << ""
-                                              << "Y"
-                                              << "原密码输入错误";
-        QTest::newRow("empty new before mismatch") << "OLD"
-                                                   << ""
-                                                   << "Y"
-                                                   << "密码不能为空";
-        QTest::newRow("mismatch") << "OLD"
-                                  << "NEW"
-                                  << "NEX"
-                                  << "确认密码不一致";
-        QTest::newRow("fine") << "OLD"
-                              << "NEW"
-                              << "NEW"
-                              << "";
+        // clang-format off
+        QTest::newRow("all wrong: old first")      << "X"   << ""    << "Y"   << "原密码输入错误";
+        QTest::newRow("empty new before mismatch") << "OLD" << ""    << "Y"   << "密码不能为空";
+        QTest::newRow("mismatch")                  << "OLD" << "NEW" << "NEX" << "确认密码不一致";
+        QTest::newRow("fine")                      << "OLD" << "NEW" << "NEW" << "";
+        // clang-format on
     }
     void passwordChangeChecksInOrder()
     {
@@ -141,7 +133,28 @@ private Q_SLOTS:
         QFETCH(QString, fresh);
         QFETCH(QString, confirmation);
         QFETCH(QString, problem);
-        QCOMPARE(PasswordChangeProblem(QStringLiteral("OLD"), old, fresh, confirmation), problem);
+        QCOMPARE(passwordChangeProblem(QStringLiteral("OLD"), old, fresh, confirmation), problem);
+    }
+
+    void passwordChangeIsStoredEnciphered()
+    {
+        TestEnvironment env;
+        QCOMPARE(passwordForChange(Admin), std::nullopt); // no row: nothing to change, nothing made
+        QCOMPARE(operatorRows(Admin), 0);
+        OperatorTable::addOperator(Admin, EncryptContent(QStringLiteral("old1")));
+        QCOMPARE(passwordForChange(Admin), std::optional<QString>(QStringLiteral("OLD1")));
+
+        const QString typed = foldedPasswordEntry(QStringLiteral(" new密码x\t"));
+        QCOMPARE(typed, QStringLiteral("NEW密码X"));
+        QCOMPARE(passwordChangeProblem(*passwordForChange(Admin), foldedPasswordEntry(QStringLiteral("old1 ")),
+                                       typed, typed),
+                 QString());
+        setLoginPassword(Admin, typed);
+        const QString cipher = *OperatorTable::storedPassword(Admin);
+        QVERIFY(!cipher.contains(QStringLiteral("NEW")));
+        QCOMPARE(DecryptContent(cipher), QStringLiteral("NEW密码X"));
+        QVERIFY(loginPasswordMatches(QStringLiteral("new密码x"), storedLoginPassword(Admin)));
+        QCOMPARE(operatorRows(Admin), 1);
     }
 
     void soundDataFileIsOpenedAndCounted()
@@ -150,7 +163,7 @@ private Q_SLOTS:
         addContacts(3);
         Database::close();
         Session().ConnectionString.clear();
-        QCOMPARE(ProveDataFile(), DataFileState::Ready);
+        QCOMPARE(proveDataFile(), DataFileState::Ready);
         QVERIFY(Database::isOpen());
         QCOMPARE(Session().ContactCount, 3);
         QCOMPARE(ConnectionString::dataSource(Session().ConnectionString), env.dataFile());
@@ -160,7 +173,7 @@ private Q_SLOTS:
     void missingDataFileCannotBeOpenedAndIsNotMade()
     {
         TestEnvironment env({.copyDataFile = false, .openDatabase = false});
-        QCOMPARE(ProveDataFile(), DataFileState::CannotOpen);
+        QCOMPARE(proveDataFile(), DataFileState::CannotOpen);
         QVERIFY(!Database::isOpen());
         QVERIFY(!QFileInfo::exists(env.dataFile()));
     }
@@ -175,14 +188,14 @@ private Q_SLOTS:
             QVERIFY(other.open());
             QSqlQuery lock(other);
             QVERIFY(lock.exec(QStringLiteral("BEGIN EXCLUSIVE")));
-            QCOMPARE(ProveDataFile(), DataFileState::CannotOpen);
+            QCOMPARE(proveDataFile(), DataFileState::CannotOpen);
             QVERIFY(!Database::isOpen());
             lock.exec(QStringLiteral("ROLLBACK"));
             lock.finish();
             other.close();
         }
         QSqlDatabase::removeDatabase(QStringLiteral("other"));
-        QCOMPARE(ProveDataFile(), DataFileState::Ready);
+        QCOMPARE(proveDataFile(), DataFileState::Ready);
     }
 
     void damagedDataFiles_data()
@@ -200,7 +213,7 @@ private Q_SLOTS:
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(content);
         file.close();
-        QCOMPARE(ProveDataFile(), DataFileState::Damaged);
+        QCOMPARE(proveDataFile(), DataFileState::Damaged);
         QVERIFY(!Database::isOpen());
     }
 };

@@ -1,8 +1,9 @@
-#include "app/session_state.h"
-#include "app/settings.h"
 #include "app/shortcuts.h"
 #include "app/startup.h"
+#include "platform/gbk.h"
 #include "platform/profile_file.h"
+#include "session/session_state.h"
+#include "session/settings_files.h"
 #include "support/test_environment.h"
 #include "support/test_files.h"
 
@@ -27,20 +28,22 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("argument");
         QTest::addColumn<QString>("edition");
-        QTest::newRow("ss") << QStringLiteral("ss") << QStringLiteral("连主");
-        QTest::newRow("lsfd") << QStringLiteral("lsfd") << QStringLiteral("连分");
-        QTest::newRow("cwzd") << QStringLiteral("cwzd") << QStringLiteral("财务");
-        QTest::newRow("pos") << QStringLiteral("pos") << QStringLiteral("POS");
-        QTest::newRow("upper case") << QStringLiteral("SS") << QStringLiteral("未定义");
-        QTest::newRow("POS upper") << QStringLiteral("POS") << QStringLiteral("未定义");
-        QTest::newRow("longer") << QStringLiteral("sss") << QStringLiteral("未定义");
-        QTest::newRow("empty") << QString() << QStringLiteral("未定义");
+        // clang-format off
+        QTest::newRow("ss")         << QStringLiteral("ss")   << QStringLiteral("连主");
+        QTest::newRow("lsfd")       << QStringLiteral("lsfd") << QStringLiteral("连分");
+        QTest::newRow("cwzd")       << QStringLiteral("cwzd") << QStringLiteral("财务");
+        QTest::newRow("pos")        << QStringLiteral("pos")  << QStringLiteral("POS");
+        QTest::newRow("upper case") << QStringLiteral("SS")   << QStringLiteral("未定义");
+        QTest::newRow("POS upper")  << QStringLiteral("POS")  << QStringLiteral("未定义");
+        QTest::newRow("longer")     << QStringLiteral("sss")  << QStringLiteral("未定义");
+        QTest::newRow("empty")      << QString()              << QStringLiteral("未定义");
+        // clang-format on
     }
     void editionComesFromTheExactArgument()
     {
         QFETCH(QString, argument);
         QFETCH(QString, edition);
-        QCOMPARE(EditionFor(argument), edition);
+        QCOMPARE(editionFor(argument), edition);
     }
 
     void editionIsReadBackFromSmsIni()
@@ -50,14 +53,14 @@ private Q_SLOTS:
             return ProfileFile(Settings::smsIniPath())
                 .readString(QStringLiteral("sms"), QStringLiteral("dxbb"), QStringLiteral("<missing>"));
         };
-        RecordStartArgument({QStringLiteral("/opt/Qinghe"), QStringLiteral("cwzd"), QStringLiteral("ignored")});
+        recordStartArgument({QStringLiteral("/opt/Qinghe"), QStringLiteral("cwzd"), QStringLiteral("ignored")});
         QCOMPARE(dxbb(), QStringLiteral("cwzd"));
         QCOMPARE(Session().Edition, QStringLiteral("财务"));
         // The settings file trims what it reads back, and the edition follows the file.
-        RecordStartArgument({QStringLiteral("/opt/Qinghe"), QStringLiteral(" ss ")});
+        recordStartArgument({QStringLiteral("/opt/Qinghe"), QStringLiteral(" ss ")});
         QCOMPARE(Session().Edition, QStringLiteral("连主"));
         // A start without an argument clears the last one.
-        RecordStartArgument({QStringLiteral("/opt/Qinghe")});
+        recordStartArgument({QStringLiteral("/opt/Qinghe")});
         QCOMPARE(dxbb(), QString());
         QCOMPARE(Session().Edition, QStringLiteral("未定义"));
     }
@@ -116,6 +119,21 @@ private Q_SLOTS:
         CreateShortcuts(places);
         QVERIFY(!QFileInfo::exists(places.desktopDir));
         QCOMPARE(ReadFileBytes(places.applicationsDir + QStringLiteral("/青禾短讯通")), QByteArray("in the way"));
+    }
+
+    void missingGbkConverterStopsTheStart()
+    {
+        TestEnvironment env({.copyDataFile = false, .openDatabase = false});
+        QVERIFY(textConversionReady());
+        QVERIFY(env.prompt.shown.isEmpty());
+
+        Gbk::useConverterNamed("NO-SUCH-CHARSET");
+        const bool ready = textConversionReady();
+        Gbk::useConverterNamed("GBK");
+        QVERIFY(!ready);
+        QCOMPARE(env.prompt.shown.size(), 1);
+        QCOMPARE(env.prompt.shown.first().kind, ScriptedPrompt::Kind::Error);
+        QCOMPARE(env.prompt.shown.first().text, MissingGbkMessage);
     }
 };
 

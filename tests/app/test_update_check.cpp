@@ -1,8 +1,8 @@
-#include "app/session_state.h"
 #include "app/settings.h"
 #include "app/update_check.h"
 #include "build_settings.h"
 #include "platform/end_process.h"
+#include "session/session_state.h"
 #include "support/test_environment.h"
 
 #include <QFile>
@@ -54,12 +54,14 @@ void TestUpdateCheck::dueRule_data()
 {
     QTest::addColumn<int>("daysAgo"); // of the last check; 100000 = never checked
     QTest::addColumn<bool>("due");
-    QTest::newRow("never checked") << 100000 << true;
-    QTest::newRow("four days ago") << 4 << false;
-    QTest::newRow("five days ago") << 5 << false;
-    QTest::newRow("six days ago") << 6 << true;
-    QTest::newRow("today") << 0 << false;
-    QTest::newRow("six days ahead (clock set back)") << -6 << true;
+    // clang-format off
+    QTest::newRow("never checked")                   << 100000 << true;
+    QTest::newRow("four days ago")                   << 4      << false;
+    QTest::newRow("five days ago")                   << 5      << false;
+    QTest::newRow("six days ago")                    << 6      << true;
+    QTest::newRow("today")                           << 0      << false;
+    QTest::newRow("six days ahead (clock set back)") << -6     << true;
+    // clang-format on
 }
 
 void TestUpdateCheck::dueRule()
@@ -95,17 +97,16 @@ void TestUpdateCheck::versionFile_data()
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<bool>("updaterThere");
     QTest::addColumn<bool>("asked");
-    QTest::newRow("same version") << " 2.1.0 " << true << QByteArray("version=2.1.0\r\nnotes\r\n") << true
-                                  << false;
-    QTest::newRow("same version, other case") << "V2.1" << true << QByteArray("VERSION=v2.1\r\n") << true << false;
-    QTest::newRow("different version") << "2.2.0" << true << QByteArray("version=2.1.0\r\n") << true << true;
-    QTest::newRow("different version, no updater")
-        << "2.2.0" << true << QByteArray("version=2.1.0") << false << false;
-    QTest::newRow("empty file") << "2.1.0" << true << QByteArray() << true << true;
-    QTest::newRow("no file") << "2.1.0" << false << QByteArray() << true << true;
-    QTest::newRow("first line without the word")
-        << "2.2.0" << true << QByteArray("2.1.0\r\nversion=1") << true << false;
-    QTest::newRow("server gives nothing") << "  " << false << QByteArray() << true << false;
+    // clang-format off
+    QTest::newRow("same version")                  << " 2.1.0 " << true  << QByteArray("version=2.1.0\r\nnotes\r\n") << true  << false;
+    QTest::newRow("same version, other case")      << "V2.1"    << true  << QByteArray("VERSION=v2.1\r\n")           << true  << false;
+    QTest::newRow("different version")             << "2.2.0"   << true  << QByteArray("version=2.1.0\r\n")          << true  << true;
+    QTest::newRow("different version, no updater") << "2.2.0"   << true  << QByteArray("version=2.1.0")              << false << false;
+    QTest::newRow("empty file")                    << "2.1.0"   << true  << QByteArray()                             << true  << true;
+    QTest::newRow("no file")                       << "2.1.0"   << false << QByteArray()                             << true  << true;
+    QTest::newRow("first line without the word")   << "2.2.0"   << true  << QByteArray("2.1.0\r\nversion=1")         << true  << false;
+    QTest::newRow("server gives nothing")          << "  "      << false << QByteArray()                             << true  << false;
+    // clang-format on
 }
 
 void TestUpdateCheck::versionFile()

@@ -1,3 +1,6 @@
+#include "cli/cli.h"
+#include "platform/gbk.h"
+
 #include <QProcess>
 #include <QTest>
 
@@ -38,10 +41,12 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("plain");
         QTest::addColumn<QStringList>("keyOption");
-        QTest::newRow("ASCII") << "Password 123" << QStringList{};
-        QTest::newRow("Chinese") << "青禾短信通单机版，欢迎！" << QStringList{};
-        QTest::newRow("Chinese with a key") << "张三 13812345678" << QStringList{"--key", "密钥k"};
-        QTest::newRow("text that looks like an option") << "--key" << QStringList{};
+        // clang-format off
+        QTest::newRow("ASCII")                          << "Password 123"             << QStringList{};
+        QTest::newRow("Chinese")                        << "青禾短信通单机版，欢迎！" << QStringList{};
+        QTest::newRow("Chinese with a key")             << "张三 13812345678"         << QStringList{"--key", "密钥k"};
+        QTest::newRow("text that looks like an option") << "--key"                    << QStringList{};
+        // clang-format on
     }
     void encryptThenDecrypt()
     {
@@ -77,12 +82,13 @@ private Q_SLOTS:
     {
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<QString>("output");
-        QTest::newRow("mobile with a leading zero") << QStringList{"check", "mobile", "013812345678"} << "true";
-        QTest::newRow("strict refuses the zero")
-            << QStringList{"check", "mobile-strict", "013812345678"} << "false";
-        QTest::newRow("email") << QStringList{"check", "email", "Zhang@Example.cn"} << "true";
-        QTest::newRow("email with a space") << QStringList{"check", "email", "a b@c.cn"} << "false";
-        QTest::newRow("clean file name") << QStringList{"clean-filename", "我的/群组:a*b，c"} << "我的群组abc";
+        // clang-format off
+        QTest::newRow("mobile with a leading zero") << QStringList{"check", "mobile", "013812345678"}        << "true";
+        QTest::newRow("strict refuses the zero")    << QStringList{"check", "mobile-strict", "013812345678"} << "false";
+        QTest::newRow("email")                      << QStringList{"check", "email", "Zhang@Example.cn"}     << "true";
+        QTest::newRow("email with a space")         << QStringList{"check", "email", "a b@c.cn"}             << "false";
+        QTest::newRow("clean file name")            << QStringList{"clean-filename", "我的/群组:a*b，c"}     << "我的群组abc";
+        // clang-format on
     }
     void checksAndCleaning()
     {
@@ -96,15 +102,17 @@ private Q_SLOTS:
     void badUsageExitsWithTwo_data()
     {
         QTest::addColumn<QStringList>("arguments");
-        QTest::newRow("nothing") << QStringList{};
-        QTest::newRow("unknown command") << QStringList{"frobnicate"};
-        QTest::newRow("check without text") << QStringList{"check", "mobile"};
-        QTest::newRow("unknown check") << QStringList{"check", "phone", "123"};
-        QTest::newRow("encrypt without text") << QStringList{"encrypt"};
-        QTest::newRow("decrypt with two texts") << QStringList{"decrypt", "00", "11"};
-        QTest::newRow("key without value") << QStringList{"encrypt", "a", "--key"};
-        QTest::newRow("unknown option") << QStringList{"encrypt", "a", "--colour", "red"};
+        // clang-format off
+        QTest::newRow("nothing")                     << QStringList{};
+        QTest::newRow("unknown command")             << QStringList{"frobnicate"};
+        QTest::newRow("check without text")          << QStringList{"check", "mobile"};
+        QTest::newRow("unknown check")               << QStringList{"check", "phone", "123"};
+        QTest::newRow("encrypt without text")        << QStringList{"encrypt"};
+        QTest::newRow("decrypt with two texts")      << QStringList{"decrypt", "00", "11"};
+        QTest::newRow("key without value")           << QStringList{"encrypt", "a", "--key"};
+        QTest::newRow("unknown option")              << QStringList{"encrypt", "a", "--colour", "red"};
         QTest::newRow("clean-filename without text") << QStringList{"clean-filename"};
+        // clang-format on
     }
     void badUsageExitsWithTwo()
     {
@@ -112,6 +120,17 @@ private Q_SLOTS:
         const Run r = runCli(arguments);
         QCOMPARE(r.exitCode, 2);
         QVERIFY2(!oneLine(r.err).isEmpty(), qPrintable(r.err));
+    }
+
+    void refusesEveryCommandWithoutTheGbkConverter()
+    {
+        QCOMPARE(Cli::run({"check", "mobile", "13812345678"}), 0);
+        Gbk::useConverterNamed("NO-SUCH-CHARSET");
+        const int encrypt = Cli::run({"encrypt", "张三"});
+        const int check = Cli::run({"check", "mobile", "13812345678"});
+        Gbk::useConverterNamed("GBK");
+        QCOMPARE(encrypt, 1);
+        QCOMPARE(check, 1);
     }
 };
 

@@ -1,6 +1,5 @@
-#include "app/session_state.h"
-#include "app/settings.h"
 #include "contacts/contact_editing_logic.h"
+#include "session/session_state.h"
 #include "store/contact_table.h"
 #include "store/ole_date.h"
 #include "support/test_environment.h"

@@ -45,19 +45,20 @@ private Q_SLOTS:
     {
         QTest::addColumn<QStringList>("codes"); // each row's label is its code
         QTest::addColumn<QString>("shape");
-        QTest::newRow("nested") << QStringList{"001", "001001", "001001001", "001002", "002"}
-                                << "001(001001(001001001),001002),002";
-        QTest::newRow("all five levels")
-            << QStringList{"001", "001001", "001001001", "001001001001", "001001001001001"}
-            << "001(001001(001001001(001001001001(001001001001001))))";
-        QTest::newRow("child before any top group is skipped") << QStringList{"001001", "002", "002001"}
-                                                                << "002(002001)";
-        QTest::newRow("other code lengths are skipped") << QStringList{"", "01", "001", "0010", "001001"}
-                                                         << "001(001001)";
+        // Each row: the codes in the order read, then the tree they make.
+        // clang-format off
+        QTest::newRow("nested")                  << QStringList{"001", "001001", "001001001", "001002", "002"}
+                                                 << "001(001001(001001001),001002),002";
+        QTest::newRow("all five levels")         << QStringList{"001", "001001", "001001001", "001001001001", "001001001001001"}
+                                                 << "001(001001(001001001(001001001001(001001001001001))))";
+        QTest::newRow("child before any top")    << QStringList{"001001", "002", "002001"}
+                                                 << "002(002001)";
+        QTest::newRow("other lengths skipped")   << QStringList{"", "01", "001", "0010", "001001"}
+                                                 << "001(001001)";
         // 001002 has no level-3 child; its orphan grandchild must not land under 001001001.
-        QTest::newRow("orphan does not join a cousin")
-            << QStringList{"001", "001001", "001001001", "001002", "001002001001"}
-            << "001(001001(001001001),001002)";
+        QTest::newRow("orphan not under cousin") << QStringList{"001", "001001", "001001001", "001002", "001002001001"}
+                                                 << "001(001001(001001001),001002)";
+        // clang-format on
     }
     void buildsTreeFromRowsInCodeOrder()
     {
@@ -67,7 +68,7 @@ private Q_SLOTS:
         qint64 id = 0;
         for (const QString& code : codes)
             rows.push_back({++id, QStringLiteral("  ") + code + u' ', code, {}});
-        QCOMPARE(Shape(BuildGroupTree(rows)), shape);
+        QCOMPARE(Shape(buildGroupTree(rows)), shape);
     }
 
     void loadsTreeWithIdsAndTrimmedLabels()
@@ -88,11 +89,13 @@ private Q_SLOTS:
     {
         QTest::addColumn<QStringList>("labels");
         QTest::addColumn<QString>("path");
-        QTest::newRow("none selected") << QStringList{} << QString();
-        QTest::newRow("top group") << QStringList{"a"} << "A\\";
+        // clang-format off
+        QTest::newRow("none selected")                 << QStringList{}                << QString();
+        QTest::newRow("top group")                     << QStringList{"a"}             << "A\\";
         QTest::newRow("level 3, trimmed, upper-cased") << QStringList{" a", "b ", "c"} << "A\\B\\C\\";
-        QTest::newRow("Chinese kept") << QStringList{"客户", "vip"} << "客户\\VIP\\";
-        QTest::newRow("blank top group") << QStringList{"  "} << QString();
+        QTest::newRow("Chinese kept")                  << QStringList{"客户", "vip"}   << "客户\\VIP\\";
+        QTest::newRow("blank top group")               << QStringList{"  "}            << QString();
+        // clang-format on
     }
     void pathFromNodeChain()
     {
@@ -107,21 +110,20 @@ private Q_SLOTS:
         QTest::addColumn<QString>("code");
         QTest::addColumn<bool>("sameLevel");
         QTest::addColumn<QString>("next");
-        QTest::newRow("first top group") << QStringList{} << "001" << true << "001";
-        QTest::newRow("gap between top groups") << QStringList{"001", "003"} << "001" << true << "002";
-        QTest::newRow("third child") << QStringList{"001", "001001", "001002"} << "001" << false << "001003";
-        QTest::newRow("sibling of a child") << QStringList{"001", "001001", "001002"} << "001002" << true
-                                            << "001003";
-        QTest::newRow("first child") << QStringList{"001", "002"} << "002" << false << "002001";
+        // clang-format off
+        QTest::newRow("first top group")               << QStringList{}                          << "001"             << true  << "001";
+        QTest::newRow("gap between top groups")        << QStringList{"001", "003"}              << "001"             << true  << "002";
+        QTest::newRow("third child")                   << QStringList{"001", "001001", "001002"} << "001"             << false << "001003";
+        QTest::newRow("sibling of a child")            << QStringList{"001", "001001", "001002"} << "001002"          << true  << "001003";
+        QTest::newRow("first child")                   << QStringList{"001", "002"}              << "002"             << false << "002001";
         // A group left without its parent still holds the parent's place.
-        QTest::newRow("place held by a descendant") << QStringList{"001", "002001"} << "001" << true << "003";
-        QTest::newRow("level 4 checks the whole code") << QStringList{"001001001001"} << "001001001" << false
-                                                       << "001001001002";
-        QTest::newRow("level 5 child") << QStringList{"001001001001001"} << "001001001001" << false
-                                       << "001001001001002";
-        QTest::newRow("no child below level 5") << QStringList{} << "001001001001001" << false << "";
-        QTest::newRow("code of another length") << QStringList{} << "0011" << true << "";
-        QTest::newRow("empty code") << QStringList{} << "" << false << "";
+        QTest::newRow("place held by a descendant")    << QStringList{"001", "002001"}           << "001"             << true  << "003";
+        QTest::newRow("level 4 checks the whole code") << QStringList{"001001001001"}            << "001001001"       << false << "001001001002";
+        QTest::newRow("level 5 child")                 << QStringList{"001001001001001"}         << "001001001001"    << false << "001001001001002";
+        QTest::newRow("no child below level 5")        << QStringList{}                          << "001001001001001" << false << "";
+        QTest::newRow("code of another length")        << QStringList{}                          << "0011"            << true  << "";
+        QTest::newRow("empty code")                    << QStringList{}                          << ""                << false << "";
+        // clang-format on
     }
     void nextCode()
     {
@@ -152,8 +154,8 @@ private Q_SLOTS:
     void storedNameAndNameCheck()
     {
         TestEnvironment env;
-        QCOMPARE(StoredGroupName(QStringLiteral("  abc 客户 "), 1), QStringLiteral("ABC 客户"));
-        QCOMPARE(StoredGroupName(QStringLiteral("x"), 5), QStringLiteral("    X"));
+        QCOMPARE(storedGroupName(QStringLiteral("  abc 客户 "), 1), QStringLiteral("ABC 客户"));
+        QCOMPARE(storedGroupName(QStringLiteral("x"), 5), QStringLiteral("    X"));
         InsertGroup(QStringLiteral("A"), QStringLiteral("001"));
         InsertGroup(QStringLiteral(" SALES"), QStringLiteral("001001"));
         QVERIFY(!IsGroupNameFree(6, QStringLiteral(" SALES"), QStringLiteral("001")));
@@ -165,8 +167,8 @@ private Q_SLOTS:
     void addingStoresCodesAndRefusesDuplicates()
     {
         TestEnvironment env;
-        QVERIFY(!HasAnyGroup());
-        const GroupRow first = AddFirstGroup(QStringLiteral(" abc "), QStringLiteral("ABC"));
+        QVERIFY(!hasAnyGroup());
+        const GroupRow first = addFirstGroup(QStringLiteral(" abc "), QStringLiteral("ABC"));
         QSqlQuery row = RunQuery(QStringLiteral("SELECT text, Mainid, Subid, Subsubid, Zid, Zjm FROM kcategory"));
         QVERIFY(row.next());
         for (int column = 1; column <= 4; ++column)
@@ -174,21 +176,24 @@ private Q_SLOTS:
         QCOMPARE(row.value(0).toString(), QStringLiteral("ABC"));
         QCOMPARE(first.code, QStringLiteral("001"));
 
-        QCOMPARE(AddGroupBeside(QStringLiteral("001"), QStringLiteral("abc"), {}).status, GroupAddResult::NameTaken);
-        const GroupAddResult child = AddGroupUnder(QStringLiteral("001"), QStringLiteral("sub"), QStringLiteral("S"));
+        QCOMPARE(addGroupBeside(QStringLiteral("001"), QStringLiteral("abc"), {}).status,
+                 GroupAddResult::NameTaken);
+        const GroupAddResult child =
+            addGroupUnder(QStringLiteral("001"), QStringLiteral("sub"), QStringLiteral("S"));
         QCOMPARE(child.status, GroupAddResult::Added);
         QCOMPARE(child.row.code, QStringLiteral("001001"));
         QCOMPARE(child.row.text, QStringLiteral(" SUB"));
-        const GroupAddResult grandchild = AddGroupUnder(QStringLiteral("001001"), QStringLiteral("deep"), {});
+        const GroupAddResult grandchild = addGroupUnder(QStringLiteral("001001"), QStringLiteral("deep"), {});
         QCOMPARE(QueryValue(QStringLiteral("SELECT Mainid || '/' || Subid || '/' || Subsubid FROM kcategory "
                                            "WHERE id = ?"),
                             {grandchild.row.id})
                      .toString(),
                  QStringLiteral("001/001001/001001001"));
-        QCOMPARE(AddGroupUnder(QStringLiteral("001"), QStringLiteral("Sub"), {}).status, GroupAddResult::NameTaken);
+        QCOMPARE(addGroupUnder(QStringLiteral("001"), QStringLiteral("Sub"), {}).status,
+                 GroupAddResult::NameTaken);
 
         const qint64 before = QueryValue(QStringLiteral("SELECT count(*) FROM kcategory")).toLongLong();
-        QCOMPARE(AddGroupUnder(QStringLiteral("001001001001001"), QStringLiteral("six"), {}).status,
+        QCOMPARE(addGroupUnder(QStringLiteral("001001001001001"), QStringLiteral("six"), {}).status,
                  GroupAddResult::TooDeep);
         QCOMPARE(QueryValue(QStringLiteral("SELECT count(*) FROM kcategory")).toLongLong(), before);
     }
@@ -204,20 +209,20 @@ private Q_SLOTS:
         const qint64 inAB = InsertContact(QStringLiteral("3"), QStringLiteral("AB\\"));
         const qint64 none = InsertContact(QStringLiteral("4"), QString());
 
-        QCOMPARE(RenameGroup(a, QStringLiteral(" x "), QStringLiteral("XM"), QStringLiteral("A\\"),
+        QCOMPARE(renameGroup(a, QStringLiteral(" x "), QStringLiteral("XM"), QStringLiteral("A\\"),
                              QStringLiteral("X\\")),
                  QStringLiteral("X"));
         QCOMPARE(PathOf(inA), QStringLiteral("X\\"));
         QCOMPARE(PathOf(inB), QStringLiteral("X\\B\\"));
         QCOMPARE(PathOf(inAB), QStringLiteral("AB\\"));
         QCOMPARE(PathOf(none), QString());
-        QCOMPARE(FindGroup(a)->mnemonic, QStringLiteral("XM"));
+        QCOMPARE(findGroup(a)->mnemonic, QStringLiteral("XM"));
 
         // A level-2 group keeps its indentation; a blank name leaves the paths.
-        QCOMPARE(RenameGroup(b, QStringLiteral("c"), {}, QStringLiteral("X\\B\\"), QStringLiteral("X\\C\\")),
+        QCOMPARE(renameGroup(b, QStringLiteral("c"), {}, QStringLiteral("X\\B\\"), QStringLiteral("X\\C\\")),
                  QStringLiteral(" C"));
         QCOMPARE(PathOf(inB), QStringLiteral("X\\C\\"));
-        QCOMPARE(RenameGroup(b, QStringLiteral("  "), {}, QStringLiteral("X\\C\\"), QStringLiteral("X\\\\")),
+        QCOMPARE(renameGroup(b, QStringLiteral("  "), {}, QStringLiteral("X\\C\\"), QStringLiteral("X\\\\")),
                  QStringLiteral(" "));
         QCOMPARE(PathOf(inB), QStringLiteral("X\\C\\"));
     }
@@ -227,7 +232,7 @@ private Q_SLOTS:
         TestEnvironment env;
         const qint64 blank = InsertGroup(QString(), QStringLiteral("001"));
         const qint64 other = InsertContact(QStringLiteral("1"), QStringLiteral("B\\"));
-        RenameGroup(blank, QStringLiteral("X"), {}, SelectedGroupPath({QString()}), QStringLiteral("X\\"));
+        renameGroup(blank, QStringLiteral("X"), {}, SelectedGroupPath({QString()}), QStringLiteral("X\\"));
         QCOMPARE(PathOf(other), QStringLiteral("B\\"));
     }
 
@@ -238,8 +243,8 @@ private Q_SLOTS:
         const qint64 inB = InsertContact(QStringLiteral("1"), QStringLiteral("A\\B\\"));
         const qint64 belowB = InsertContact(QStringLiteral("2"), QStringLiteral("A\\B\\C\\"));
         const qint64 inA = InsertContact(QStringLiteral("3"), QStringLiteral("A\\"));
-        DeleteGroup(b, QStringLiteral("A\\B\\"));
-        QVERIFY(!FindGroup(b));
+        deleteGroup(b, QStringLiteral("A\\B\\"));
+        QVERIFY(!findGroup(b));
         QCOMPARE(PathOf(inB), QString());
         QCOMPARE(PathOf(belowB), QStringLiteral("A\\B\\C\\"));
         QCOMPARE(PathOf(inA), QStringLiteral("A\\"));
@@ -252,7 +257,7 @@ private Q_SLOTS:
         const qint64 inAC = InsertContact(QStringLiteral("2"), QStringLiteral("A\\C\\D\\"));
         const qint64 inAB = InsertContact(QStringLiteral("3"), QStringLiteral("AB\\"));
         const qint64 inB = InsertContact(QStringLiteral("4"), QStringLiteral("B\\E\\"));
-        QCOMPARE(MoveGroupContacts(QStringLiteral("A\\"), QStringLiteral("B\\")), 2);
+        QCOMPARE(moveGroupContacts(QStringLiteral("A\\"), QStringLiteral("B\\")), 2);
         QCOMPARE(PathOf(inA), QStringLiteral("B\\"));
         QCOMPARE(PathOf(inAC), QStringLiteral("B\\"));
         QCOMPARE(PathOf(inAB), QStringLiteral("AB\\"));
@@ -275,11 +280,11 @@ private Q_SLOTS:
                 out << hit.mnemonic;
             return out;
         };
-        QCOMPARE(ids(FindGroupsByMnemonic(QStringLiteral(" kh "))), (QStringList{"KH", "kh_vip", "KHX"}));
-        QCOMPARE(ids(FindGroupsByMnemonic(QStringLiteral("KH_"))), (QStringList{"kh_vip"}));
-        QCOMPARE(ids(FindGroupsByMnemonic(QStringLiteral("50%"))), (QStringList{"50%OFF"}));
-        QCOMPARE(ids(FindGroupsByMnemonic(QStringLiteral("K%"))), QStringList{});
-        const std::vector<GroupSearchHit> hits = FindGroupsByMnemonic(QStringLiteral("KH_"));
+        QCOMPARE(ids(findGroupsByMnemonic(QStringLiteral(" kh "))), (QStringList{"KH", "kh_vip", "KHX"}));
+        QCOMPARE(ids(findGroupsByMnemonic(QStringLiteral("KH_"))), (QStringList{"kh_vip"}));
+        QCOMPARE(ids(findGroupsByMnemonic(QStringLiteral("50%"))), (QStringList{"50%OFF"}));
+        QCOMPARE(ids(findGroupsByMnemonic(QStringLiteral("K%"))), QStringList{});
+        const std::vector<GroupSearchHit> hits = findGroupsByMnemonic(QStringLiteral("KH_"));
         QCOMPARE(hits.at(0).id, vip);
         QCOMPARE(hits.at(0).fullName, QStringLiteral("KH\\VIP"));
     }

@@ -40,21 +40,23 @@ private Q_SLOTS:
         const Reader reg = GatewayAnswer::readRegister, send = GatewayAnswer::readSendMessages,
                      info = GatewayAnswer::readAccountInfo, change = GatewayAnswer::readChangeAccountInfo,
                      up = GatewayAnswer::readUploadBook, down = GatewayAnswer::readDownloadBook;
-        QTest::newRow("register contains") << reg << QStringLiteral(" 注册成功 ") << true;
-        QTest::newRow("register blank") << reg << QStringLiteral("   ") << false;
-        QTest::newRow("register other") << reg << QStringLiteral("失败") << false;
-        QTest::newRow("send exact") << send << QStringLiteral("成功") << true;
-        QTest::newRow("send with blank") << send << QStringLiteral(" 成功") << false;
-        QTest::newRow("send with mark") << send << QStringLiteral("成功!") << false;
-        QTest::newRow("info exact") << info << QStringLiteral("成功") << true;
-        QTest::newRow("info longer") << info << QStringLiteral("成功了") << false;
-        QTest::newRow("change with mark") << change << QStringLiteral("成功!") << true;
-        QTest::newRow("change without mark") << change << QStringLiteral("成功") << false;
-        QTest::newRow("change wide mark") << change << QStringLiteral("成功！") << false;
-        QTest::newRow("upload blanks around") << up << QStringLiteral(" 成功 ") << true;
-        QTest::newRow("upload empty") << up << QString() << false;
-        QTest::newRow("download contains") << down << QStringLiteral("下载成功") << true;
-        QTest::newRow("download other") << down << QStringLiteral("余额不足") << false;
+        // clang-format off
+        QTest::newRow("register contains")    << reg    << QStringLiteral(" 注册成功 ") << true;
+        QTest::newRow("register blank")       << reg    << QStringLiteral("   ")        << false;
+        QTest::newRow("register other")       << reg    << QStringLiteral("失败")       << false;
+        QTest::newRow("send exact")           << send   << QStringLiteral("成功")       << true;
+        QTest::newRow("send with blank")      << send   << QStringLiteral(" 成功")      << false;
+        QTest::newRow("send with mark")       << send   << QStringLiteral("成功!")      << false;
+        QTest::newRow("info exact")           << info   << QStringLiteral("成功")       << true;
+        QTest::newRow("info longer")          << info   << QStringLiteral("成功了")     << false;
+        QTest::newRow("change with mark")     << change << QStringLiteral("成功!")      << true;
+        QTest::newRow("change without mark")  << change << QStringLiteral("成功")       << false;
+        QTest::newRow("change wide mark")     << change << QStringLiteral("成功！")     << false;
+        QTest::newRow("upload blanks around") << up     << QStringLiteral(" 成功 ")     << true;
+        QTest::newRow("upload empty")         << up     << QString()                    << false;
+        QTest::newRow("download contains")    << down   << QStringLiteral("下载成功")   << true;
+        QTest::newRow("download other")       << down   << QStringLiteral("余额不足")   << false;
+        // clang-format on
     }
     void successRules()
     {
@@ -164,11 +166,13 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("first of two") << QStringLiteral("<A>1</A><A>2</A>") << QStringLiteral("1");
-        QTest::newRow("nested is not parsed") << QStringLiteral("<A><A>x</A></A>") << QStringLiteral("<A>x");
-        QTest::newRow("closing first") << QStringLiteral("</A><A>x") << QString();
-        QTest::newRow("no closing") << QStringLiteral("<A>x") << QString();
-        QTest::newRow("no opening") << QStringLiteral("x</A>") << QString();
+        // clang-format off
+        QTest::newRow("first of two")         << QStringLiteral("<A>1</A><A>2</A>") << QStringLiteral("1");
+        QTest::newRow("nested is not parsed") << QStringLiteral("<A><A>x</A></A>")  << QStringLiteral("<A>x");
+        QTest::newRow("closing first")        << QStringLiteral("</A><A>x")         << QString();
+        QTest::newRow("no closing")           << QStringLiteral("<A>x")             << QString();
+        QTest::newRow("no opening")           << QStringLiteral("x</A>")            << QString();
+        // clang-format on
     }
     void fieldsAreFoundByPlainSearch()
     {
@@ -187,7 +191,7 @@ private Q_SLOTS:
             QStringLiteral("<通讯录></姓名><姓名>%1<手机>%2<<座机>%2</座机></通讯录>").arg(name, mobile) +
             // a record without its opening tag reads as empty
             QStringLiteral("<姓名>%1</姓名></通讯录>").arg(name);
-        const std::vector<DownloadedContact> read = ReadAddressBooks(records);
+        const std::vector<SelectionRow> read = ReadAddressBooks(records);
         QCOMPARE(read.size(), size_t(3));
         QCOMPARE(read[0].lxr, QStringLiteral("张三"));
         QCOMPARE(read[0].tel, QStringLiteral("139"));

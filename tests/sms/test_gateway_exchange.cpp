@@ -1,5 +1,5 @@
-#include "app/session_state.h"
 #include "platform/gbk.h"
+#include "session/session_state.h"
 #include "sms/gateway_client.h"
 #include "sms/gateway_exchange.h"
 
@@ -112,12 +112,14 @@ private Q_SLOTS:
     {
         QTest::addColumn<int>("behaviour");
         QTest::addColumn<QString>("errorText");
+        // clang-format off
         QTest::newRow("closes before the length") << 0 << GatewayText::ConnectionFailed;
         QTest::newRow("closes inside the answer") << 1 << GatewayText::ConnectionFailed;
-        QTest::newRow("negative length") << 2 << GatewayText::ConnectionFailed;
-        QTest::newRow("absurd length") << 3 << GatewayText::ConnectionFailed;
-        QTest::newRow("length, then silence") << 4 << GatewayText::ReceiveTimedOut;
-        QTest::newRow("no length at all") << 5 << GatewayText::ReceiveTimedOut;
+        QTest::newRow("negative length")          << 2 << GatewayText::ConnectionFailed;
+        QTest::newRow("absurd length")            << 3 << GatewayText::ConnectionFailed;
+        QTest::newRow("length, then silence")     << 4 << GatewayText::ReceiveTimedOut;
+        QTest::newRow("no length at all")         << 5 << GatewayText::ReceiveTimedOut;
+        // clang-format on
     }
     void failures()
     {
@@ -183,19 +185,19 @@ private Q_SLOTS:
         FakeGateway gateway([](QTcpSocket* s, const QByteArray&) { s->write(framed(SendAnswer)); });
         GatewayClient client(gateway.endpoint());
         client.SendMessages();
-        QVERIFY(client.Succeeded);
-        QCOMPARE(client.Value, Money::fromUnits(-2000));
+        QVERIFY(client.fields.Succeeded);
+        QCOMPARE(client.fields.Value, Money::fromUnits(-2000));
         QCOMPARE(Session().LastSendValue, Money::fromUnits(-2000));
-        QCOMPARE(client.AnswerText, Gbk::decode(SendAnswer));
+        QCOMPARE(client.fields.AnswerText, Gbk::decode(SendAnswer));
 
         FakeGateway cut([](QTcpSocket* s, const QByteArray&) {
             s->write(framed(Gbk::encode(QStringLiteral("<RESULT>成功</RESULT>"))));
         });
         GatewayClient second(cut.endpoint());
-        second.Succeeded = true;
+        second.fields.Succeeded = true;
         second.SendMessages();
-        QVERIFY(!second.Succeeded);
-        QCOMPARE(second.ErrorText, QString()); // whole, but not an answer: no reason to give
+        QVERIFY(!second.fields.Succeeded);
+        QCOMPARE(second.fields.ErrorText, QString()); // whole, but not an answer: no reason to give
     }
 
     void endpointComesFromTheEnvironmentWhenSet()

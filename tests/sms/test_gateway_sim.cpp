@@ -20,14 +20,16 @@ const QString Password = QStringLiteral("秘密1");
 
 class SimProcess {
 public:
-    explicit SimProcess(const QString& folder)
+    explicit SimProcess(const QString& folder, const QStringList& extra = {})
     {
         dbFile = folder + QStringLiteral("/gateway.sqlite");
         process.setProgram(TestEnvironment::binDir() + QStringLiteral("/qinghe-gateway-sim"));
-        process.setArguments({QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--db"), dbFile,
-                              QStringLiteral("--grant"), QStringLiteral("10"), QStringLiteral("--price"),
-                              QStringLiteral("0.1"), QStringLiteral("--transfer-fee"), QStringLiteral("1"),
-                              QStringLiteral("--version-text"), QStringLiteral("2.5.0")});
+        process.setArguments(QStringList{QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--db"),
+                                         dbFile, QStringLiteral("--grant"), QStringLiteral("10"),
+                                         QStringLiteral("--price"), QStringLiteral("0.1"),
+                                         QStringLiteral("--transfer-fee"), QStringLiteral("1"),
+                                         QStringLiteral("--version-text"), QStringLiteral("2.5.0")} +
+                             extra);
         process.start();
     }
     ~SimProcess()
@@ -54,8 +56,8 @@ public:
 GatewayClient client(quint16 port, const QString& password = Password)
 {
     GatewayClient c({QStringLiteral("127.0.0.1"), port});
-    c.AccountNumber = Account;
-    c.AccountPassword = password;
+    c.fields.AccountNumber = Account;
+    c.fields.AccountPassword = password;
     return c;
 }
 
@@ -87,77 +89,78 @@ private Q_SLOTS:
 
         GatewayClient version({QStringLiteral("127.0.0.1"), port});
         version.GetProgramVersion();
-        QVERIFY(version.Succeeded);
-        QCOMPARE(version.VersionText, QStringLiteral("2.5.0"));
+        QVERIFY(version.fields.Succeeded);
+        QCOMPARE(version.fields.VersionText, QStringLiteral("2.5.0"));
 
         GatewayClient reg = client(port);
-        reg.HolderName = QStringLiteral("张三");
-        reg.HolderUnit = QStringLiteral("青禾公司");
-        reg.HolderRemark = QStringLiteral("13900139000");
+        reg.fields.HolderName = QStringLiteral("张三");
+        reg.fields.HolderUnit = QStringLiteral("青禾公司");
+        reg.fields.HolderRemark = QStringLiteral("13900139000");
         reg.Register();
-        QVERIFY2(reg.Succeeded, qPrintable(reg.ErrorText));
+        QVERIFY2(reg.fields.Succeeded, qPrintable(reg.fields.ErrorText));
         GatewayClient again = client(port);
         again.Register();
-        QVERIFY(!again.Succeeded);
-        QVERIFY(!again.ErrorText.isEmpty()); // one account per mobile number
+        QVERIFY(!again.fields.Succeeded);
+        QVERIFY(!again.fields.ErrorText.isEmpty()); // one account per mobile number
 
         GatewayClient info = client(port);
         info.GetAccountInfo();
-        QVERIFY2(info.Succeeded, qPrintable(info.ErrorText));
-        QCOMPARE(info.HolderName, QStringLiteral("张三"));
-        QCOMPARE(info.HolderUnit, QStringLiteral("青禾公司"));
-        QCOMPARE(info.HolderRemark, QStringLiteral("13900139000"));
-        QCOMPARE(info.Balance, Money::fromWhole(10));
-        QCOMPARE(info.Price, Money::fromUnits(1000));
+        QVERIFY2(info.fields.Succeeded, qPrintable(info.fields.ErrorText));
+        QCOMPARE(info.fields.HolderName, QStringLiteral("张三"));
+        QCOMPARE(info.fields.HolderUnit, QStringLiteral("青禾公司"));
+        QCOMPARE(info.fields.HolderRemark, QStringLiteral("13900139000"));
+        QCOMPARE(info.fields.Balance, Money::fromWhole(10));
+        QCOMPARE(info.fields.Price, Money::fromUnits(1000));
 
         GatewayClient wrong = client(port, QStringLiteral("x"));
         wrong.GetAccountInfo();
-        QVERIFY(!wrong.Succeeded);
-        QCOMPARE(wrong.ErrorText, QStringLiteral("密码错误"));
+        QVERIFY(!wrong.fields.Succeeded);
+        QCOMPARE(wrong.fields.ErrorText, QStringLiteral("密码错误"));
 
         GatewayClient change = client(port);
-        change.NewPassword = QStringLiteral("新密码");
-        change.HolderName = QStringLiteral("李四");
+        change.fields.NewPassword = QStringLiteral("新密码");
+        change.fields.HolderName = QStringLiteral("李四");
         change.ChangeAccountInfo();
-        QVERIFY2(change.Succeeded, qPrintable(change.ErrorText));
-        QCOMPARE(change.Balance, Money::fromWhole(10));
+        QVERIFY2(change.fields.Succeeded, qPrintable(change.fields.ErrorText));
+        QCOMPARE(change.fields.Balance, Money::fromWhole(10));
         const QString password = QStringLiteral("新密码");
 
         GatewayClient send = client(port, password);
-        send.MessageText = QStringLiteral("明天上午十点开会");
-        send.ReceiverList = ReceiverElement(QStringLiteral("13900139000"), QStringLiteral("王五")) +
-                            ReceiverElement(QStringLiteral("13900139001"), QString());
+        send.fields.MessageText = QStringLiteral("明天上午十点开会");
+        send.fields.ReceiverList = ReceiverElement(QStringLiteral("13900139000"), QStringLiteral("王五")) +
+                                   ReceiverElement(QStringLiteral("13900139001"), QString());
         send.SendMessages();
-        QVERIFY2(send.Succeeded, qPrintable(send.ErrorText));
-        QCOMPARE(send.Value, Money::fromUnits(-2000));
-        QCOMPARE(send.Balance, Money::fromUnits(98000));
+        QVERIFY2(send.fields.Succeeded, qPrintable(send.fields.ErrorText));
+        QCOMPARE(send.fields.Value, Money::fromUnits(-2000));
+        QCOMPARE(send.fields.Balance, Money::fromUnits(98000));
 
         GatewayClient broke = client(port, password);
-        broke.MessageText = QStringLiteral("x");
+        broke.fields.MessageText = QStringLiteral("x");
         for (int i = 0; i < 100; ++i) // 100 x 0.1 > 9.8
-            broke.ReceiverList += ReceiverElement(QStringLiteral("1390013%1").arg(i, 4, 10, QLatin1Char('0')), {});
+            broke.fields.ReceiverList +=
+                ReceiverElement(QStringLiteral("1390013%1").arg(i, 4, 10, QLatin1Char('0')), {});
         broke.SendMessages();
-        QVERIFY(!broke.Succeeded);
-        QVERIFY(broke.ErrorText.contains(QStringLiteral("余额不足")));
-        QCOMPARE(broke.Balance, Money::unknown());
+        QVERIFY(!broke.fields.Succeeded);
+        QVERIFY(broke.fields.ErrorText.contains(QStringLiteral("余额不足")));
+        QCOMPARE(broke.fields.Balance, Money::unknown());
 
         ContactTable::insert(
             contact(QStringLiteral("赵六"), QStringLiteral("13700137000"), QStringLiteral("客户\\")));
         ContactTable::insert(contact(QString(), QStringLiteral("13700137001"), {})); // skipped
         ContactTable::insert(contact(QStringLiteral("钱七"), QStringLiteral("13700137002"), QString(70, u'组')));
         GatewayClient upload = client(port, password);
-        upload.ReplaceBook = true;
+        upload.fields.ReplaceBook = true;
         upload.UploadBook();
-        QVERIFY2(upload.Succeeded, qPrintable(upload.ErrorText));
-        QCOMPARE(upload.Price, Money::fromWhole(1));
-        QCOMPARE(upload.Balance, Money::fromUnits(88000));
+        QVERIFY2(upload.fields.Succeeded, qPrintable(upload.fields.ErrorText));
+        QCOMPARE(upload.fields.Price, Money::fromWhole(1));
+        QCOMPARE(upload.fields.Balance, Money::fromUnits(88000));
 
         GatewayClient download = client(port, password);
         download.DownloadBook();
-        QVERIFY2(download.Succeeded, qPrintable(download.ErrorText));
-        QCOMPARE(download.Value, Money::fromWhole(-1));
-        QCOMPARE(download.Price, Money::fromWhole(1));
-        QCOMPARE(download.Balance, Money::fromUnits(78000));
+        QVERIFY2(download.fields.Succeeded, qPrintable(download.fields.ErrorText));
+        QCOMPARE(download.fields.Value, Money::fromWhole(-1));
+        QCOMPARE(download.fields.Price, Money::fromWhole(1));
+        QCOMPARE(download.fields.Balance, Money::fromUnits(78000));
         QSqlQuery rows =
             RunQuery(QStringLiteral("SELECT lxr, tel, fz, company, sjb, birthday FROM sms_chose ORDER BY auto"));
         QVERIFY(rows.next());
@@ -174,7 +177,7 @@ private Q_SLOTS:
         // The incremental upload adds to the stored book.
         GatewayClient add = client(port, password);
         add.UploadBook();
-        QVERIFY(add.Succeeded);
+        QVERIFY(add.fields.Succeeded);
         GatewayClient download2 = client(port, password);
         download2.DownloadBook();
         QCOMPARE(QueryValue(QStringLiteral("SELECT COUNT(*) FROM sms_chose")).toInt(), 4);
@@ -233,8 +236,8 @@ private Q_SLOTS:
         TestEnvironment env;
         GatewayClient upload({QStringLiteral("127.0.0.1"), port});
         upload.UploadBook();
-        QVERIFY(!upload.Succeeded);
-        QVERIFY(!upload.ErrorText.isEmpty());
+        QVERIFY(!upload.fields.Succeeded);
+        QVERIFY(!upload.fields.ErrorText.isEmpty());
         QCOMPARE(sim.process.state(), QProcess::Running);
     }
 
@@ -272,6 +275,71 @@ private Q_SLOTS:
         QCOMPARE(cli({QStringLiteral("account-info")}),
                  QStringLiteral("Succeeded: true\nErrorText: \nHolderName: 张三\nHolderUnit: \nHolderRemark: \n"
                                 "Balance: 7.8\nPrice: 0.1\n"));
+    }
+
+    // A disk that fills up while a charge is stored: SQLite refuses the write
+    // exactly as with a full disk once the file may not grow.
+    void fullDiskNeverConfirmsACharge_data()
+    {
+        QTest::addColumn<QString>("operation");
+        // clang-format off
+        QTest::newRow("send")   << QStringLiteral("send");
+        QTest::newRow("upload") << QStringLiteral("upload");
+        // clang-format on
+    }
+    void fullDiskNeverConfirmsACharge()
+    {
+        QFETCH(QString, operation);
+        TestEnvironment env;
+        {
+            SimProcess sim(env.programDir());
+            const quint16 port = sim.waitForPort();
+            QVERIFY(port != 0);
+            GatewayClient reg = client(port);
+            reg.Register();
+            QVERIFY2(reg.fields.Succeeded, qPrintable(reg.fields.ErrorText));
+            sim.process.terminate();
+            QVERIFY(sim.process.waitForFinished(10000));
+        }
+        SimProcess full(env.programDir(), {QStringLiteral("--max-pages"), QStringLiteral("1")});
+        const quint16 port = full.waitForPort();
+        QVERIFY2(port != 0, qPrintable(full.process.readAllStandardError()));
+
+        // More text than the file has room for: overflow pages it may not add.
+        const QString bulky(3000, u'满');
+        GatewayClient charged = client(port);
+        if (operation == QStringLiteral("send")) {
+            charged.fields.MessageText = bulky;
+            charged.fields.ReceiverList = ReceiverElement(QStringLiteral("13900139000"), QStringLiteral("王五"));
+            charged.SendMessages();
+        } else {
+            ContactTable::insert(contact(QStringLiteral("赵六"), QStringLiteral("13700137000"), {}));
+            Contact big = contact(QStringLiteral("钱七"), QStringLiteral("13700137002"), {});
+            big.other = bulky;
+            ContactTable::insert(big);
+            charged.fields.ReplaceBook = true;
+            charged.UploadBook();
+        }
+        QVERIFY(!charged.fields.Succeeded);
+        QVERIFY(!charged.fields.ErrorText.isEmpty());
+
+        GatewayClient info = client(port);
+        info.GetAccountInfo();
+        QVERIFY2(info.fields.Succeeded, qPrintable(info.fields.ErrorText));
+        QCOMPARE(info.fields.Balance, Money::fromWhole(10)); // nothing charged
+
+        // What fits is still stored and charged, and only that reaches the log.
+        GatewayClient small = client(port);
+        small.fields.MessageText = QStringLiteral("短");
+        small.fields.ReceiverList = ReceiverElement(QStringLiteral("13900139001"), {});
+        small.SendMessages();
+        QVERIFY2(small.fields.Succeeded, qPrintable(small.fields.ErrorText));
+        QCOMPARE(small.fields.Balance, Money::fromUnits(99000));
+        QFile log(full.dbFile + QStringLiteral(".outbox.log"));
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        const QString logged = QString::fromUtf8(log.readAll());
+        QCOMPARE(logged.count(u'\n'), 1);
+        QVERIFY(logged.contains(QStringLiteral("13900139001")));
     }
 };
 

@@ -128,18 +128,16 @@ private Q_SLOTS:
         QTest::addColumn<QString>("pattern");
         QTest::addColumn<QStringList>("matches");
 
-        QTest::newRow("percent") << "A%"
-                                 << "A\\%%" << QStringList{QStringLiteral("A%B")};
-        QTest::newRow("underscore") << "A_"
-                                    << "A\\_%" << QStringList{QStringLiteral("A_B")};
-        QTest::newRow("backslash") << "A\\"
-                                   << "A\\\\%" << QStringList{QStringLiteral("A\\B")};
-        QTest::newRow("plain prefix") << "AX"
-                                      << "AX%" << QStringList{QStringLiteral("AXB")};
-        QTest::newRow("empty matches all") << ""
-                                           << "%"
-                                           << QStringList{QStringLiteral("A%B"), QStringLiteral("A\\B"),
-                                                          QStringLiteral("AXB"), QStringLiteral("A_B")};
+        const QStringList all = {QStringLiteral("A%B"), QStringLiteral("A\\B"), QStringLiteral("AXB"),
+                                 QStringLiteral("A_B")};
+        // clang-format off
+        QTest::newRow("percent")           << "A%"  << "A\\%%"   << QStringList{QStringLiteral("A%B")};
+        QTest::newRow("underscore")        << "A_"  << "A\\_%"   << QStringList{QStringLiteral("A_B")};
+        QTest::newRow("backslash")         << "A\\" << "A\\\\%" << QStringList{QStringLiteral("A\\B")};
+        QTest::newRow("plain prefix")      << "AX"  << "AX%"    << QStringList{QStringLiteral("AXB")};
+        QTest::newRow("letter case")       << "ax"  << "ax%"    << QStringList{QStringLiteral("AXB")};
+        QTest::newRow("empty matches all") << ""    << "%"      << all;
+        // clang-format on
     }
     void likePrefixPatternMatchesWildcardsLiterally()
     {
@@ -152,7 +150,8 @@ private Q_SLOTS:
         for (const char* zjm : {"A%B", "A_B", "AXB", "A\\B"})
             RunQuery(QStringLiteral("INSERT INTO kcategory (Zjm) VALUES (?)"), {QString::fromLatin1(zjm)});
         QSqlQuery q =
-            RunQuery(QStringLiteral("SELECT Zjm FROM kcategory WHERE Zjm LIKE ? ESCAPE '\\' ORDER BY Zjm"),
+            RunQuery(QStringLiteral("SELECT Zjm FROM kcategory WHERE ") +
+                         SqlDialect::likePrefixCondition(QStringLiteral("Zjm")) + QStringLiteral(" ORDER BY Zjm"),
                      {LikePrefixPattern(typed)});
         QStringList found;
         while (q.next())
@@ -211,7 +210,9 @@ private Q_SLOTS:
             QSqlQuery lock(other);
             QVERIFY(lock.exec(QStringLiteral("BEGIN EXCLUSIVE")));
             QVERIFY(throwsDataError([] { QueryValue(QStringLiteral("SELECT COUNT(*) FROM kbz")); }));
+            QVERIFY(!Database::isAccessible(100));
             QVERIFY(lock.exec(QStringLiteral("ROLLBACK")));
+            QVERIFY(Database::isAccessible(100));
         }
         other.close();
         other = QSqlDatabase();

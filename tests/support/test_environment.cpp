@@ -1,10 +1,10 @@
 #include "support/test_environment.h"
 
-#include "app/session_state.h"
 #include "platform/app_paths.h"
 #include "platform/desktop.h"
 #include "platform/end_process.h"
 #include "platform/prompt.h"
+#include "session/session_state.h"
 #include "store/connection_string.h"
 #include "store/database.h"
 

@@ -93,7 +93,12 @@ int main(int argc, char** argv)
     const QCommandLineOption versionOption(QStringLiteral("version-text"),
                                            QStringLiteral("Newest program version told to clients."),
                                            QStringLiteral("TEXT"), QStringLiteral("1.0.0"));
-    parser.addOptions({portOption, dbOption, logOption, priceOption, feeOption, grantOption, versionOption});
+    const QCommandLineOption maxPagesOption(
+        QStringLiteral("max-pages"),
+        QStringLiteral("Let the database grow to at most N pages (1: not at all), to try a full disk."),
+        QStringLiteral("N"));
+    parser.addOptions(
+        {portOption, dbOption, logOption, priceOption, feeOption, grantOption, versionOption, maxPagesOption});
     parser.process(app);
 
     auto fail = [](const QString& message) {
@@ -121,6 +126,12 @@ int main(int argc, char** argv)
     SimGateway gateway(dbFile, logFile, terms);
     if (!gateway.isOpen())
         return fail(QStringLiteral("cannot open %1: %2").arg(dbFile, gateway.openError()));
+    if (parser.isSet(maxPagesOption)) {
+        bool pagesOk = false;
+        const int pages = parser.value(maxPagesOption).toInt(&pagesOk);
+        if (!pagesOk || pages < 1 || !gateway.limitPages(pages))
+            return fail(QStringLiteral("--max-pages takes a number of pages from 1"));
+    }
 
     // SIGTERM and SIGINT end the event loop through a pipe, so the database closes cleanly.
     if (::socketpair(AF_UNIX, SOCK_STREAM, 0, signalPipe) != 0)

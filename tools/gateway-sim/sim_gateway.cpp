@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <optional>
+#include <utility>
 
 struct SimGateway::Account {
     QString number;
@@ -41,6 +42,12 @@ QByteArray build(const QString& operation, const QString& result, const QString&
 
 const QString Success = QStringLiteral("成功");
 const QString Failure = QStringLiteral("失败");
+const QString StorageFailure = QStringLiteral("服务器存储失败，本次操作未执行，请稍后重试");
+
+// The database refused a statement; the request rolls back.
+struct StorageError {
+    QString text;
+};
 
 QByteArray refuse(const SimRequest& request, const QString& why)
 {
@@ -124,15 +131,46 @@ SimGateway::~SimGateway()
     QSqlDatabase::removeDatabase(m_connectionName);
 }
 
+bool SimGateway::limitPages(int pages)
+{
+    QSqlQuery q(m_db);
+    return q.exec(QStringLiteral("PRAGMA max_page_count = %1").arg(pages));
+}
+
 QByteArray SimGateway::answer(const QByteArray& requestBytes)
 {
     const SimRequest request = ReadSimRequest(requestBytes);
     if (!request.valid)
         return build(request.operation, Failure, request.problem);
-    m_db.transaction();
-    const QByteArray out = handle(request);
-    m_db.commit();
+    m_pendingLog.clear();
+    if (!m_db.transaction())
+        return build(request.operation, Failure, StorageFailure);
+    QByteArray out;
+    try {
+        out = handle(request);
+        if (!m_db.commit())
+            throw StorageError{m_db.lastError().text()};
+    } catch (const StorageError&) {
+        m_db.rollback();
+        m_pendingLog.clear();
+        return build(request.operation, Failure, StorageFailure);
+    }
+    writeLog();
     return out;
+}
+
+QSqlQuery SimGateway::prepared(const QString& sql)
+{
+    QSqlQuery q(m_db);
+    if (!q.prepare(sql))
+        throw StorageError{q.lastError().text()};
+    return q;
+}
+
+void SimGateway::run(QSqlQuery& query)
+{
+    if (!query.exec())
+        throw StorageError{query.lastError().text()};
 }
 
 QByteArray SimGateway::handle(const SimRequest& request)
@@ -156,11 +194,12 @@ QByteArray SimGateway::handle(const SimRequest& request)
 std::optional<SimGateway::Account> SimGateway::checkedAccount(const SimRequest& request,
                                                               const QString& passwordField, QString* problem)
 {
-    QSqlQuery q(m_db);
-    q.prepare(QStringLiteral("SELECT number, password, name, unit, remark, balance, price FROM accounts "
-                             "WHERE number = ?"));
+    QSqlQuery q =
+        prepared(QStringLiteral("SELECT number, password, name, unit, remark, balance, price FROM accounts "
+                                "WHERE number = ?"));
     q.addBindValue(request.values.value(QStringLiteral("NUMBER")));
-    if (!q.exec() || !q.next()) {
+    run(q);
+    if (!q.next()) {
         *problem = QStringLiteral("账号不存在");
         return std::nullopt;
     }
@@ -175,11 +214,10 @@ std::optional<SimGateway::Account> SimGateway::checkedAccount(const SimRequest& 
 
 void SimGateway::setBalance(const QString& number, qint64 balance)
 {
-    QSqlQuery q(m_db);
-    q.prepare(QStringLiteral("UPDATE accounts SET balance = ? WHERE number = ?"));
+    QSqlQuery q = prepared(QStringLiteral("UPDATE accounts SET balance = ? WHERE number = ?"));
     q.addBindValue(balance);
     q.addBindValue(number);
-    q.exec();
+    run(q);
 }
 
 QByteArray SimGateway::registerAccount(const SimRequest& request)
@@ -190,8 +228,7 @@ QByteArray SimGateway::registerAccount(const SimRequest& request)
         return refuse(request, QStringLiteral("账号必须是11位手机号码"));
     if (password.isEmpty())
         return refuse(request, QStringLiteral("密码不能为空"));
-    QSqlQuery q(m_db);
-    q.prepare(
+    QSqlQuery q = prepared(
         QStringLiteral("INSERT OR IGNORE INTO accounts (number, password, name, unit, remark, balance, price, "
                        "created) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"));
     for (const QVariant& v :
@@ -200,8 +237,7 @@ QByteArray SimGateway::registerAccount(const SimRequest& request)
           QVariant(request.values.value(QStringLiteral("REMARK"))), QVariant(m_terms.grant),
           QVariant(m_terms.price), QVariant(QDateTime::currentDateTime().toString(Qt::ISODate))})
         q.addBindValue(v);
-    if (!q.exec())
-        return refuse(request, QStringLiteral("注册失败"));
+    run(q);
     if (q.numRowsAffected() == 0)
         return refuse(request, QStringLiteral("该手机号码已经注册"));
     return build(request.operation, QStringLiteral("注册成功"), {});
@@ -230,15 +266,14 @@ QByteArray SimGateway::changeAccountInfo(const SimRequest& request)
         return refuse(request, problem);
     // An empty new password keeps the old one.
     const QString newPassword = request.values.value(QStringLiteral("NEWPASSWORD"));
-    QSqlQuery q(m_db);
-    q.prepare(QStringLiteral("UPDATE accounts SET password = ?, name = ?, unit = ?, remark = ? WHERE number = ?"));
+    QSqlQuery q = prepared(
+        QStringLiteral("UPDATE accounts SET password = ?, name = ?, unit = ?, remark = ? WHERE number = ?"));
     q.addBindValue(newPassword.isEmpty() ? a->password : newPassword);
     q.addBindValue(request.values.value(QStringLiteral("NAME")));
     q.addBindValue(request.values.value(QStringLiteral("UNIT")));
     q.addBindValue(request.values.value(QStringLiteral("REMARK")));
     q.addBindValue(a->number);
-    if (!q.exec())
-        return refuse(request, QStringLiteral("修改失败"));
+    run(q);
     return build(
         request.operation, QStringLiteral("成功!"), {},
         {{QStringLiteral("BALANCE"), moneyText(a->balance)}, {QStringLiteral("PRICE"), moneyText(a->price)}});
@@ -266,12 +301,12 @@ QByteArray SimGateway::sendMessages(const SimRequest& request)
     const qint64 balance = a->balance - cost;
     setBalance(a->number, balance);
     const QString time = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    QSqlQuery q(m_db);
-    q.prepare(QStringLiteral("INSERT INTO outbox (time, account, number, name, text) VALUES (?, ?, ?, ?, ?)"));
+    QSqlQuery q =
+        prepared(QStringLiteral("INSERT INTO outbox (time, account, number, name, text) VALUES (?, ?, ?, ?, ?)"));
     for (const SimRequest::Receiver& r : request.receivers) {
         for (const QString& v : {time, a->number, r.number, r.name, text})
             q.addBindValue(v);
-        q.exec();
+        run(q);
         logMessage(time, a->number, r.number, r.name, text);
     }
     return build(request.operation, Success, {},
@@ -287,20 +322,19 @@ QByteArray SimGateway::uploadBook(const SimRequest& request)
     const qint64 fee = m_terms.transferFee;
     if (a->balance < fee)
         return refuse(request, QStringLiteral("余额不足，上传通讯录需要%1元").arg(moneyText(fee)));
-    QSqlQuery q(m_db);
     if (request.operation == QStringLiteral("替换通讯录")) {
-        q.prepare(QStringLiteral("DELETE FROM book WHERE account = ?"));
-        q.addBindValue(a->number);
-        q.exec();
+        QSqlQuery clear = prepared(QStringLiteral("DELETE FROM book WHERE account = ?"));
+        clear.addBindValue(a->number);
+        run(clear);
     }
-    q.prepare(QStringLiteral("INSERT INTO book (account, fields) VALUES (?, ?)"));
+    QSqlQuery q = prepared(QStringLiteral("INSERT INTO book (account, fields) VALUES (?, ?)"));
     for (const QMap<QString, QString>& record : request.records) {
         QStringList fields;
         for (const QString& name : SimRecordElements())
             fields.append(QString::fromLatin1(record.value(name).toUtf8().toBase64()));
         q.addBindValue(a->number);
         q.addBindValue(fields.join(u' '));
-        q.exec();
+        run(q);
     }
     const qint64 balance = a->balance - fee;
     setBalance(a->number, balance);
@@ -317,10 +351,9 @@ QByteArray SimGateway::downloadBook(const SimRequest& request)
     const qint64 fee = m_terms.transferFee;
     if (a->balance < fee)
         return refuse(request, QStringLiteral("余额不足，下载通讯录需要%1元").arg(moneyText(fee)));
-    QSqlQuery q(m_db);
-    q.prepare(QStringLiteral("SELECT fields FROM book WHERE account = ? ORDER BY id"));
+    QSqlQuery q = prepared(QStringLiteral("SELECT fields FROM book WHERE account = ? ORDER BY id"));
     q.addBindValue(a->number);
-    q.exec();
+    run(q);
     QString records;
     while (q.next()) {
         const QStringList stored = q.value(0).toString().split(u' ');
@@ -334,6 +367,8 @@ QByteArray SimGateway::downloadBook(const SimRequest& request)
         }
         records += QStringLiteral("</通讯录>");
     }
+    if (q.lastError().isValid())
+        throw StorageError{q.lastError().text()};
     const qint64 balance = a->balance - fee;
     setBalance(a->number, balance);
     // The client turns a download's VALUE around, so it goes out as the fee itself.
@@ -344,14 +379,19 @@ QByteArray SimGateway::downloadBook(const SimRequest& request)
 void SimGateway::logMessage(const QString& time, const QString& account, const QString& number,
                             const QString& name, const QString& text)
 {
-    if (m_logFile.isEmpty())
+    QString flat = text;
+    flat.replace(u'\r', u' ').replace(u'\n', u' ');
+    m_pendingLog << time + QStringLiteral("  account ") + account + QStringLiteral("  to ") + number +
+                        QStringLiteral(" (") + name + QStringLiteral(")  ") + flat + u'\n';
+}
+
+void SimGateway::writeLog()
+{
+    const QStringList lines = std::exchange(m_pendingLog, {});
+    if (m_logFile.isEmpty() || lines.isEmpty())
         return;
     QFile file(m_logFile);
     if (!file.open(QIODevice::Append | QIODevice::Text))
         return;
-    QString flat = text;
-    flat.replace(u'\r', u' ').replace(u'\n', u' ');
-    file.write((time + QStringLiteral("  account ") + account + QStringLiteral("  to ") + number +
-                QStringLiteral(" (") + name + QStringLiteral(")  ") + flat + u'\n')
-                   .toUtf8());
+    file.write(lines.join(QString()).toUtf8());
 }

@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
 
 // The gateway's accounts, outbox and stored address books in one SQLite file,
 // and the answer to each request. Amounts are counts of ten-thousandths.
@@ -20,8 +21,14 @@ public:
     ~SimGateway();
     bool isOpen() const { return m_open; }
     QString openError() const { return m_openError; }
+    // Lets the database grow to at most this many pages (never below its size
+    // now, so 1 freezes it): writes beyond fail as on a full disk.
+    bool limitPages(int pages);
 
-    // The GBK answer to one request body (without its length prefix).
+    // The GBK answer to one request body (without its length prefix). Each
+    // request is one transaction: an answer of success is given only once
+    // everything it reports is stored; a failing statement, transaction or
+    // commit rolls back and answers with a failure.
     QByteArray answer(const QByteArray& requestBytes);
 
     // A refusal for a request that could not even be read.
@@ -42,12 +49,18 @@ private:
     std::optional<Account> checkedAccount(const SimRequest& request, const QString& passwordField,
                                           QString* problem);
     void setBalance(const QString& number, qint64 balance);
+    // Runs a prepared statement; a refusal of the database ends the request.
+    void run(QSqlQuery& query);
+    QSqlQuery prepared(const QString& sql);
+    // Lines for the readable outbox log, written once the request is stored.
     void logMessage(const QString& time, const QString& account, const QString& number, const QString& name,
                     const QString& text);
+    void writeLog();
 
     QSqlDatabase m_db;
     QString m_connectionName;
     QString m_logFile;
+    QStringList m_pendingLog;
     Terms m_terms;
     bool m_open = false;
     QString m_openError;

@@ -72,8 +72,8 @@ QString Txgmmform::NewPassword() const
 void Txgmmform::Button1Click()
 {
     for (QLineEdit* box : {Edit2, Edit3, Edit4})
-        box->setText(UpperAscii(TrimBlanks(box->text())));
-    const QString problem = PasswordChangeProblem(m_storedPassword, Edit2->text(), Edit3->text(), Edit4->text());
+        box->setText(foldedPasswordEntry(box->text()));
+    const QString problem = passwordChangeProblem(m_storedPassword, Edit2->text(), Edit3->text(), Edit4->text());
     if (!problem.isEmpty()) {
         Prompt::current().information(problem);
         return;

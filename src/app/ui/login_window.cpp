@@ -2,7 +2,6 @@
 
 #include "app/data_file_check.h"
 #include "app/login.h"
-#include "app/session_state.h"
 #include "app/settings.h"
 #include "app/ui/change_password_dialog.h"
 #include "app/ui/data_file_failure.h"
@@ -14,10 +13,8 @@
 #include "platform/process_list.h"
 #include "platform/prompt.h"
 #include "platform/ui/modal_runner.h"
-#include "store/content_cipher.h"
-#include "store/operator_table.h"
+#include "session/session_state.h"
 #include "store/text_checks.h"
-#include "store/text_utils.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -126,7 +123,7 @@ void Tloginform::RunCreationChecks()
     }
     CreateShortcuts(Shortcuts);
 
-    switch (ProveDataFile()) {
+    switch (proveDataFile()) {
     case DataFileState::CannotOpen:
         Button3->setEnabled(false);
         Button1->setEnabled(false);
@@ -142,15 +139,15 @@ void Tloginform::RunCreationChecks()
 void Tloginform::readLoginMemory()
 {
     // The remembered operator is not read back: there is one operator here.
-    Edit2->setText(RememberedLoginPassword());
+    Edit2->setText(rememberedLoginPassword());
     CheckBox1->setChecked(Settings::rememberPassword());
 }
 
 void Tloginform::Button1Click()
 {
     const QString name = Edit1->text();
-    const QString stored = StoredLoginPassword(name);
-    if (!LoginPasswordMatches(Edit2->text(), stored)) {
+    const QString stored = storedLoginPassword(name);
+    if (!loginPasswordMatches(Edit2->text(), stored)) {
         Prompt::current().information(
             QStringLiteral("登录密码输入错误，请重试登录密码\r如果下载第一次使用，请密码为空"));
         return;
@@ -158,7 +155,7 @@ void Tloginform::Button1Click()
     hide();
     try {
         Session().OperatorName = name;
-        LoadGatewayAccount();
+        loadGatewayAccount();
         WriteLoginMemory(name, Edit2->text(), CheckBox1->isChecked());
         Tsms_lxrForm main(this);
         runModal(main);
@@ -180,13 +177,13 @@ void Tloginform::Button2Click()
 void Tloginform::Button3Click()
 {
     const QString name = Edit1->text();
-    const std::optional<QString> cipher = OperatorTable::storedPassword(name);
-    if (!cipher)
+    const std::optional<QString> current = passwordForChange(name);
+    if (!current)
         return;
-    Txgmmform dialog(name, UpperAscii(DecryptContent(*cipher)), this);
+    Txgmmform dialog(name, *current, this);
     runModal(dialog);
     if (dialog.Confirmed)
-        OperatorTable::setPassword(name, EncryptContent(dialog.NewPassword()));
+        setLoginPassword(name, dialog.NewPassword());
 }
 
 void Tloginform::Label7Click(const QString& url)

@@ -1,6 +1,5 @@
 #include "app/ui/main_window.h"
 
-#include "app/session_state.h"
 #include "app/ui/data_file_failure.h"
 #include "app/update_check.h"
 #include "build_settings.h"
@@ -14,8 +13,9 @@
 #include "platform/end_process.h"
 #include "platform/prompt.h"
 #include "platform/ui/modal_runner.h"
+#include "session/session_state.h"
 #include "sms/ui/chat_form.h"
-#include "store/database.h"
+#include "store/category_table.h"
 #include "store/text_checks.h"
 #include "store/text_utils.h"
 
@@ -58,13 +58,13 @@ public:
     QString programVersion(const QString& account, const QString& password) override
     {
         TChatForm client(m_owner);
-        client.AccountNumber = account;
-        client.AccountPassword = password;
+        client.fields.AccountNumber = account;
+        client.fields.AccountPassword = password;
         client.jd->setText(QStringLiteral("正在检查软件新版本,请稍候...."));
         client.show();
         QCoreApplication::processEvents();
         client.Button8Click();
-        return client.VersionText;
+        return client.fields.VersionText;
     }
 
 private:
@@ -432,9 +432,7 @@ void Tsms_lxrForm::readCategoryList()
 {
     ComboBox1->clear();
     ComboBox1->addItems({QStringLiteral("全部分类"), QStringLiteral("未分类")});
-    QSqlQuery query = RunQuery(QStringLiteral("SELECT Bzyy FROM kbz"));
-    while (query.next())
-        ComboBox1->addItem(query.value(0).toString());
+    ComboBox1->addItems(CategoryTable::names());
 }
 
 void Tsms_lxrForm::endWithDamagedDataFile()

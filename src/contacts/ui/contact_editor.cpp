@@ -3,11 +3,10 @@
 #include "platform/clock.h"
 #include "platform/locale_formats.h"
 #include "platform/prompt.h"
-#include "platform/ui/modal_runner.h"
 #include "store/text_checks.h"
 #include "store/text_utils.h"
 
-#include "contacts/ui/group_tree_window.h"
+#include "contacts/ui/group_picker.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
@@ -324,11 +323,8 @@ void TAdd_lxrform::Button2Click()
 
 void TAdd_lxrform::Button3Click()
 {
-    Tcatekmform picker(this);
-    picker.SetPickerMode(true);
-    runModal(picker);
-    if (picker.GroupChosen)
-        Edit6->setText(picker.ChosenPath);
+    if (const std::optional<QString> path = pickGroupPath(this))
+        Edit6->setText(*path);
     Button1->setFocus();
 }
 

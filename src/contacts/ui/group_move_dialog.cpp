@@ -1,8 +1,7 @@
 #include "contacts/ui/group_move_dialog.h"
 
-#include "contacts/ui/group_tree_window.h"
+#include "contacts/ui/group_picker.h"
 #include "platform/prompt.h"
-#include "platform/ui/modal_runner.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -91,11 +90,8 @@ void Tcatemoveform::Button2Click()
 
 void Tcatemoveform::ChooseGroup(QLineEdit* field)
 {
-    Tcatekmform picker(this);
-    picker.SetPickerMode(true);
-    runModal(picker);
-    if (picker.GroupChosen)
-        field->setText(picker.ChosenPath);
+    if (const std::optional<QString> path = pickGroupPath(this))
+        field->setText(*path);
 }
 
 bool Tcatemoveform::eventFilter(QObject* watched, QEvent* event)

@@ -66,7 +66,7 @@ Tcatefindform::Tcatefindform(const QString& searchText, QWidget* owner) : QDialo
 
 void Tcatefindform::Search()
 {
-    const std::vector<GroupSearchHit> hits = FindGroupsByMnemonic(Edit1->text());
+    const std::vector<GroupSearchHit> hits = findGroupsByMnemonic(Edit1->text());
     Grid->setRowCount(0);
     Grid->setRowCount(int(hits.size()));
     for (int row = 0; row < int(hits.size()); ++row) {

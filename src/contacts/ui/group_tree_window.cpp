@@ -248,13 +248,13 @@ void Tcatekmform::Button1Click()
 void Tcatekmform::Button2Click()
 {
     const QString title = QStringLiteral("增加同级联系人分组");
-    if (!HasAnyGroup()) {
+    if (!hasAnyGroup()) {
         Tcateaddform dialog(this);
         dialog.setWindowTitle(title);
         dialog.Label1->setText(title);
         if (runModal(dialog) != QDialog::Accepted)
             return;
-        const GroupRow row = AddFirstGroup(dialog.Edit1->text(), dialog.Edit3->text());
+        const GroupRow row = addFirstGroup(dialog.Edit1->text(), dialog.Edit3->text());
         SelectNode(InsertNode(nullptr, row.id, row.text, row.code, row.mnemonic));
         GroupsChanged = true;
         return;
@@ -270,7 +270,7 @@ void Tcatekmform::Button2Click()
     if (runModal(dialog) != QDialog::Accepted)
         return;
     const GroupAddResult result =
-        AddGroupBeside(selected->data(0, CodeRole).toString(), dialog.Edit1->text(), dialog.Edit3->text());
+        addGroupBeside(selected->data(0, CodeRole).toString(), dialog.Edit1->text(), dialog.Edit3->text());
     if (result.status == GroupAddResult::NameTaken) {
         Prompt::current().information(QStringLiteral("该类别已存在"));
         return;
@@ -295,7 +295,7 @@ void Tcatekmform::Button3Click()
     if (runModal(dialog) != QDialog::Accepted)
         return;
     const GroupAddResult result =
-        AddGroupUnder(selected->data(0, CodeRole).toString(), dialog.Edit2->text(), dialog.Edit3->text());
+        addGroupUnder(selected->data(0, CodeRole).toString(), dialog.Edit2->text(), dialog.Edit3->text());
     if (result.status == GroupAddResult::NameTaken) {
         Prompt::current().information(QStringLiteral("该类别名称以存在"));
         return;
@@ -335,7 +335,7 @@ void Tcatekmform::Button4Click()
     labels << UpperAscii(TrimBlanks(typedName));
     const QString newPath = ::SelectedGroupPath(labels);
 
-    const QString storedName = RenameGroup(id, typedName, mnemonic, oldPath, newPath);
+    const QString storedName = renameGroup(id, typedName, mnemonic, oldPath, newPath);
     selected->setText(0, TrimBlanks(storedName));
     selected->setData(0, MnemonicRole, mnemonic);
     GroupsChanged = true;
@@ -358,7 +358,7 @@ void Tcatekmform::Button5Click()
             QStringLiteral("删除该分组，将需要重新对分组下的联系人分组，要继续吗?")))
         return;
     GroupsChanged = true;
-    DeleteGroup(selected->data(0, IdRole).toLongLong(), SelectedGroupPath());
+    deleteGroup(selected->data(0, IdRole).toLongLong(), SelectedGroupPath());
     delete selected;
     ShowCurrentCodes();
 }
@@ -374,7 +374,7 @@ void Tcatekmform::Button7Click()
     if (runModal(dialog) != QDialog::Accepted)
         return;
     ContactsMoved = true;
-    MoveGroupContacts(dialog.SourcePath(), dialog.TargetPath());
+    moveGroupContacts(dialog.SourcePath(), dialog.TargetPath());
     Prompt::current().information(QStringLiteral("移动成功完成"));
 }
 

@@ -36,10 +36,10 @@ void TChatForm::showProgress(const QString& status, int percent)
 void TChatForm::run(void (GatewayClient::*operation)())
 {
     GatewayClient client(m_endpoint, m_limits);
-    static_cast<GatewayFields&>(client) = static_cast<const GatewayFields&>(*this);
+    client.fields = fields;
     client.setProgress([this](const QString& status, int percent) { showProgress(status, percent); });
     (client.*operation)();
-    static_cast<GatewayFields&>(*this) = static_cast<const GatewayFields&>(client);
+    fields = client.fields;
     // A connection that broke under way closes the window; the caller still reads the fields.
     if (client.lastOutcome() == ExchangeResult::Outcome::ConnectionFailed)
         close();

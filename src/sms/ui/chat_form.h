@@ -7,17 +7,19 @@
 class QLabel;
 class QProgressBar;
 
-// The status window of one gateway operation. A caller fills the fields, sets
-// jd to its waiting text, shows the window, lets it paint, calls the
-// operation's handler and reads the outputs. While the exchange runs the
+// The status window of one gateway operation. A caller fills fields, sets jd
+// to its waiting text, shows the window, lets it paint, calls the
+// operation's handler and reads the outputs from fields. While the exchange runs the
 // window keeps painting and moving its bar, and the rest of the program takes
 // no input.
-class TChatForm : public QDialog, public GatewayFields {
+class TChatForm : public QDialog {
     Q_OBJECT
 public:
     explicit TChatForm(QWidget* owner = nullptr, GatewayEndpoint endpoint = GatewayEndpoint::fromSettings(),
                        ExchangeLimits limits = {});
 
+    // The operation's inputs before the handler runs, its outputs after.
+    GatewayFields fields;
     QLabel* jd;
     QProgressBar* ProgressBar1;
 

@@ -1,4 +1,3 @@
-#include "app/session_state.h"
 #include "app/settings.h"
 #include "app/ui/main_window.h"
 #include "contacts/contact_list_model.h"
@@ -7,6 +6,7 @@
 #include "exchange/ui/backup_window.h"
 #include "platform/end_process.h"
 #include "platform/process_list.h"
+#include "session/session_state.h"
 #include "store/contact_table.h"
 #include "store/database.h"
 #include "store/ole_date.h"

@@ -1,10 +1,10 @@
-#include "app/session_state.h"
-#include "app/settings.h"
 #include "contacts/contact_editing_logic.h"
 #include "contacts/group_edits.h"
+#include "contacts/last_entry_settings.h"
 #include "contacts/ui/contact_editing.h"
 #include "contacts/ui/contact_editor.h"
 #include "contacts/ui/group_tree_window.h"
+#include "session/session_state.h"
 #include "store/contact_table.h"
 #include "store/ole_date.h"
 #include "support/test_environment.h"
@@ -165,8 +165,8 @@ private Q_SLOTS:
     {
         TestEnvironment env;
         TestModalRunner runner;
-        const GroupRow top = AddFirstGroup(QStringLiteral("客户"), QStringLiteral("KH"));
-        AddGroupUnder(top.code, QStringLiteral("vip"), QStringLiteral("VIP"));
+        const GroupRow top = addFirstGroup(QStringLiteral("客户"), QStringLiteral("KH"));
+        addGroupUnder(top.code, QStringLiteral("vip"), QStringLiteral("VIP"));
         runner.once<Tcatekmform>([](Tcatekmform& picker) {
             QCOMPARE(picker.Button1->text(), QStringLiteral("确定&A"));
             QVERIFY(picker.Button9->isVisibleTo(&picker));

@@ -69,8 +69,8 @@ private Q_SLOTS:
         QCOMPARE(jd->text(), QStringLiteral("正在上传数据中请等待...."));
         QCOMPARE(bar->minimum(), 0);
         QCOMPARE(bar->maximum(), 100);
-        QVERIFY(!form.ReplaceBook);
-        QCOMPARE(form.Balance, Money::unknown());
+        QVERIFY(!form.fields.ReplaceBook);
+        QCOMPARE(form.fields.Balance, Money::unknown());
     }
 
     void keepsPaintingAndLocksTheRestWhileWaiting()
@@ -89,7 +89,7 @@ private Q_SLOTS:
         QWidget mainWindow;
         mainWindow.show();
         TChatForm form(&mainWindow, gateway.endpoint());
-        form.AccountNumber = QStringLiteral("13800138000");
+        form.fields.AccountNumber = QStringLiteral("13800138000");
         form.jd->setText(QStringLiteral("网络连接中，请等待... "));
         form.show();
         QCoreApplication::processEvents();
@@ -101,9 +101,9 @@ private Q_SLOTS:
         QList<int> values;
         connect(form.ProgressBar1, &QProgressBar::valueChanged, this, [&values](int v) { values.append(v); });
         form.Button4Click();
-        QVERIFY2(form.Succeeded, qPrintable(form.ErrorText));
-        QCOMPARE(form.HolderName, QStringLiteral("张三"));
-        QCOMPARE(form.Balance, Money::fromUnits(35000));
+        QVERIFY2(form.fields.Succeeded, qPrintable(form.fields.ErrorText));
+        QCOMPARE(form.fields.HolderName, QStringLiteral("张三"));
+        QCOMPARE(form.fields.Balance, Money::fromUnits(35000));
         QVERIFY(counter.paints > 0);
         QVERIFY(std::any_of(values.begin(), values.end(), [](int v) { return v > 0 && v < 100; }));
         QCOMPARE(values.last(), 100);
@@ -119,8 +119,8 @@ private Q_SLOTS:
         TChatForm form(nullptr, gateway.endpoint());
         form.show();
         form.Button2Click();
-        QVERIFY(!form.Succeeded);
-        QCOMPARE(form.ErrorText, QStringLiteral("连接超时"));
+        QVERIFY(!form.fields.Succeeded);
+        QCOMPARE(form.fields.ErrorText, QStringLiteral("连接超时"));
         QVERIFY(!form.isVisible());
     }
 };

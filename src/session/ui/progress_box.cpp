@@ -1,4 +1,4 @@
-#include "app/ui/progress_box.h"
+#include "session/ui/progress_box.h"
 
 #include <QCoreApplication>
 #include <QLabel>

@@ -1,4 +1,4 @@
-#include "app/ui/progress_box.h"
+#include "session/ui/progress_box.h"
 
 #include <QLabel>
 #include <QProgressBar>
@@ -36,4 +36,4 @@ void TestProgressBox::stepWrapsAtTheEnd()
 }
 
 QTEST_MAIN(TestProgressBox)
-#include "test_main_window_progress_box.moc"
+#include "test_progress_box.moc"

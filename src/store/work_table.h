@@ -1,0 +1,85 @@
+#pragma once
+#include "store/database.h"
+#include "store/table_columns.h"
+
+#include <optional>
+#include <span>
+#include <vector>
+
+// The shape the work tables share (sms_send, sms_chose): rows keyed by their
+// AutoNumber `auto` (Row::rowId), emptied and refilled as a whole, read in the
+// order they were added.
+template <typename Row> class WorkTable {
+public:
+    WorkTable(QString table, std::span<const TableColumn<Row>> columns)
+        : m_table(std::move(table)), m_columns(columns),
+          m_select(QStringLiteral("SELECT ") + selectList<Row>(Key, columns) + QStringLiteral(" FROM ") + m_table),
+          m_insert(insertStatement<Row>(m_table, columns))
+    {
+    }
+
+    void clear() const { RunQuery(QStringLiteral("DELETE FROM ") + m_table); }
+
+    qint64 insert(const Row& row) const
+    {
+        return SqlDialect::insertRow(m_insert, writtenValues<Row>(row, m_columns));
+    }
+
+    void insertMany(const std::vector<Row>& rows) const
+    {
+        Transaction transaction;
+        insertEach(rows);
+        transaction.commit();
+    }
+
+    void replaceAll(const std::vector<Row>& rows) const
+    {
+        Transaction transaction;
+        clear();
+        insertEach(rows);
+        transaction.commit();
+    }
+
+    std::vector<Row> all() const
+    {
+        QSqlQuery query = RunQuery(m_select + QStringLiteral(" ORDER BY ") + Key);
+        std::vector<Row> rows;
+        while (query.next())
+            rows.push_back(readRow<Row>(query, &Row::rowId, m_columns));
+        return rows;
+    }
+
+    // The first row (in the order added) whose column holds the value.
+    std::optional<Row> findFirst(const QString& column, const QVariant& value) const
+    {
+        QSqlQuery query =
+            RunQuery(m_select + QStringLiteral(" WHERE %1 = ? ORDER BY %2 LIMIT 1").arg(column, Key), {value});
+        if (!query.next())
+            return std::nullopt;
+        return readRow<Row>(query, &Row::rowId, m_columns);
+    }
+
+    void remove(qint64 rowId) const
+    {
+        RunQuery(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(m_table, Key), {rowId});
+    }
+
+    qint64 count() const { return QueryValue(QStringLiteral("SELECT COUNT(*) FROM ") + m_table).toLongLong(); }
+
+private:
+    inline static const QString Key = QStringLiteral("auto");
+
+    void insertEach(const std::vector<Row>& rows) const
+    {
+        QSqlQuery insert = PrepareQuery(m_insert);
+        for (const Row& row : rows) {
+            bindWritten<Row>(insert, row, m_columns);
+            ExecQuery(insert);
+        }
+    }
+
+    QString m_table;
+    std::span<const TableColumn<Row>> m_columns;
+    QString m_select;
+    QString m_insert;
+};
