@@ -93,6 +93,17 @@ qint64 insert(const Contact& contact)
     return SqlDialect::insertRow(sql, writtenValues<Contact>(contact, Columns));
 }
 
+void insertEach(int count, const std::function<void(int, Contact&)>& fill)
+{
+    QSqlQuery insert = PrepareQuery(insertStatement<Contact>(Table, Columns));
+    for (int i = 0; i < count; ++i) {
+        Contact contact;
+        fill(i, contact);
+        bindWritten<Contact>(insert, contact, Columns);
+        ExecQuery(insert);
+    }
+}
+
 void update(const Contact& contact)
 {
     static const QString sql = updateStatement<Contact>(Table, Key, Columns);

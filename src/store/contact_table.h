@@ -3,6 +3,7 @@
 #include <QStringView>
 #include <QVariant>
 #include <array>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -48,6 +49,9 @@ std::vector<Contact> all(); // in id order
 qint64 count();
 // Returns the new id.
 qint64 insert(const Contact& contact);
+// Adds count contacts, the i-th as fill(i, contact) leaves it, through one
+// prepared statement, in the caller's transaction (sample books).
+void insertEach(int count, const std::function<void(int, Contact&)>& fill);
 void update(const Contact& contact);
 void remove(qint64 id);
 void removeMany(const std::vector<qint64>& ids); // one transaction
