@@ -134,7 +134,7 @@ bool IsSuiteContact(const Contact& c)
     return c.origin && *c.origin != 0;
 }
 
-std::optional<Contact> StoredContact(qint64 id)
+std::optional<Contact> storedContact(qint64 id)
 {
     return ContactTable::find(id);
 }

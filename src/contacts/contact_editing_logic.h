@@ -61,7 +61,7 @@ ContactEntry EntryFromContact(const Contact& contact);
 bool IsSuiteContact(const Contact& contact);
 
 // The stored contact with this id, as the editor is filled from it.
-std::optional<Contact> StoredContact(qint64 id);
+std::optional<Contact> storedContact(qint64 id);
 
 // The functions below write KSMS_lxr and then bring the current contact book
 // (ContactBook::current(), when there is one) in step, in place.

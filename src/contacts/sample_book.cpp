@@ -189,7 +189,7 @@ SampleBookSummary MakeSampleBook(int contacts, quint32 seed, const QString& crea
             QStringLiteral("the data file already holds contacts or groups; a sample fills an empty book"));
     SampleMaker maker(seed, creator);
     // Every index of KSMS_lxr stays in memory until the commit.
-    const BulkWriteCache cache(std::clamp(contacts / 2000, 2, 512));
+    const SqlDialect::BulkWriteCache cache(std::clamp(contacts / 2000, 2, 512));
     Transaction transaction;
     maker.insertGroups();
     maker.insertContacts(contacts);

@@ -244,7 +244,7 @@ bool isSqlite()
 }
 } // namespace
 
-BulkWriteCache::BulkWriteCache(int megabytes)
+SqlDialect::BulkWriteCache::BulkWriteCache(int megabytes)
 {
     if (!isSqlite())
         return;
@@ -253,7 +253,7 @@ BulkWriteCache::BulkWriteCache(int megabytes)
     RunQuery(QStringLiteral("PRAGMA cache_size = %1").arg(-qint64(megabytes) * 1024));
 }
 
-BulkWriteCache::~BulkWriteCache()
+SqlDialect::BulkWriteCache::~BulkWriteCache()
 {
     if (!m_previous.isValid())
         return;

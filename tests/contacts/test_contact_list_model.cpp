@@ -291,7 +291,7 @@ void TestContactListModel::savedContactsChangeTheirRowsInPlace()
     QCOMPARE(namesShown(model), QStringLiteral("张三 王五 赵六 钱七"));
 
     // An edit changes its row where it stands, even when it leaves the filter.
-    const Contact stored = *StoredContact(wang);
+    const Contact stored = *storedContact(wang);
     ContactEntry entry = EntryFromContact(stored);
     entry.name = QStringLiteral("王五一");
     entry.company = QStringLiteral("恒通");
@@ -328,7 +328,7 @@ void TestContactListModel::sortedViewPlacesEditsAndArrivals()
 
     const qint64 k = *AddContact(entryNamed(QStringLiteral("BB"), QString())).id;
     QCOMPARE(namesShown(model), QStringLiteral("A B BB C D E F G H I J"));
-    const Contact stored = *StoredContact(k);
+    const Contact stored = *storedContact(k);
     ContactEntry entry = EntryFromContact(stored);
     entry.name = QStringLiteral("Z");
     SaveEditedContact(stored, entry);
@@ -344,7 +344,7 @@ void TestContactListModel::reloadAfterAnEditHoldsEachContactOnce()
     const auto book = loadedBook();
     book->makeCurrent();
     ContactListModel model(book.get(), env.clock.today());
-    const Contact stored = *StoredContact(zhang);
+    const Contact stored = *storedContact(zhang);
     ContactEntry entry = EntryFromContact(stored);
     entry.name = QStringLiteral("张三丰");
     SaveEditedContact(stored, entry);

@@ -20,7 +20,7 @@ std::optional<qint64> RunAddContact(QWidget* parent, const QString& presetGroupP
 
 bool RunEditContact(QWidget* parent, qint64 contactId)
 {
-    const std::optional<Contact> stored = StoredContact(contactId);
+    const std::optional<Contact> stored = storedContact(contactId);
     if (!stored)
         return false;
     if (IsSuiteContact(*stored)) {
