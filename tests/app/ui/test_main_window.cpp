@@ -508,6 +508,12 @@ void TestMainWindow::editingKeepsTheFilterAndTheCurrentRow()
     QCOMPARE(ContactTable::count(), 3);
     QTest::keyClick(name, Qt::Key_Return);
     QCOMPARE(model->visibleCount(), 2);
+
+    // Reading the book again keeps the filter and the current contact.
+    list->setCurrentIndex(model->index(1, ContactListModel::NameColumn));
+    window.ReloadContacts();
+    QCOMPARE(model->visibleCount(), 2);
+    QCOMPARE(Child<QLineEdit>(window, "DetailName")->text(), QStringLiteral("赵四海"));
 }
 
 void TestMainWindow::rowsArriveBehindAProgressMark()
@@ -539,6 +545,16 @@ void TestMainWindow::rowsArriveBehindAProgressMark()
     }
     QTest::qWait(20);
     QVERIFY(!ContactBook::current());
+    // The table gone halfway: the failure is told and the mark goes.
+    {
+        Tsms_lxrForm window(nullptr, {.blockRows = 2, .firstBlocks = 1});
+        window.show();
+        RunQuery(QStringLiteral("ALTER TABLE KSMS_lxr RENAME TO KSMS_lxr_gone"));
+        QTRY_VERIFY(!window.contactBook()->isLoading());
+        QVERIFY(!Child<QLabel>(window, "LoadProgress")->isVisible());
+        QCOMPARE(env.prompt.shown.size(), 1);
+        QCOMPARE(window.contactModel()->visibleCount(), 2);
+    }
 }
 
 void TestMainWindow::groupManagerResultsRefresh()
