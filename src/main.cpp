@@ -3,6 +3,7 @@
 #include "app/ui/hint_timing.h"
 #include "app/ui/login_window.h"
 #include "platform/app_error.h"
+#include "platform/ui/chinese_qt_texts.h"
 #include "platform/ui/qinghe_application.h"
 #include "platform/ui/widget_prompt.h"
 
@@ -11,6 +12,7 @@
 int main(int argc, char** argv)
 {
     QingheApplication app(argc, argv);
+    InstallChineseQtTexts(app);
     ApplyHintTimings(app);
     app.setApplicationDisplayName(QStringLiteral("青禾短信通单机版"));
     // The program lives exactly as long as the login window (it quits when that

@@ -5,7 +5,6 @@
 namespace Settings {
 namespace {
 const QString Sms = QStringLiteral("sms");
-const QString Date = QStringLiteral("date");
 const QString User = QStringLiteral("user");
 const QString Update = QStringLiteral("update");
 } // namespace
@@ -17,23 +16,6 @@ QString editionArgument()
 void setEditionArgument(const QString& value)
 {
     smsIni().writeString(Sms, QStringLiteral("dxbb"), value);
-}
-
-QDate rangeFrom()
-{
-    return busiIni().readDate(Date, QStringLiteral("defa1"), Clock::current().today());
-}
-
-QDate rangeTo()
-{
-    return busiIni().readDate(Date, QStringLiteral("defa2"), Clock::current().today().addDays(1));
-}
-
-void setRange(QDate from, QDate to)
-{
-    ProfileFile file = busiIni();
-    file.writeDate(Date, QStringLiteral("defa1"), from);
-    file.writeDate(Date, QStringLiteral("defa2"), to);
 }
 
 QString rememberedUser()

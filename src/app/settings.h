@@ -5,18 +5,12 @@
 #include <QString>
 
 // The keys of the application shell: the start argument, the login memory and
-// the version check (and, until the date range dialogs take them, the preset
-// date range). The files themselves are in session/settings_files.h.
+// the version check. The files themselves are in session/settings_files.h.
 namespace Settings {
 
 // SMS.ini [sms] dxbb: the first command-line argument of the latest start.
 QString editionArgument();
 void setEditionArgument(const QString& value);
-
-// busi.ini [date] defa1 / defa2: the last confirmed preset date range.
-QDate rangeFrom(); // default today
-QDate rangeTo();   // default tomorrow
-void setRange(QDate from, QDate to);
 
 // smzinidjb [user]: the login memory.
 QString rememberedUser();

@@ -4,6 +4,7 @@
 #include "contacts/last_entry_settings.h"
 #include "platform/clock.h"
 #include "session/session_state.h"
+#include "store/column_widths.h"
 #include "store/ole_date.h"
 #include "store/pinyin_code.h"
 #include "store/text_checks.h"
@@ -95,6 +96,9 @@ QString CheckEntry(const ContactEntry& e)
         return QStringLiteral("必须输入联系人或公司");
     if (!e.mobile.isEmpty() && !IsMobileNumber(e.mobile))
         return QStringLiteral("必须输入合法的手机号");
+    // The path of a deep group with long names can outgrow the column.
+    if (e.groupPath.size() > ColumnWidth("KSMS_lxr", "fltext"))
+        return GroupPathTooLongText;
     return {};
 }
 

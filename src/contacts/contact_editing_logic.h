@@ -50,6 +50,8 @@ void TrimEntry(ContactEntry& entry);
 // The editor's own checks on a trimmed entry: the text to show, or empty when
 // the entry may be saved.
 QString CheckEntry(const ContactEntry& entry);
+inline const QString GroupPathTooLongText =
+    QStringLiteral("所选分组的路径超过50个字，联系人不能放入该分组，请选择其他分组");
 
 // A new contact starts public, without birthday, in the given group.
 ContactEntry NewEntry(const QString& groupPath);

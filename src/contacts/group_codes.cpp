@@ -1,5 +1,7 @@
 #include "contacts/group_codes.h"
 
+#include "store/column_widths.h"
+#include "store/database.h"
 #include "store/group_table.h"
 #include "store/text_utils.h"
 
@@ -9,6 +11,11 @@ bool isGroupCodeLength(qsizetype length)
     return length >= 3 && length <= 15 && length % 3 == 0;
 }
 } // namespace
+
+int longestGroupName(int level)
+{
+    return ColumnWidth("kcategory", "text") - (level - 1);
+}
 
 int groupLevel(const QString& code)
 {

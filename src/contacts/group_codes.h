@@ -12,6 +12,9 @@ int groupLevel(const QString& code);
 // The name as kcategory stores it: trimmed, ASCII letters upper-cased, after
 // (level - 1) spaces.
 QString storedGroupName(const QString& typedName, int level);
+// The longest name a group of that level takes: its leading spaces share the
+// width of kcategory.text with the name.
+int longestGroupName(int level);
 
 // The first free code for a new group beside (sameLevel) or under the group
 // with the given code. Empty for a code of another length than 3..15 digits in

@@ -3,6 +3,7 @@
 #include "platform/app_error.h"
 #include "platform/app_paths.h"
 #include "platform/clock.h"
+#include "store/data_error.h"
 #include "store/database.h"
 #include "store/text_utils.h"
 
@@ -41,34 +42,49 @@ public:
     sqlite3* db = nullptr;
 };
 
-// Copies the whole source database into a new file. Pages the program writes
-// meanwhile restart the copy, so the result is always one consistent state.
-void onlineCopy(const QString& source, const QString& target)
+// Copies the whole source database into the file partial. Pages the program
+// writes meanwhile restart the copy, so the result is always one consistent
+// state. Failures name the backup the operator asked for, never the partial
+// file that only lives while the copy runs.
+void onlineCopy(const QString& source, const QString& partial, const QString& backup)
 {
+    const auto failed = [&](int code, const QString& engineText) {
+        backupFailed(nativePath(backup) + u'\r' + DataFileWords(code) + u'\r' + engineText);
+    };
     SqliteHandle from;
-    if (sqlite3_open_v2(QFile::encodeName(source).constData(), &from.db, SQLITE_OPEN_READONLY, nullptr) !=
-        SQLITE_OK)
-        backupFailed(nativePath(source) + QStringLiteral(" ") + from.error());
+    int rc = sqlite3_open_v2(QFile::encodeName(source).constData(), &from.db, SQLITE_OPEN_READONLY, nullptr);
+    if (rc != SQLITE_OK)
+        failed(rc, nativePath(source) + QStringLiteral(" ") + from.error());
     sqlite3_busy_timeout(from.db, 5000);
     SqliteHandle to;
-    if (sqlite3_open_v2(QFile::encodeName(target).constData(), &to.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
-                        nullptr) != SQLITE_OK)
-        backupFailed(nativePath(target) + QStringLiteral(" ") + to.error());
+    rc = sqlite3_open_v2(QFile::encodeName(partial).constData(), &to.db,
+                         SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc != SQLITE_OK)
+        failed(rc, to.error());
 
-    sqlite3_backup* backup = sqlite3_backup_init(to.db, "main", from.db, "main");
-    if (!backup)
-        backupFailed(to.error());
-    int rc = SQLITE_OK;
+    sqlite3_backup* copy = sqlite3_backup_init(to.db, "main", from.db, "main");
+    if (!copy)
+        failed(sqlite3_errcode(to.db), to.error());
     for (int attempt = 0; attempt < 50; ++attempt) {
-        rc = sqlite3_backup_step(backup, -1);
+        rc = sqlite3_backup_step(copy, -1);
         if (rc != SQLITE_BUSY && rc != SQLITE_LOCKED)
             break;
         sqlite3_sleep(100);
     }
     const QString stepError = QString::fromUtf8(sqlite3_errstr(rc));
-    sqlite3_backup_finish(backup);
+    sqlite3_backup_finish(copy);
     if (rc != SQLITE_DONE)
-        backupFailed(stepError);
+        failed(rc, stepError);
+}
+
+// The partial copy and whatever SQLite kept beside it. A journal left by an
+// interrupted copy must go before the next copy starts, or SQLite would play
+// it back into the new file.
+void removePartialCopy(const QString& partial)
+{
+    QFile::remove(partial);
+    for (const QString& suffix : SideSuffixes)
+        QFile::remove(partial + suffix);
 }
 
 bool replaceFile(const QString& from, const QString& to, QString* reason)
@@ -159,17 +175,17 @@ QString BackUpDataFile()
         backupFailed(QStringLiteral("无法建立备份文件夹 ") + nativePath(folder));
     const QString target = QDir(folder).filePath(BackupFileName(Clock::current().today()));
     const QString partial = target + QStringLiteral(".part");
-    QFile::remove(partial);
+    removePartialCopy(partial);
     try {
-        onlineCopy(AppPaths::dataFile(), partial);
+        onlineCopy(AppPaths::dataFile(), partial, target);
     } catch (...) {
-        QFile::remove(partial);
+        removePartialCopy(partial);
         throw;
     }
     QString reason;
     if (!replaceFile(partial, target, &reason)) {
-        QFile::remove(partial);
-        backupFailed(nativePath(target) + QStringLiteral(" ") + reason);
+        removePartialCopy(partial);
+        backupFailed(nativePath(target) + u'\r' + reason);
     }
     return target;
 }

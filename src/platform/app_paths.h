@@ -3,8 +3,8 @@
 
 // Where the program's files lie.
 //  - program folder: the executable's folder, or $QINGHE_HOME when set. The data
-//    file zaveve.mdb, config.ini, Mail.ini, bak/, version.txt, qinghe.chm and the
-//    updater lie here.
+//    file zaveve.mdb, config.ini, Mail.ini, bak/, version.txt and the updater lie
+//    here. (The manual belongs to the program, not its data: platform/help.h.)
 //  - system folder: one folder shared by every copy of the program for SMS.ini,
 //    busi.ini and smzinidjb (the files Windows keeps in its own directory):
 //    $QINGHE_SYSTEM_DIR when set, else the user's config folder + "/qinghe-system".

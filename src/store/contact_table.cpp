@@ -163,6 +163,17 @@ int setGroupPathUnder(const QString& prefix, const QString& newPath)
         .numRowsAffected();
 }
 
+void stampLastDate(const QStringList& numbers, double day)
+{
+    QSqlQuery q = PrepareQuery(QStringLiteral("UPDATE KSMS_lxr SET lastdate = ? WHERE auto = "
+                                              "(SELECT MIN(auto) FROM KSMS_lxr WHERE Mobiletel = ?)"));
+    for (const QString& number : numbers) {
+        q.bindValue(0, day);
+        q.bindValue(1, number);
+        ExecQuery(q);
+    }
+}
+
 } // namespace ContactTable
 
 namespace {

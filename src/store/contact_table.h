@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 #include <QVariant>
 #include <array>
@@ -66,6 +67,9 @@ int clearGroupPath(const QString& path);
 int replaceGroupPathPrefix(const QString& oldPrefix, const QString& newPrefix);
 // Paths that begin with prefix become newPath as a whole.
 int setGroupPathUnder(const QString& prefix, const QString& newPath);
+// After an SMS: the first contact (lowest id) with each number gets the day
+// (an OLE day number) as its last SMS date. Runs in the caller's transaction.
+void stampLastDate(const QStringList& numbers, double day);
 } // namespace ContactTable
 
 // Rows of KSMS_lxr held column by column, the compact form in which the

@@ -19,3 +19,10 @@ QString DecryptContent(const QString& cipher, const QString& key = {});
 // The same on bytes, for tests and for the fuzzer.
 QByteArray EncryptBytes(const QByteArray& plain, const QByteArray& key, int seed);
 QByteArray DecryptBytes(const QByteArray& cipher, const QByteArray& key);
+
+// The longest plain text (in GBK bytes) whose cipher text fits a column of
+// that width: a text of n bytes gives 2 + 2n characters.
+constexpr int LongestPlainBytes(int cipherWidth)
+{
+    return (cipherWidth - 2) / 2;
+}

@@ -120,7 +120,7 @@ void Database::createDataFile(const QString& path)
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
         db.setDatabaseName(path);
         if (!db.open())
-            throw DataError(errorText(db.lastError()));
+            throw DataErrorOf(db.lastError());
         // Statements end with ';' at a line end; comments are whole lines.
         QString statement;
         const QStringList lines = schemaScript().split(u'\n');
@@ -133,10 +133,10 @@ void Database::createDataFile(const QString& path)
             if (t.endsWith(u';') || (comment >= 0 && line.left(comment).trimmed().endsWith(u';'))) {
                 QSqlQuery q(db);
                 if (!q.exec(statement)) {
-                    const QString text = errorText(q.lastError());
+                    const DataError failed = DataErrorOf(q.lastError());
                     db.close();
                     QFile::remove(path);
-                    throw DataError(text + QStringLiteral(" in: ") + statement);
+                    throw DataError(failed.engineText() + QStringLiteral(" in: ") + statement, failed.words());
                 }
                 statement.clear();
             }
@@ -151,14 +151,14 @@ QSqlQuery PrepareQuery(const QString& sql)
     QSqlQuery query(Database::connection());
     query.setForwardOnly(true);
     if (!query.prepare(sql))
-        throw DataError(errorText(query.lastError()));
+        throw DataErrorOf(query.lastError());
     return query;
 }
 
 void ExecQuery(QSqlQuery& query)
 {
     if (!query.exec())
-        throw DataError(errorText(query.lastError()));
+        throw DataErrorOf(query.lastError());
 }
 
 QSqlQuery RunQuery(const QString& sql, const QVariantList& values)
@@ -179,8 +179,12 @@ QVariant QueryValue(const QString& sql, const QVariantList& values)
 namespace SqlDialect {
 qint64 insertRow(const QString& sql, const QVariantList& values)
 {
-    const QSqlQuery query = RunQuery(sql, values);
-    const QVariant id = query.lastInsertId();
+    return insertedRowId(RunQuery(sql, values));
+}
+
+qint64 insertedRowId(const QSqlQuery& insert)
+{
+    const QVariant id = insert.lastInsertId();
     if (!id.isValid())
         throw DataError(QStringLiteral("The data file gave no id for the new row"));
     return id.toLongLong();
@@ -220,7 +224,7 @@ QString LikePrefixPattern(const QString& text)
 Transaction::Transaction()
 {
     if (!Database::connection().transaction())
-        throw DataError(errorText(Database::connection().lastError()));
+        throw DataErrorOf(Database::connection().lastError());
     m_open = true;
 }
 
@@ -233,7 +237,7 @@ Transaction::~Transaction()
 void Transaction::commit()
 {
     if (!Database::connection().commit())
-        throw DataError(errorText(Database::connection().lastError()));
+        throw DataErrorOf(Database::connection().lastError());
     m_open = false;
 }
 

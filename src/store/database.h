@@ -42,6 +42,9 @@ namespace SqlDialect {
 // Runs a prepared INSERT with its values bound in order and returns the id the
 // engine gave the new row.
 qint64 insertRow(const QString& sql, const QVariantList& values);
+// The id the engine gave the row a prepared INSERT just added (batches that
+// prepare their INSERT once).
+qint64 insertedRowId(const QSqlQuery& insert);
 
 // Writes value into valueColumn of the first row (lowest key) whose nameColumn
 // holds name, or inserts a row with both when there is none. Names need not be

@@ -1,8 +1,5 @@
 #include "store/text_checks.h"
 
-#include "platform/app_error.h"
-#include "platform/app_paths.h"
-#include "platform/desktop.h"
 #include "store/text_utils.h"
 
 namespace {
@@ -50,14 +47,4 @@ QString CleanFileName(const QString& text)
         if (!removed.contains(c))
             out += c;
     return out;
-}
-
-void ShowHelp()
-{
-    Desktop& desktop = Desktop::current();
-    if (!desktop.hasOpener())
-        throw AppError(QStringLiteral("Help system not installed!\r HTMLHELP cannot displayed!"));
-    const QString help = AppPaths::programFile(QStringLiteral("qinghe.chm"));
-    if (!desktop.hasHandlerFor(help) || !desktop.openFile(help))
-        throw AppError(QStringLiteral("Function HTMLHELP cannot loaded!"));
 }

@@ -9,6 +9,3 @@ bool IsMobileNumberStrict(const QString& text);
 bool IsValidEmail(const QString& text);
 // Removes / : \ | * < > and the full-width comma; keeps everything else.
 QString CleanFileName(const QString& text);
-// Opens qinghe.chm beside the program with the desktop's handler. Throws
-// AppError with the help system's texts when it cannot be shown.
-void ShowHelp();

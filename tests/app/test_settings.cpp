@@ -4,6 +4,7 @@
 #include "platform/app_error.h"
 #include "platform/locale_formats.h"
 #include "platform/profile_file.h"
+#include "session/date_range.h"
 #include "sms/sms_settings.h"
 #include "store/content_cipher.h"
 #include "support/test_environment.h"
@@ -64,21 +65,6 @@ private Q_SLOTS:
         QCOMPARE(Settings::rangeTo(), QDate(2026, 2, 1));
         QCOMPARE(Settings::rememberedUser(), QStringLiteral("管理员"));
         QCOMPARE(Settings::smsSignature(), QStringLiteral("青禾公司"));
-    }
-
-    void rangeConfirmationLeavesTheSuiteSectionsAlone()
-    {
-        TestEnvironment env({.copyDataFile = false});
-        const QByteArray suite =
-            "[db]\r\npath=D:\\\xC2\xB9\xC3\xF9\xBE\xD3\r\n\r\n[date]\r\nkeep=1\r\n\r\n[tail]\r\nx=y\r\n";
-        QFile f(Settings::busiIniPath());
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(suite);
-        f.close();
-        Settings::setRange(QDate(2026, 12, 1), QDate(2026, 12, 8));
-        QByteArray expected = suite;
-        expected.replace("keep=1\r\n", "keep=1\r\ndefa1=2026-12-01\r\ndefa2=2026-12-08\r\n");
-        QCOMPARE(ReadFileBytes(Settings::busiIniPath()), expected);
     }
 
     void loginMemoryOnAndOff()

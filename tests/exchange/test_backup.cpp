@@ -89,6 +89,8 @@ private Q_SLOTS:
         QCOMPARE(ListBackups(), QStringList{QFileInfo(first).fileName()});
     }
 
+    // The failure names the backup the operator asked for, in their words, and
+    // takes away what an earlier, interrupted copy had left as well.
     void damagedDataFileIsNotBackedUp()
     {
         TestEnvironment env({.copyDataFile = false, .openDatabase = false});
@@ -96,8 +98,37 @@ private Q_SLOTS:
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(QByteArray(4096, 'x'));
         file.close();
-        QVERIFY_THROWS_EXCEPTION(AppError, BackUpDataFile());
+        const QString backup = env.programFile(QStringLiteral("bak/zaveve2026年12月14日备份.mdb"));
+        QVERIFY(QDir().mkpath(BackupFolder()));
+        for (const char* left : {".part", ".part-journal"})
+            QVERIFY(QFile(backup + QLatin1String(left)).open(QIODevice::WriteOnly));
+        try {
+            BackUpDataFile();
+            QFAIL("a damaged data file was backed up");
+        } catch (const AppError& e) {
+            QVERIFY2(e.text().startsWith(QStringLiteral("数据文件备份失败：") + QDir::toNativeSeparators(backup) +
+                                         QStringLiteral("\r数据文件已损坏")),
+                     qPrintable(e.text()));
+            QVERIFY(!e.text().contains(QStringLiteral(".part")));
+        }
         QCOMPARE(QDir(BackupFolder()).entryList(QDir::Files), QStringList());
+    }
+
+    void unwritablePartialCopyNamesTheBackup()
+    {
+        TestEnvironment env;
+        const QString backup = env.programFile(QStringLiteral("bak/zaveve2026年12月14日备份.mdb"));
+        QVERIFY(QDir().mkpath(backup + QStringLiteral(".part"))); // a folder where the copy would go
+        try {
+            BackUpDataFile();
+            QFAIL("the backup did not fail");
+        } catch (const AppError& e) {
+            QVERIFY2(e.text().startsWith(QStringLiteral("数据文件备份失败：") + QDir::toNativeSeparators(backup) +
+                                         u'\r'),
+                     qPrintable(e.text()));
+            QVERIFY(!e.text().contains(QStringLiteral(".part")));
+        }
+        QVERIFY(!QFileInfo::exists(backup));
     }
 
     void restorableFiles_data()

@@ -1,3 +1,4 @@
+#include "store/column_widths.h"
 #include "store/data_error.h"
 #include "store/database.h"
 #include "support/test_environment.h"
@@ -39,6 +40,20 @@ bool throwsDataError(const std::function<void()>& run)
     }
     return false;
 }
+
+// The text the error box would show, or "(no error)".
+QString dataErrorText(const std::function<void()>& run)
+{
+    try {
+        run();
+    } catch (const DataError& e) {
+        return e.text();
+    }
+    return QStringLiteral("(no error)");
+}
+
+const QString MissingTableWords =
+    QStringLiteral("数据文件缺少程序需要的表或栏目，可能不是本软件的数据文件或已损坏，请从备份恢复数据\r");
 } // namespace
 
 class TestDatabase : public QObject {
@@ -192,12 +207,52 @@ private Q_SLOTS:
                  QStringLiteral("kept"));
     }
 
+    // The operator reads what went wrong in their words; the engine's text
+    // follows for whoever helps them.
     void badStatementsThrowDataError()
     {
         TestEnvironment env;
-        QVERIFY(throwsDataError([] { RunQuery(QStringLiteral("SELECT nosuchcolumn FROM kbz")); }));
-        QVERIFY(throwsDataError([] { RunQuery(QStringLiteral("SELECT * FROM nosuchtable")); }));
+        const QString column = dataErrorText([] { RunQuery(QStringLiteral("SELECT nosuchcolumn FROM kbz")); });
+        QVERIFY2(column.startsWith(MissingTableWords) && column.contains(QStringLiteral("nosuchcolumn")),
+                 qPrintable(column));
+        const QString table = dataErrorText([] { RunQuery(QStringLiteral("SELECT * FROM nosuchtable")); });
+        QVERIFY2(table.startsWith(MissingTableWords) && table.contains(QStringLiteral("nosuchtable")),
+                 qPrintable(table));
         QVERIFY(throwsDataError([&] { Database::createDataFile(env.dataFile()); }));
+    }
+
+    void writeToADeletedDataFileIsToldAsSuch()
+    {
+        TestEnvironment env;
+        RunQuery(QStringLiteral("INSERT INTO kbz (Bzyy) VALUES ('before')"));
+        QVERIFY(QFile::remove(env.dataFile()));
+        const QString text =
+            dataErrorText([] { RunQuery(QStringLiteral("INSERT INTO kbz (Bzyy) VALUES ('after')")); });
+        QVERIFY2(text.startsWith(QStringLiteral("数据文件无法写入，请检查文件是否被删除或只读\r")),
+                 qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("readonly")), qPrintable(text));
+    }
+
+    // The boxes take their limits from the width list; it must say what the
+    // data file declares, column for column.
+    void widthListFollowsTheSchema()
+    {
+        const QRegularExpression table(QStringLiteral("^CREATE TABLE (\\w+)"));
+        const QRegularExpression textColumn(QStringLiteral("^\\s+\"?(\\w+)\"?\\s+TEXT,?\\s*--\\s*(\\d+)"));
+        QStringList declared;
+        QString current;
+        for (const QString& line : Database::schemaScript().split(u'\n')) {
+            if (const auto m = table.match(line); m.hasMatch())
+                current = m.captured(1);
+            else if (const auto m = textColumn.match(line); m.hasMatch())
+                declared << current + u'.' + m.captured(1) + u' ' + m.captured(2);
+        }
+        QStringList listed;
+        for (const TextColumnWidth& c : TextColumnWidths)
+            listed << QString::fromLatin1(c.table.data(), c.table.size()) + u'.' +
+                          QString::fromLatin1(c.column.data(), c.column.size()) + u' ' + QString::number(c.width);
+        QVERIFY(declared.size() > 50);
+        QCOMPARE(listed, declared);
     }
 
     void lockedFileGivesAnErrorInsteadOfHanging()
@@ -209,7 +264,9 @@ private Q_SLOTS:
         {
             QSqlQuery lock(other);
             QVERIFY(lock.exec(QStringLiteral("BEGIN EXCLUSIVE")));
-            QVERIFY(throwsDataError([] { QueryValue(QStringLiteral("SELECT COUNT(*) FROM kbz")); }));
+            const QString text = dataErrorText([] { QueryValue(QStringLiteral("SELECT COUNT(*) FROM kbz")); });
+            QVERIFY2(text.startsWith(QStringLiteral("数据文件正被其他程序使用，请关闭该程序后再试\r")),
+                     qPrintable(text));
             QVERIFY(!Database::isAccessible(100));
             QVERIFY(lock.exec(QStringLiteral("ROLLBACK")));
             QVERIFY(Database::isAccessible(100));

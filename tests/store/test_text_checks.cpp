@@ -1,7 +1,5 @@
-#include "platform/app_error.h"
 #include "store/text_checks.h"
 #include "store/text_utils.h"
-#include "support/test_environment.h"
 
 #include <QTest>
 
@@ -104,38 +102,6 @@ private Q_SLOTS:
         QCOMPARE(LowerAscii(QStringLiteral("ABZÉ张")), QStringLiteral("abzÉ张"));
         QVERIFY(IsBlank(QStringLiteral(" \t\r\n")));
         QVERIFY(!IsBlank(QString(u'\u3000')));
-    }
-
-    void showHelpOpensTheHelpFileBesideTheProgram()
-    {
-        TestEnvironment env({.copyDataFile = false});
-        ShowHelp();
-        QCOMPARE(env.desktop.openedFiles, QStringList{env.programFile(QStringLiteral("qinghe.chm"))});
-    }
-
-    void showHelpReportsAMissingViewer_data()
-    {
-        QTest::addColumn<bool>("opener");
-        QTest::addColumn<bool>("handler");
-        QTest::addColumn<QString>("error");
-        QTest::newRow("no opener") << false << false << "Help system not installed!\r HTMLHELP cannot displayed!";
-        QTest::newRow("no handler") << true << false << "Function HTMLHELP cannot loaded!";
-    }
-    void showHelpReportsAMissingViewer()
-    {
-        QFETCH(bool, opener);
-        QFETCH(bool, handler);
-        QFETCH(QString, error);
-        TestEnvironment env({.copyDataFile = false});
-        env.desktop.openerPresent = opener;
-        env.desktop.handlerPresent = handler;
-        try {
-            ShowHelp();
-            QFAIL("ShowHelp did not fail");
-        } catch (const AppError& e) {
-            QCOMPARE(e.text(), error);
-        }
-        QVERIFY(env.desktop.openedFiles.isEmpty());
     }
 };
 

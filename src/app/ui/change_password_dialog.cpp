@@ -2,6 +2,10 @@
 
 #include "app/login.h"
 #include "platform/prompt.h"
+#include "platform/ui/help_key.h"
+#include "platform/ui/input_boxes.h"
+#include "store/column_widths.h"
+#include "store/content_cipher.h"
 #include "store/text_utils.h"
 
 #include <QEvent>
@@ -17,6 +21,7 @@ Txgmmform::Txgmmform(const QString& operatorName, const QString& storedPassword,
     setObjectName(QStringLiteral("xgmmform"));
     setWindowTitle(QStringLiteral("修改密码"));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    InstallHelpKey(this, QStringLiteral("change_password"));
 
     Edit1 = new QLineEdit(operatorName, this);
     Edit1->setObjectName(QStringLiteral("Edit1"));
@@ -51,16 +56,9 @@ QLineEdit* Txgmmform::makePasswordBox(const char* name)
 {
     auto* box = new QLineEdit(this);
     box->setObjectName(QString::fromLatin1(name));
-    box->setEchoMode(QLineEdit::Password);
-    // Letters turn to upper case as they are typed.
-    connect(box, &QLineEdit::textEdited, box, [box](const QString& text) {
-        const QString upper = UpperAscii(text);
-        if (upper != text) {
-            const int cursor = box->cursorPosition();
-            box->setText(upper);
-            box->setCursorPosition(cursor);
-        }
-    });
+    // No longer than a password whose cipher fits kemploee.ksmzpass.
+    MakePasswordBox(box, LongestPlainBytes(ColumnWidth("kemploee", "ksmzpass")));
+    UpperCaseWhileTyping(box);
     return box;
 }
 

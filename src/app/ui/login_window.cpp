@@ -12,14 +12,19 @@
 #include "platform/end_process.h"
 #include "platform/process_list.h"
 #include "platform/prompt.h"
+#include "platform/ui/help_key.h"
+#include "platform/ui/input_boxes.h"
 #include "platform/ui/modal_runner.h"
 #include "session/session_state.h"
+#include "store/column_widths.h"
+#include "store/content_cipher.h"
+#include "store/operator_table.h"
 #include "store/text_checks.h"
+#include "store/text_utils.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QGridLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -50,6 +55,7 @@ Tloginform::Tloginform(QWidget* owner)
     setObjectName(QStringLiteral("loginform"));
     setWindowTitle(QStringLiteral("通讯录登录验证 按F1帮助"));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    InstallHelpKey(this, QStringLiteral("login"));
 
     auto* welcome = makeLabel(this, "Label1", QStringLiteral("欢迎使用青禾短信通"));
     QFont big = welcome->font();
@@ -63,10 +69,12 @@ Tloginform::Tloginform(QWidget* owner)
 
     Edit1 = new QLineEdit(QStringLiteral("超级用户"), this);
     Edit1->setObjectName(QStringLiteral("Edit1"));
+    Edit1->setMaxLength(ColumnWidth("kemploee", "emp_name"));
     Edit1->hide();
     Edit2 = new QLineEdit(this);
     Edit2->setObjectName(QStringLiteral("Edit2"));
-    Edit2->setEchoMode(QLineEdit::Password);
+    MakePasswordBox(Edit2, LongestPlainBytes(ColumnWidth("kemploee", "ksmzpass")));
+    passwordLabel->setBuddy(Edit2);
     CheckBox1 = new QCheckBox(QStringLiteral("记忆密码登录"), this);
     CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
 
@@ -197,17 +205,4 @@ bool Tloginform::event(QEvent* event)
     if (event->type() == QEvent::WindowActivate && CheckBox1->isChecked())
         Button1->setFocus(Qt::ActiveWindowFocusReason);
     return QDialog::event(event);
-}
-
-void Tloginform::keyPressEvent(QKeyEvent* event)
-{
-    if (event->key() == Qt::Key_F1) {
-        try {
-            ShowHelp();
-        } catch (const AppError& e) {
-            Prompt::current().error(e.text());
-        }
-        return;
-    }
-    QDialog::keyPressEvent(event);
 }

@@ -34,7 +34,6 @@ public Q_SLOTS:
 
 protected:
     bool event(QEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void readLoginMemory();

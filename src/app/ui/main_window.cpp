@@ -12,10 +12,17 @@
 #include "platform/desktop.h"
 #include "platform/end_process.h"
 #include "platform/prompt.h"
+#include "platform/ui/flow_layout.h"
+#include "platform/ui/help_key.h"
+#include "platform/ui/input_boxes.h"
 #include "platform/ui/modal_runner.h"
+#include "platform/ui/toolbar_icons.h"
 #include "session/session_state.h"
 #include "sms/ui/chat_form.h"
+#include "sms/ui/number_history_window.h"
+#include "sms/ui/sms_history_window.h"
 #include "store/category_table.h"
+#include "store/column_widths.h"
 #include "store/text_checks.h"
 #include "store/text_utils.h"
 
@@ -30,10 +37,11 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QShortcut>
+#include <QScreen>
 #include <QSplitter>
 #include <QTableView>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -71,17 +79,20 @@ private:
     QWidget* m_owner;
 };
 
-QPushButton* makeButton(QWidget* parent, const QString& objectName, const QString& caption, const QString& hint)
+QPushButton* makeButton(QWidget* parent, const QString& objectName, const QString& caption, const QString& hint,
+                        const QString& icon)
 {
-    auto* button = new QPushButton(caption, parent);
+    auto* button = new QPushButton(ToolbarIcon(icon), caption, parent);
     button->setObjectName(objectName);
     if (!hint.isEmpty())
         button->setToolTip(hint);
     // Enter belongs to the filter boxes; no button may take it as the default.
     button->setAutoDefault(false);
     button->setDefault(false);
-    // As narrow as its caption allows, so the whole toolbar fits a 1280-pixel screen.
-    button->setMinimumWidth(button->fontMetrics().horizontalAdvance(QString(caption).remove(u'&')) + 18);
+    // As narrow as its icon and caption allow, so the whole toolbar fits a
+    // 1280-pixel screen in one row.
+    button->setFixedWidth(button->fontMetrics().horizontalAdvance(QString(caption).remove(u'&')) +
+                          button->iconSize().width() + 22);
     return button;
 }
 } // namespace
@@ -104,9 +115,12 @@ Tsms_lxrForm::Tsms_lxrForm(QWidget* owner, const ContactBook::Options& bookOptio
     connect(m_model, &ContactListModel::visibleCountChanged, this, [this] { updateFooter(); });
 
     auto* layout = new QVBoxLayout(this);
-    auto* toolbar = new QHBoxLayout;
-    buildToolbar(toolbar);
-    layout->addLayout(toolbar);
+    auto* toolbar = new QWidget(this);
+    toolbar->setObjectName(QStringLiteral("Toolbar"));
+    auto* toolbarRow = new FlowLayout(toolbar);
+    toolbarRow->setContentsMargins(0, 0, 0, 0);
+    buildToolbar(toolbarRow);
+    layout->addWidget(toolbar);
     layout->addWidget(buildFilterBar());
     auto* splitter = new QSplitter(Qt::Horizontal, this);
     splitter->addWidget(buildTreePanel());
@@ -119,10 +133,8 @@ Tsms_lxrForm::Tsms_lxrForm(QWidget* owner, const ContactBook::Options& bookOptio
     splitter->setStretchFactor(1, 1);
     splitter->setSizes({180, 780});
     layout->addWidget(splitter, 1);
-    auto* shortcut = new QShortcut(QKeySequence(Qt::Key_F1), this);
-    shortcut->setContext(Qt::WindowShortcut);
-    connect(shortcut, &QShortcut::activated, this, [] { ShowHelp(); });
-    resize(1000, 680);
+    InstallHelpKey(this, QStringLiteral("main_window"));
+    resize(defaultSize());
 
     // The order below matters: a failure in the category list or the tree marks
     // the data file damaged only after everything else was tried.
@@ -167,45 +179,52 @@ Tsms_lxrForm::~Tsms_lxrForm()
     m_book->stopLoading();
 }
 
-void Tsms_lxrForm::buildToolbar(QHBoxLayout* row)
+QSize Tsms_lxrForm::defaultSize() const
+{
+    const QScreen* shown = screen();
+    return shown ? DefaultSize.boundedTo(shown->availableGeometry().size()) : DefaultSize;
+}
+
+void Tsms_lxrForm::buildToolbar(QLayout* row)
 {
     struct ToolButton {
         QPushButton** member;
         const char16_t* name;
         const char16_t* caption;
         const char16_t* hint;
+        const char16_t* icon;
     };
+    // clang-format off
     const ToolButton tools[] = {
-        {&Button1, u"Button1", u"退出&Q", u"退出软件"},
-        {&Button3, u"Button3", u"新增&A", u"增加联系人"},
-        {&Button2, u"Button2", u"编辑&E", u"修改联系人资料"},
-        {&Button4, u"Button4", u"删除&D", u"删除联系人资料"},
-        {&Button6, u"Button6", u"历史短信", u"查询该联系人历史短信记录"},
-        {&Button7, u"Button7", u"导入导出", u"从excel文件中导入通讯录或导出"},
-        {&Button10, u"Button10", u"发送短信", u"发送短信，必须有账号及充值"},
-        {&Button11, u"Button11", u"短信记录", u"查询所有短信记录"},
-        {&Button15, u"Button15", u"网络服务", u"提供通讯录上传、下载必须注册短信账户"},
-        {&Button16, u"Button16", u"分类组合", u"把人员按类别组合"},
-        {&Button17, u"Button17", u"短信账户", u"配置或申请短信账户及查询充值"},
-        {&Button18, u"Button18", u"备份恢复", u"备份当前数据，或恢复到备份时刻的数据"},
-        {&Button19, u"Button19", u"发送邮件", u""},
-        {&Button5, u"Button5", u"同步员工客户供应商到通讯录",
-         u"将鹿鸣居软件中的客户信息，供应商等信息同步到通讯录，只同步有手机登记的客户"},
-        {&Button9, u"Button9", u"out", u""},
+        {&Button1,  u"Button1",  u"退出&Q",   u"退出软件",                             u"application-exit"},
+        {&Button3,  u"Button3",  u"新增&A",   u"增加联系人",                           u"contact-new"},
+        {&Button2,  u"Button2",  u"编辑&E",   u"修改联系人资料",                       u"document-edit"},
+        {&Button4,  u"Button4",  u"删除&D",   u"删除联系人资料",                       u"edit-delete"},
+        {&Button6,  u"Button6",  u"历史短信", u"查询该联系人历史短信记录",             u"view-history"},
+        {&Button7,  u"Button7",  u"导入导出", u"从excel文件中导入通讯录或导出",        u"document-import"},
+        {&Button10, u"Button10", u"发送短信", u"发送短信，必须有账号及充值",           u"dialog-messages"},
+        {&Button11, u"Button11", u"短信记录", u"查询所有短信记录",                     u"view-list-details"},
+        {&Button15, u"Button15", u"网络服务", u"提供通讯录上传、下载必须注册短信账户", u"cloud-upload"},
+        {&Button16, u"Button16", u"分类组合", u"把人员按类别组合",                     u"user-group-new"},
+        {&Button17, u"Button17", u"短信账户", u"配置或申请短信账户及查询充值",         u"user-identity"},
+        {&Button18, u"Button18", u"备份恢复", u"备份当前数据，或恢复到备份时刻的数据", u"backup"},
+        {&Button19, u"Button19", u"发送邮件", u"",                                     u"mail-message-new"},
+        {&Button5,  u"Button5",  u"同步员工客户供应商到通讯录",
+         u"将鹿鸣居软件中的客户信息，供应商等信息同步到通讯录，只同步有手机登记的客户",  u"folder-sync"},
+        {&Button9,  u"Button9",  u"out",      u"",                                     u"document-export"},
     };
+    // clang-format on
     for (const ToolButton& tool : tools) {
         *tool.member = makeButton(this, QString::fromUtf16(tool.name), QString::fromUtf16(tool.caption),
-                                  QString::fromUtf16(tool.hint));
+                                  QString::fromUtf16(tool.hint), QString::fromUtf16(tool.icon));
         row->addWidget(*tool.member);
     }
     // The synchronisation and the raw export are kept out of sight.
     Button5->hide();
     Button9->hide();
     // Modules of later releases: present, not yet available.
-    for (QPushButton* later :
-         {Button5, Button6, Button7, Button9, Button10, Button11, Button15, Button16, Button17, Button19})
+    for (QPushButton* later : {Button5, Button7, Button9, Button10, Button15, Button16, Button17, Button19})
         later->setEnabled(false);
-    row->addStretch(1);
     Label21 = new QLabel(QString::fromUtf8(BuildSettings::VendorUrl), this);
     Label21->setObjectName(QStringLiteral("Label21"));
     Label21->setCursor(Qt::PointingHandCursor);
@@ -215,6 +234,8 @@ void Tsms_lxrForm::buildToolbar(QHBoxLayout* row)
     connect(Button2, &QPushButton::clicked, this, &Tsms_lxrForm::Button2Click);
     connect(Button3, &QPushButton::clicked, this, &Tsms_lxrForm::Button3Click);
     connect(Button4, &QPushButton::clicked, this, &Tsms_lxrForm::Button4Click);
+    connect(Button6, &QPushButton::clicked, this, &Tsms_lxrForm::Button6Click);
+    connect(Button11, &QPushButton::clicked, this, &Tsms_lxrForm::Button11Click);
     connect(Button18, &QPushButton::clicked, this, &Tsms_lxrForm::Button18Click);
 }
 
@@ -232,18 +253,6 @@ QLineEdit* Tsms_lxrForm::addFilterBox(QHBoxLayout* row, const QString& objectNam
     // Enter applies what was typed; typing alone only changes the state.
     connect(box, &QLineEdit::returnPressed, this, &Tsms_lxrForm::ApplyFilter);
     return box;
-}
-
-void Tsms_lxrForm::upperCaseTyping(QLineEdit* box)
-{
-    connect(box, &QLineEdit::textEdited, box, [box](const QString& text) {
-        const QString upper = UpperAscii(text);
-        if (upper != text) {
-            const int cursor = box->cursorPosition();
-            box->setText(upper);
-            box->setCursorPosition(cursor);
-        }
-    });
 }
 
 void Tsms_lxrForm::setBoxColour(QLineEdit* box, const QColor& colour)
@@ -271,7 +280,14 @@ QWidget* Tsms_lxrForm::buildFilterBar()
     Edit7 = addFilterBox(row, QStringLiteral("Edit7"), QStringLiteral("备注"),
                          QStringLiteral("按备注信息查询，注意按回车起效"), 60);
     for (QLineEdit* box : {Edit5, Edit1, Edit4, Edit6, Edit7})
-        upperCaseTyping(box);
+        UpperCaseWhileTyping(box);
+    // A word longer than its column matches nothing.
+    Edit5->setMaxLength(ColumnWidth("KSMS_lxr", "name"));
+    Edit1->setMaxLength(ColumnWidth("KSMS_lxr", "company"));
+    Edit3->setMaxLength(ColumnWidth("KSMS_lxr", "Mobiletel"));
+    Edit4->setMaxLength(ColumnWidth("KSMS_lxr", "BM"));
+    Edit6->setMaxLength(ColumnWidth("KSMS_lxr", "zw"));
+    Edit7->setMaxLength(ColumnWidth("KSMS_lxr", "bz"));
     connect(Edit5, &QLineEdit::textChanged, this, [this](const QString& t) { m_filter.setNameBox(t); });
     connect(Edit1, &QLineEdit::textChanged, this, [this](const QString& t) { m_filter.setCompanyBox(t); });
     connect(Edit3, &QLineEdit::textChanged, this, [this](const QString& t) { m_filter.setMobileBox(t); });
@@ -303,7 +319,7 @@ QWidget* Tsms_lxrForm::buildFilterBar()
     });
 
     Button8 = makeButton(bar, QStringLiteral("Button8"), QStringLiteral("清查询条件输入&C"),
-                         QStringLiteral("清除所有查询条件，显示全部联系人"));
+                         QStringLiteral("清除所有查询条件，显示全部联系人"), QStringLiteral("edit-clear-all"));
     row->addWidget(Button8);
     connect(Button8, &QPushButton::clicked, this, &Tsms_lxrForm::Button8Click);
 
@@ -320,13 +336,16 @@ QWidget* Tsms_lxrForm::buildTreePanel()
     auto* column = new QVBoxLayout(panel);
     column->setContentsMargins(0, 0, 0, 0);
     Button12 = makeButton(panel, QStringLiteral("Button12"), QStringLiteral("分组设定"),
-                          QStringLiteral("设定联系人分组信息"));
+                          QStringLiteral("设定联系人分组信息"), QStringLiteral("view-list-tree"));
     column->addWidget(Button12);
     connect(Button12, &QPushButton::clicked, this, &Tsms_lxrForm::Button12Click);
     m_tree = new QTreeWidget(panel);
     m_tree->setObjectName(QStringLiteral("GroupTree"));
     m_tree->setColumnCount(1);
     m_tree->setHeaderLabels({QStringLiteral("联系人分组选择")});
+    // Rows of Latin names would be lower than rows of Chinese ones, whose
+    // glyphs come from a taller fallback font.
+    m_tree->setUniformRowHeights(true);
     m_tree->header()->setSectionsClickable(true);
     column->addWidget(m_tree, 1);
     connect(m_tree->header(), &QHeaderView::sectionClicked, m_tree, &QTreeWidget::collapseAll);
@@ -416,11 +435,10 @@ QWidget* Tsms_lxrForm::buildDetailPanel()
     };
     int at = 0;
     for (const auto& [caption, box] : fields) {
-        grid->addWidget(new QLabel(QString::fromUtf16(caption), panel), at / 3, (at % 3) * 2);
-        grid->addWidget(box, at / 3, (at % 3) * 2 + 1);
+        AddLabelledRow(grid, at / 3, QString::fromUtf16(caption), box, (at % 3) * 2);
         ++at;
     }
-    grid->addWidget(new QLabel(QStringLiteral("其他"), panel), 0, 6, Qt::AlignTop);
+    grid->addWidget(MakeBoxLabel(QStringLiteral("其他"), m_detailOther, panel), 0, 6, Qt::AlignTop);
     grid->addWidget(m_detailOther, 0, 7, 2, 1);
     for (int c : {1, 3, 5, 7})
         grid->setColumnStretch(c, 1);
@@ -499,6 +517,23 @@ void Tsms_lxrForm::Button4Click()
     if (row >= 0)
         m_list->setCurrentIndex(m_model->index(row, ContactListModel::NameColumn));
     showCurrentContact();
+}
+
+void Tsms_lxrForm::Button6Click()
+{
+    const QModelIndex current = m_list->selectionModel()->currentIndex();
+    if (!current.isValid())
+        return;
+    const int row = current.row();
+    OpenNumberHistory(this, m_model->textAt(row, ContactListModel::MobileColumn),
+                      m_model->textAt(row, ContactListModel::NameColumn),
+                      m_model->textAt(row, ContactListModel::CompanyColumn));
+}
+
+void Tsms_lxrForm::Button11Click()
+{
+    TSMSForm history(this);
+    runModal(history);
 }
 
 void Tsms_lxrForm::Button12Click()
@@ -598,22 +633,57 @@ void Tsms_lxrForm::loadEnded()
 
 void Tsms_lxrForm::RebuildGroupTree()
 {
-    const QSignalBlocker quiet(m_tree);
-    m_tree->clear();
-    auto* all = new QTreeWidgetItem(m_tree, {AllContactsEntry});
-    all->setData(0, Qt::UserRole, qint64(0));
-    auto* ungrouped = new QTreeWidgetItem(m_tree, {UngroupedEntry});
-    ungrouped->setData(0, Qt::UserRole, qint64(-1));
-    const std::function<void(QTreeWidgetItem*, const GroupNode&)> add = [&](QTreeWidgetItem* parent,
-                                                                            const GroupNode& node) {
-        auto* entry =
-            parent ? new QTreeWidgetItem(parent, {node.label}) : new QTreeWidgetItem(m_tree, {node.label});
-        entry->setData(0, Qt::UserRole, node.id);
-        for (const GroupNode& child : node.children)
-            add(entry, child);
-    };
-    for (const GroupNode& top : LoadGroupTree())
-        add(nullptr, top);
+    // The entry being viewed, so that the list goes on showing it.
+    QTreeWidgetItem* viewed = m_tree->currentItem();
+    const std::optional<qint64> viewedId =
+        viewed ? std::optional<qint64>(viewed->data(0, Qt::UserRole).toLongLong()) : std::nullopt;
+    const QString viewedPath = m_filter.groupPath();
+    {
+        const QSignalBlocker quiet(m_tree);
+        m_tree->clear();
+        auto* all = new QTreeWidgetItem(m_tree, {AllContactsEntry});
+        all->setData(0, Qt::UserRole, qint64(0));
+        auto* ungrouped = new QTreeWidgetItem(m_tree, {UngroupedEntry});
+        ungrouped->setData(0, Qt::UserRole, qint64(-1));
+        const std::function<void(QTreeWidgetItem*, const GroupNode&)> add = [&](QTreeWidgetItem* parent,
+                                                                                const GroupNode& node) {
+            auto* entry =
+                parent ? new QTreeWidgetItem(parent, {node.label}) : new QTreeWidgetItem(m_tree, {node.label});
+            entry->setData(0, Qt::UserRole, node.id);
+            for (const GroupNode& child : node.children)
+                add(entry, child);
+        };
+        for (const GroupNode& top : LoadGroupTree())
+            add(nullptr, top);
+    }
+    if (viewedId || !viewedPath.isEmpty())
+        showViewedEntryAgain(viewedId, viewedPath);
+}
+
+void Tsms_lxrForm::showViewedEntryAgain(std::optional<qint64> viewedId, const QString& viewedPath)
+{
+    // A renamed group is the same row under a new path; a group that is gone
+    // leaves the whole book in view rather than an empty list under a tree
+    // with nothing chosen.
+    QTreeWidgetItem* again = nullptr;
+    QTreeWidgetItem* samePath = nullptr;
+    for (QTreeWidgetItemIterator it(m_tree); *it && !again; ++it) {
+        if (viewedId && (*it)->data(0, Qt::UserRole).toLongLong() == *viewedId)
+            again = *it;
+        else if (!samePath && entryFilterPath(*it) == viewedPath)
+            samePath = *it;
+    }
+    if (!again)
+        again = samePath ? samePath : m_tree->topLevelItem(0);
+    m_tree->setCurrentItem(again);
+}
+
+QString Tsms_lxrForm::entryFilterPath(QTreeWidgetItem* entry) const
+{
+    QStringList labels;
+    for (QTreeWidgetItem* at = entry; at; at = at->parent())
+        labels.prepend(at->text(0));
+    return GroupFilterPath(GroupPathOfLabels(labels), AllContactsEntry, UngroupedEntry);
 }
 
 void Tsms_lxrForm::groupEntryChanged(QTreeWidgetItem* entry)

@@ -11,6 +11,7 @@
 class ContactListModel;
 class QComboBox;
 class QHBoxLayout;
+class QLayout;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -37,6 +38,9 @@ public:
         QStringLiteral("分组通讯录 提示：联系人 公司可输入拼音编码查询 按F1调取帮助");
     // The width of the list the remembered column widths are scaled from.
     static constexpr int DesignListWidth = 752;
+    // The window's size when it opens, on a screen large enough for it (a
+    // 1280x900 screen is): every list column shows without scrolling sideways.
+    static constexpr QSize DefaultSize{1240, 820};
     static constexpr int RememberedColumns = 11;
 
     ContactBook* contactBook() const { return m_book; }
@@ -54,6 +58,8 @@ public Q_SLOTS:
     void Button2Click();
     void Button3Click();
     void Button4Click();
+    void Button6Click();
+    void Button11Click();
     void Button8Click() { ClearFilter(); }
     void Button12Click();
     void Button18Click();
@@ -70,19 +76,24 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    void buildToolbar(QHBoxLayout* row);
+    QSize defaultSize() const;
+    void buildToolbar(QLayout* row);
     QWidget* buildFilterBar();
     QWidget* buildTreePanel();
     QWidget* buildListPanel();
     QWidget* buildDetailPanel();
     QLineEdit* addFilterBox(QHBoxLayout* row, const QString& objectName, const QString& caption,
                             const QString& hint, int width);
-    void upperCaseTyping(QLineEdit* box);
     void setBoxColour(QLineEdit* box, const QColor& colour);
     void readCategoryList();
     void endWithDamagedDataFile();
     void askForGatewayAccount();
     void groupEntryChanged(QTreeWidgetItem* entry);
+    // After the tree was built again: the entry with that id, else the one
+    // with that group path, else "所有联系人" becomes current.
+    void showViewedEntryAgain(std::optional<qint64> viewedId, const QString& viewedPath);
+    // The group condition choosing this entry sets.
+    QString entryFilterPath(QTreeWidgetItem* entry) const;
     void showCurrentContact();
     void updateFooter();
     void rememberColumnWidths();

@@ -1,8 +1,11 @@
 #include "contacts/ui/contact_editor.h"
 
 #include "platform/clock.h"
-#include "platform/locale_formats.h"
 #include "platform/prompt.h"
+#include "platform/ui/help_key.h"
+#include "platform/ui/input_boxes.h"
+#include "platform/ui/modal_runner.h"
+#include "store/column_widths.h"
 #include "store/text_checks.h"
 #include "store/text_utils.h"
 
@@ -21,18 +24,20 @@
 #include <QVBoxLayout>
 
 namespace {
-QLineEdit* makeBox(QWidget* parent, const char* name)
+// width 0: the box is not typed into and takes what it is given.
+QLineEdit* makeBox(QWidget* parent, const char* name, int width = 0)
 {
     auto* box = new QLineEdit(parent);
     box->setObjectName(QLatin1String(name));
+    if (width > 0)
+        box->setMaxLength(width);
     return box;
 }
 
 QLabel* makeLabel(QWidget* parent, const char* name, const QString& text, QWidget* buddy)
 {
-    auto* label = new QLabel(text, parent);
+    QLabel* label = MakeBoxLabel(text, buddy, parent);
     label->setObjectName(QLatin1String(name));
-    label->setBuddy(buddy);
     return label;
 }
 
@@ -70,6 +75,7 @@ TAdd_lxrform::TAdd_lxrform(QWidget* owner) : QDialog(owner)
 {
     setObjectName(QStringLiteral("Add_lxrform"));
     setWindowTitle(QStringLiteral("添加SMS 短信联系人"));
+    InstallHelpKey(this, QStringLiteral("contact_editor"));
     setMinimumWidth(420);
 
     PageControl1 = new QTabWidget(this);
@@ -105,21 +111,22 @@ TAdd_lxrform::TAdd_lxrform(QWidget* owner) : QDialog(owner)
 
 void TAdd_lxrform::buildBasicTab(QWidget* page)
 {
-    Edit1 = makeBox(page, "Edit1");
-    Edit2 = makeBox(page, "Edit2");
-    Edit3 = makeBox(page, "Edit3");
-    Ebm = makeBox(page, "Ebm");
-    Ezw = makeBox(page, "Ezw");
-    Edit7 = makeBox(page, "Edit7");
-    Efax = makeBox(page, "Efax");
-    Edit4 = makeBox(page, "Edit4");
-    Edit5 = makeBox(page, "Edit5");
+    Edit1 = makeBox(page, "Edit1", ColumnWidth("KSMS_lxr", "name"));
+    Edit2 = makeBox(page, "Edit2", ColumnWidth("KSMS_lxr", "Mobiletel"));
+    Edit3 = makeBox(page, "Edit3", ColumnWidth("KSMS_lxr", "company"));
+    Ebm = makeBox(page, "Ebm", ColumnWidth("KSMS_lxr", "BM"));
+    Ezw = makeBox(page, "Ezw", ColumnWidth("KSMS_lxr", "zw"));
+    Edit7 = makeBox(page, "Edit7", ColumnWidth("KSMS_lxr", "tel"));
+    Efax = makeBox(page, "Efax", ColumnWidth("KSMS_lxr", "fax"));
+    Edit4 = makeBox(page, "Edit4", ColumnWidth("KSMS_lxr", "Address"));
+    Edit5 = makeBox(page, "Edit5", ColumnWidth("KSMS_lxr", "bz"));
+    // The group path comes whole from the group tree; one too long for the
+    // column is refused by the checks, never cut into a path of no group.
     Edit6 = makeBox(page, "Edit6");
     Edit6->setReadOnly(true);
     DateTimePicker1 = new QDateEdit(page);
     DateTimePicker1->setObjectName(QStringLiteral("DateTimePicker1"));
-    DateTimePicker1->setCalendarPopup(true);
-    DateTimePicker1->setDisplayFormat(LocaleFormats::shortDateFormat());
+    UseChineseDates(DateTimePicker1);
     CheckBox1 = new QCheckBox(QStringLiteral("联系人信息公开"), page);
     CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
     CheckBox1->setChecked(true);
@@ -160,11 +167,12 @@ void TAdd_lxrform::buildBasicTab(QWidget* page)
 
 void TAdd_lxrform::buildExtraTab(QWidget* page)
 {
-    Eqq = makeBox(page, "Eqq");
-    Emsn = makeBox(page, "Emsn");
-    Eemail = makeBox(page, "Eemail");
+    Eqq = makeBox(page, "Eqq", ColumnWidth("KSMS_lxr", "QQ"));
+    Emsn = makeBox(page, "Emsn", ColumnWidth("KSMS_lxr", "msn"));
+    Eemail = makeBox(page, "Eemail", ColumnWidth("KSMS_lxr", "email"));
     Memo1 = new QPlainTextEdit(page);
     Memo1->setObjectName(QStringLiteral("Memo1"));
+    LimitLength(Memo1, ColumnWidth("KSMS_lxr", "other"));
     keepLowerCase(Eqq);
     keepLowerCase(Eemail);
     connect(Eemail, &QLineEdit::textChanged, this,
@@ -230,6 +238,16 @@ bool TAdd_lxrform::eventFilter(QObject* watched, QEvent* event)
         }
     }
     return QDialog::eventFilter(watched, event);
+}
+
+void TAdd_lxrform::keyPressEvent(QKeyEvent* event)
+{
+    // Escape is the keyboard's 取消: the entry typed so far is remembered all the same.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        Button2Click();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void TAdd_lxrform::showEvent(QShowEvent* event)
@@ -307,7 +325,10 @@ void TAdd_lxrform::Button1Click()
     if (!refusal.isEmpty()) {
         Prompt::current().information(refusal);
         PageControl1->setCurrentIndex(0);
-        (e.name.isEmpty() && e.company.isEmpty() ? Edit1 : Edit2)->setFocus();
+        if (refusal == GroupPathTooLongText)
+            Button3->setFocus();
+        else
+            (e.name.isEmpty() && e.company.isEmpty() ? Edit1 : Edit2)->setFocus();
         return;
     }
     Accepted = true;

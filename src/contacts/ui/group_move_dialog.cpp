@@ -2,6 +2,8 @@
 
 #include "contacts/ui/group_picker.h"
 #include "platform/prompt.h"
+#include "platform/ui/help_key.h"
+#include "platform/ui/modal_runner.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -24,6 +26,7 @@ Tcatemoveform::Tcatemoveform(QWidget* owner) : QDialog(owner)
 {
     setObjectName(QStringLiteral("catemoveform"));
     setWindowTitle(QStringLiteral("选择联系人移动分组"));
+    InstallHelpKey(this, QStringLiteral("group_move"));
 
     auto* sourceLabel = new QLabel(QStringLiteral("原分组"), this);
     Edit1 = new QLineEdit(NotChosen, this);

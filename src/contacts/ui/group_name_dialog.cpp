@@ -1,5 +1,9 @@
 #include "contacts/ui/group_name_dialog.h"
 
+#include "contacts/group_codes.h"
+#include "platform/ui/help_key.h"
+#include "platform/ui/input_boxes.h"
+#include "store/column_widths.h"
 #include "store/pinyin_code.h"
 #include "store/text_utils.h"
 
@@ -18,20 +22,7 @@ namespace {
 class NoBackslashValidator final : public QValidator {
 public:
     using QValidator::QValidator;
-    State validate(QString& input, int&) const override
-    {
-        return input.contains(u'\\') ? Invalid : Acceptable;
-    }
-};
-
-class UpperCaseValidator final : public QValidator {
-public:
-    using QValidator::QValidator;
-    State validate(QString& input, int&) const override
-    {
-        input = UpperAscii(input);
-        return Acceptable;
-    }
+    State validate(QString& input, int&) const override { return input.contains(u'\\') ? Invalid : Acceptable; }
 };
 
 bool IsEnterKey(QEvent* event)
@@ -43,15 +34,11 @@ bool IsEnterKey(QEvent* event)
 }
 } // namespace
 
-void UpperCaseWhileTyping(QLineEdit* edit)
-{
-    edit->setValidator(new UpperCaseValidator(edit));
-}
-
 Tcateaddform::Tcateaddform(QWidget* owner) : QDialog(owner)
 {
     setObjectName(QStringLiteral("cateaddform"));
     setWindowTitle(QStringLiteral("新增同级分组"));
+    InstallHelpKey(this, QStringLiteral("group_name"));
 
     Label1 = new QLabel(QStringLiteral("分组名称"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
@@ -74,6 +61,9 @@ Tcateaddform::Tcateaddform(QWidget* owner) : QDialog(owner)
         edit->setValidator(new NoBackslashValidator(edit));
         edit->installEventFilter(this);
     }
+    for (QLineEdit* edit : {Edit1, Edit2})
+        edit->setMaxLength(longestGroupName(1)); // the caller narrows it to the group's level
+    Edit3->setMaxLength(ColumnWidth("kcategory", "Zjm"));
     UpperCaseWhileTyping(Edit3);
     Edit3->installEventFilter(this);
     Label1->setBuddy(Edit1);

@@ -5,9 +5,6 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
-// Makes a line edit upper-case the ASCII letters as they are typed.
-void UpperCaseWhileTyping(QLineEdit* edit);
-
 // The name dialog of the group tree: a group name, an optional second name
 // (the new sub-group's, below its parent's), and the mnemonic. The caller sets
 // the title and the first label and reads the fields; the dialog checks nothing.
@@ -25,8 +22,8 @@ public:
     QLineEdit* Edit1 = nullptr;
     QLabel* Label2 = nullptr; // "下级分组名称"
     QLineEdit* Edit2 = nullptr;
-    QLabel* Label3 = nullptr; // "分组编码"
-    QLineEdit* Edit3 = nullptr; // mnemonic
+    QLabel* Label3 = nullptr;       // "分组编码"
+    QLineEdit* Edit3 = nullptr;     // mnemonic
     QPushButton* Button1 = nullptr; // "确定"
     QPushButton* Button2 = nullptr; // "取消"
 

@@ -1,7 +1,9 @@
 #include "contacts/ui/group_search_window.h"
 
 #include "contacts/group_edits.h"
-#include "contacts/ui/group_name_dialog.h"
+#include "platform/ui/help_key.h"
+#include "platform/ui/input_boxes.h"
+#include "store/column_widths.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -20,10 +22,12 @@ Tcatefindform::Tcatefindform(const QString& searchText, QWidget* owner) : QDialo
 {
     setObjectName(QStringLiteral("catefindform"));
     setWindowTitle(QStringLiteral("分组名称查询"));
+    InstallHelpKey(this, QStringLiteral("group_search"));
 
     auto* label = new QLabel(QStringLiteral("分组查询&L"), this);
     Edit1 = new QLineEdit(this);
     Edit1->setObjectName(QStringLiteral("Edit1"));
+    Edit1->setMaxLength(ColumnWidth("kcategory", "Zjm"));
     UpperCaseWhileTyping(Edit1);
     label->setBuddy(Edit1);
 

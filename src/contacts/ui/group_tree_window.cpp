@@ -7,7 +7,10 @@
 #include "contacts/ui/group_name_dialog.h"
 #include "contacts/ui/group_search_window.h"
 #include "platform/prompt.h"
+#include "platform/ui/help_key.h"
+#include "platform/ui/input_boxes.h"
 #include "platform/ui/modal_runner.h"
+#include "store/column_widths.h"
 #include "store/text_utils.h"
 
 #include <QGridLayout>
@@ -68,6 +71,7 @@ Tcatekmform::Tcatekmform(QWidget* owner) : QDialog(owner)
 {
     setObjectName(QStringLiteral("catekmform"));
     setWindowTitle(QStringLiteral("联系人分组管理"));
+    InstallHelpKey(this, QStringLiteral("group_tree"));
 
     auto* tabs = new QTabWidget(this);
     tabs->setObjectName(QStringLiteral("PageControl1"));
@@ -78,6 +82,7 @@ Tcatekmform::Tcatekmform(QWidget* owner) : QDialog(owner)
     Edit1 = new QLineEdit(page);
     Edit1->setObjectName(QStringLiteral("Edit1"));
     Edit1->setToolTip(QStringLiteral("按分组名称拼音码查询"));
+    Edit1->setMaxLength(ColumnWidth("kcategory", "Zjm"));
     UpperCaseWhileTyping(Edit1);
     searchLabel->setBuddy(Edit1);
     auto* searchNote = new QLabel(QStringLiteral("按回车键查询 "), page);
@@ -87,6 +92,8 @@ Tcatekmform::Tcatekmform(QWidget* owner) : QDialog(owner)
     GroupTree->setColumnCount(1);
     GroupTree->setHeaderLabels({QStringLiteral("联系人分组")});
     GroupTree->setSelectionMode(QAbstractItemView::SingleSelection);
+    // Latin and Chinese names make rows of one height.
+    GroupTree->setUniformRowHeights(true);
     GroupTree->header()->setSectionsClickable(true);
     GroupTree->setMinimumSize(260, 320);
 
@@ -252,6 +259,7 @@ void Tcatekmform::Button2Click()
         Tcateaddform dialog(this);
         dialog.setWindowTitle(title);
         dialog.Label1->setText(title);
+        dialog.Edit1->setMaxLength(longestGroupName(1));
         if (runModal(dialog) != QDialog::Accepted)
             return;
         const GroupRow row = addFirstGroup(dialog.Edit1->text(), dialog.Edit3->text());
@@ -267,6 +275,7 @@ void Tcatekmform::Button2Click()
     Tcateaddform dialog(this);
     dialog.setWindowTitle(title);
     dialog.Label1->setText(title);
+    dialog.Edit1->setMaxLength(longestGroupName(groupLevel(selected->data(0, CodeRole).toString())));
     if (runModal(dialog) != QDialog::Accepted)
         return;
     const GroupAddResult result =
@@ -275,7 +284,8 @@ void Tcatekmform::Button2Click()
         Prompt::current().information(QStringLiteral("该类别已存在"));
         return;
     }
-    SelectNode(InsertNode(selected->parent(), result.row.id, result.row.text, result.row.code, result.row.mnemonic));
+    SelectNode(
+        InsertNode(selected->parent(), result.row.id, result.row.text, result.row.code, result.row.mnemonic));
     GroupsChanged = true;
 }
 
@@ -292,6 +302,7 @@ void Tcatekmform::Button3Click()
     dialog.Edit1->setReadOnly(true);
     dialog.Edit1->setEnabled(false);
     dialog.ShowSubGroupName();
+    dialog.Edit2->setMaxLength(longestGroupName(groupLevel(selected->data(0, CodeRole).toString()) + 1));
     if (runModal(dialog) != QDialog::Accepted)
         return;
     const GroupAddResult result =
@@ -304,7 +315,8 @@ void Tcatekmform::Button3Click()
         Prompt::current().information(QStringLiteral("程序最多支持五级分类,不能在增加子类"));
         return;
     }
-    QTreeWidgetItem* item = InsertNode(selected, result.row.id, result.row.text, result.row.code, result.row.mnemonic);
+    QTreeWidgetItem* item =
+        InsertNode(selected, result.row.id, result.row.text, result.row.code, result.row.mnemonic);
     selected->setExpanded(true);
     SelectNode(item);
     GroupsChanged = true;
@@ -322,6 +334,7 @@ void Tcatekmform::Button4Click()
     Tcateaddform dialog(this);
     dialog.setWindowTitle(QStringLiteral("修改联系人分组"));
     dialog.Label1->setText(QStringLiteral("修改联系人分组"));
+    dialog.Edit1->setMaxLength(longestGroupName(groupLevel(selected->data(0, CodeRole).toString())));
     dialog.Edit1->setText(selected->text(0));
     dialog.Edit3->setText(selected->data(0, MnemonicRole).toString());
     if (runModal(dialog) != QDialog::Accepted)
@@ -350,12 +363,10 @@ void Tcatekmform::Button5Click()
         return;
     }
     if (selected->childCount() > 0) {
-        Prompt::current().information(
-            QStringLiteral("请先删除该主分组下的全部子分组，才能删除该联系人分组"));
+        Prompt::current().information(QStringLiteral("请先删除该主分组下的全部子分组，才能删除该联系人分组"));
         return;
     }
-    if (!Prompt::current().question(
-            QStringLiteral("删除该分组，将需要重新对分组下的联系人分组，要继续吗?")))
+    if (!Prompt::current().question(QStringLiteral("删除该分组，将需要重新对分组下的联系人分组，要继续吗?")))
         return;
     GroupsChanged = true;
     deleteGroup(selected->data(0, IdRole).toLongLong(), SelectedGroupPath());

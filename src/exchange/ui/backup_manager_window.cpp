@@ -2,6 +2,7 @@
 
 #include "exchange/backup.h"
 #include "platform/prompt.h"
+#include "platform/ui/help_key.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -13,6 +14,7 @@ TbackglForm::TbackglForm(QWidget* owner) : QDialog(owner)
 {
     setObjectName(QStringLiteral("backglForm"));
     setWindowTitle(QStringLiteral("备份文件管理"));
+    InstallHelpKey(this, QStringLiteral("backup_manager"));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
 
     auto* label = new QLabel(QStringLiteral("当前备份路径下的备份文件"), this);
@@ -20,6 +22,7 @@ TbackglForm::TbackglForm(QWidget* owner) : QDialog(owner)
     ListBox1 = new QListWidget(this);
     ListBox1->setObjectName(QStringLiteral("ListBox1"));
     ListBox1->addItems(ListBackups());
+    label->setBuddy(ListBox1);
     Button1 = new QPushButton(QStringLiteral("删除备份"), this);
     Button1->setObjectName(QStringLiteral("Button1"));
     Button2 = new QPushButton(QStringLiteral("全部删除"), this);

@@ -4,6 +4,7 @@
 #include "exchange/ui/backup_manager_window.h"
 #include "platform/app_error.h"
 #include "platform/prompt.h"
+#include "platform/ui/help_key.h"
 #include "platform/ui/modal_runner.h"
 
 #include <QDir>
@@ -25,6 +26,7 @@ Tbackform::Tbackform(QWidget* owner) : QDialog(owner)
 {
     setObjectName(QStringLiteral("backform"));
     setWindowTitle(QStringLiteral("通讯录备份与恢复"));
+    InstallHelpKey(this, QStringLiteral("backup"));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
 
     Button1 =

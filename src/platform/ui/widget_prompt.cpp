@@ -2,7 +2,9 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QMessageBox>
+#include <QTreeView>
 
 namespace {
 // Right after a dialog closes the window manager may not have handed the
@@ -56,21 +58,38 @@ QString WidgetPrompt::qtFilter(const QString& filter)
     return out.join(QStringLiteral(";;"));
 }
 
+std::unique_ptr<QFileDialog> WidgetPrompt::makeFileDialog(const FileDialogRequest& r, QFileDialog::AcceptMode mode,
+                                                          QWidget* parent)
+{
+    auto dialog = std::make_unique<QFileDialog>(parent, r.title, r.directory, qtFilter(r.filter));
+    // Qt's own dialog speaks the program's Chinese whatever the desktop's
+    // language, and it can be told to show whole file names.
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
+    dialog->setAcceptMode(mode);
+    if (mode == QFileDialog::AcceptOpen)
+        dialog->setFileMode(QFileDialog::ExistingFile);
+    dialog->setDefaultSuffix(QString(r.defaultSuffix).remove(QStringLiteral("*.")));
+    if (!r.fileName.isEmpty())
+        dialog->selectFile(r.fileName);
+    dialog->resize(760, 460);
+    // Backup names are long (zaveve2026年12月14日备份.mdb) and differ only at the
+    // end: the name column widens to the longest name of the folder shown.
+    if (auto* list = dialog->findChild<QTreeView*>(QStringLiteral("treeView"))) {
+        if (auto* files = qobject_cast<QFileSystemModel*>(list->model()))
+            QObject::connect(files, &QFileSystemModel::directoryLoaded, list,
+                             [list] { list->resizeColumnToContents(0); });
+    }
+    return dialog;
+}
+
 QString WidgetPrompt::openFile(const FileDialogRequest& r)
 {
-    QFileDialog dialog(owner(), r.title, r.directory, qtFilter(r.filter));
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setDefaultSuffix(QString(r.defaultSuffix).remove(QStringLiteral("*.")));
-    return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
+    const auto dialog = makeFileDialog(r, QFileDialog::AcceptOpen, owner());
+    return dialog->exec() == QDialog::Accepted ? dialog->selectedFiles().value(0) : QString();
 }
 
 QString WidgetPrompt::saveFile(const FileDialogRequest& r)
 {
-    QFileDialog dialog(owner(), r.title, r.directory, qtFilter(r.filter));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setDefaultSuffix(QString(r.defaultSuffix).remove(QStringLiteral("*.")));
-    if (!r.fileName.isEmpty())
-        dialog.selectFile(r.fileName);
-    return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
+    const auto dialog = makeFileDialog(r, QFileDialog::AcceptSave, owner());
+    return dialog->exec() == QDialog::Accepted ? dialog->selectedFiles().value(0) : QString();
 }

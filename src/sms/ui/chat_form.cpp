@@ -1,5 +1,7 @@
 #include "sms/ui/chat_form.h"
 
+#include "platform/ui/help_key.h"
+
 #include <QLabel>
 #include <QProgressBar>
 #include <QVBoxLayout>
@@ -10,6 +12,7 @@ TChatForm::TChatForm(QWidget* owner, GatewayEndpoint endpoint, ExchangeLimits li
 {
     setObjectName(QStringLiteral("TChatForm"));
     setWindowTitle(QStringLiteral("电信服务器连接中...."));
+    InstallHelpKey(this, QStringLiteral("gateway_status"));
     // Shown without exec(), yet the other windows must stay locked while it waits.
     setWindowModality(Qt::ApplicationModal);
 

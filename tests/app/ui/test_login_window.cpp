@@ -267,6 +267,34 @@ private Q_SLOTS:
         QCOMPARE(box->text(), QStringLiteral("AB1"));
     }
 
+    // Passwords show as stars, and a password's cipher (2 + 2 characters per
+    // GBK byte) must fit kemploee.ksmzpass (50): 24 bytes at most.
+    void passwordBoxesShowStarsAndKeepTheCipherInItsColumn()
+    {
+        TestEnvironment env;
+        OperatorTable::addOperator(Admin, QString());
+        LoginFixture f(env);
+        f.start();
+        QTest::keyClicks(&f.password(), QStringLiteral("ab1"));
+        QCOMPARE(f.password().displayText(), QStringLiteral("***"));
+
+        f.runner.once<Txgmmform>([&](Txgmmform& d) {
+            QLineEdit* fresh = Child<QLineEdit>(d, "Edit3");
+            QTest::keyClicks(fresh, QString(30, u'a'));
+            QCOMPARE(fresh->text(), QString(24, u'A'));
+            QCOMPARE(fresh->displayText(), QString(24, u'*'));
+            fresh->clear();
+            for (int i = 0; i < 13; ++i)
+                fresh->insert(QStringLiteral("汉")); // two bytes each
+            QCOMPARE(fresh->text(), QString(12, u'汉'));
+            Child<QLineEdit>(d, "Edit4")->setText(fresh->text());
+            Child<QPushButton>(d, "Button1")->click();
+        });
+        f.window.Button3Click();
+        QCOMPARE(DecryptContent(*OperatorTable::storedPassword(Admin)), QString(12, u'汉'));
+        QCOMPARE(OperatorTable::storedPassword(Admin)->size(), 50);
+    }
+
     void updaterRunningEndsTheStart()
     {
         TestEnvironment env;
@@ -336,13 +364,17 @@ private Q_SLOTS:
         TestEnvironment env;
         LoginFixture f(env);
         f.start();
+        f.window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&f.window));
         QTest::keyClick(&f.password(), Qt::Key_F1);
-        QCOMPARE(env.desktop.openedFiles, QStringList{env.programFile(QStringLiteral("qinghe.chm"))});
+        QCOMPARE(env.desktop.openedUrls.size(), 1);
+        QVERIFY(env.desktop.openedUrls.first().endsWith(QStringLiteral("/help/login.html")));
         env.desktop.openerPresent = false;
         QTest::keyClick(&f.password(), Qt::Key_F1);
         QCOMPARE(env.prompt.shown.size(), 1);
         QCOMPARE(env.prompt.shown[0].kind, ScriptedPrompt::Kind::Error);
 
+        env.desktop.openedUrls.clear();
         Q_EMIT Child<QLabel>(f.window, "Label7")->linkActivated(QString::fromUtf8(BuildSettings::VendorUrl));
         QCOMPARE(env.desktop.openedUrls, QStringList{QString::fromUtf8(BuildSettings::VendorUrl)});
 

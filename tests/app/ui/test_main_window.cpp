@@ -1,15 +1,19 @@
 #include "app/settings.h"
 #include "app/ui/main_window.h"
 #include "contacts/contact_list_model.h"
+#include "contacts/group_edits.h"
 #include "contacts/ui/contact_editor.h"
 #include "contacts/ui/group_tree_window.h"
 #include "exchange/ui/backup_window.h"
 #include "platform/end_process.h"
 #include "platform/process_list.h"
 #include "session/session_state.h"
+#include "sms/ui/number_history_window.h"
+#include "sms/ui/sms_history_window.h"
 #include "store/contact_table.h"
 #include "store/database.h"
 #include "store/ole_date.h"
+#include "store/sent_message_record.h"
 #include "support/test_environment.h"
 #include "support/ui/test_modal_runner.h"
 #include "support/ui/widget_lookup.h"
@@ -25,6 +29,7 @@
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTableView>
+#include <QTableWidget>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -86,6 +91,15 @@ QColor textColour(QLineEdit* box)
     return box->palette().color(QPalette::Text);
 }
 
+bool drawsSomething(const QImage& image)
+{
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qAlpha(image.pixel(x, y)) > 0)
+                return true;
+    return false;
+}
+
 const QString AccountQuestion = QStringLiteral(
     "你使用当前程序未完成青禾短信账户的申请与配置\r申请短信账户后才能发送短信，并可将通讯录上传网络服务器\r"
     "需要系统引导你进入短信账户配置模块吗?");
@@ -105,15 +119,20 @@ private Q_SLOTS:
     void toolbarCaptionsAndHints();
     void exitAsksFirst();
     void columnsFollowTheListWidth();
+    void narrowWindowWrapsTheToolbar();
+    void treeRowsAreEquallyTall();
     void damagedDataFileEndsTheProgram();
     void addLandsInTheViewedGroup();
     void editAndDeleteRefreshTheList();
     void editingKeepsTheFilterAndTheCurrentRow();
     void rowsArriveBehindAProgressMark();
     void groupManagerResultsRefresh();
+    void changedGroupsKeepTheViewedGroup_data();
+    void changedGroupsKeepTheViewedGroup();
     void backupWithoutRestoreReloadsAndClears();
     void restoreClosesTheBook();
     void versionCheckAsksTheLocalGateway();
+    void historyCommandsOpenTheirWindows();
 };
 
 void TestMainWindow::creationFillsTitleTreeAndCategories()
@@ -333,9 +352,10 @@ void TestMainWindow::toolbarCaptionsAndHints()
         QCOMPARE(button->toolTip(), QString::fromUtf16(e.hint));
         QCOMPARE(button->isVisible(), e.shown);
         QVERIFY2(!button->autoDefault(), e.name);
+        // An icon beside the caption, drawn from the icons compiled into the program.
+        QVERIFY2(drawsSomething(button->icon().pixmap(22).toImage()), e.name);
     }
-    for (const char* later :
-         {"Button6", "Button7", "Button10", "Button11", "Button15", "Button16", "Button17", "Button19"})
+    for (const char* later : {"Button7", "Button10", "Button15", "Button16", "Button17", "Button19"})
         QVERIFY2(!Child<QPushButton>(window, later)->isEnabled(), later);
     QVERIFY(Child<QPushButton>(window, "Button1")->isEnabled());
     QTest::mouseClick(Child<QLabel>(window, "Label21"), Qt::LeftButton);
@@ -345,7 +365,8 @@ void TestMainWindow::toolbarCaptionsAndHints()
     QVERIFY(QTest::qWaitForWindowActive(&window));
     Child<QLineEdit>(window, "Edit3")->setFocus();
     QTest::keyClick(Child<QLineEdit>(window, "Edit3"), Qt::Key_F1);
-    QCOMPARE(env.desktop.openedFiles, QStringList{env.programFile(QStringLiteral("qinghe.chm"))});
+    QCOMPARE(env.desktop.openedUrls.size(), 2);
+    QVERIFY(env.desktop.openedUrls.last().endsWith(QStringLiteral("/help/main_window.html")));
 }
 
 void TestMainWindow::exitAsksFirst()
@@ -388,6 +409,50 @@ void TestMainWindow::columnsFollowTheListWidth()
     QCOMPARE(list->columnWidth(ContactListModel::TelColumn), telBefore);
     QVERIFY(list->isColumnHidden(ContactListModel::QqColumn));
     QVERIFY(!list->isColumnHidden(ContactListModel::BirthdayColumn));
+}
+
+// On a small screen every toolbar button stays whole and apart: the row wraps.
+void TestMainWindow::narrowWindowWrapsTheToolbar()
+{
+    BookEnvironment env;
+    Tsms_lxrForm window(nullptr);
+    window.resize(800, 500);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QCOMPARE(window.size(), QSize(800, 500));
+    QList<QWidget*> tools;
+    for (QWidget* w : Child<QWidget>(window, "Toolbar")->findChildren<QWidget*>())
+        if (w->isVisible())
+            tools << w;
+    QVERIFY(tools.size() >= 13);
+    int rows = 0;
+    for (QWidget* a : tools) {
+        const QRect at(a->mapTo(&window, QPoint(0, 0)), a->size());
+        QVERIFY2(window.rect().contains(at), qPrintable(a->objectName()));
+        QVERIFY2(at.width() >= a->sizeHint().width() || a->sizeHint().width() > a->maximumWidth(),
+                 qPrintable(a->objectName()));
+        for (QWidget* b : tools)
+            QVERIFY2(a == b || !a->geometry().intersects(b->geometry()),
+                     qPrintable(a->objectName() + QStringLiteral(" / ") + b->objectName()));
+        if (a->x() == 0)
+            ++rows;
+    }
+    QVERIFY(rows >= 2);
+}
+
+// Latin names get the same row height as Chinese ones.
+void TestMainWindow::treeRowsAreEquallyTall()
+{
+    BookEnvironment env;
+    addGroup(QStringLiteral("001"), QStringLiteral("HUABEI"));
+    addGroup(QStringLiteral("002"), QStringLiteral("华北"));
+    Tsms_lxrForm window(nullptr);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    auto* tree = Child<QTreeWidget>(window, "GroupTree");
+    const int latin = tree->visualItemRect(entryNamed(tree, QStringLiteral("HUABEI"))).height();
+    QCOMPARE(tree->visualItemRect(entryNamed(tree, QStringLiteral("华北"))).height(), latin);
+    QCOMPARE(tree->visualItemRect(entryNamed(tree, QStringLiteral("所有联系人"))).height(), latin);
 }
 
 void TestMainWindow::damagedDataFileEndsTheProgram()
@@ -583,6 +648,68 @@ void TestMainWindow::groupManagerResultsRefresh()
     QCOMPARE(window.contactModel()->visibleCount(), 3);
 }
 
+void TestMainWindow::changedGroupsKeepTheViewedGroup_data()
+{
+    // What the group manager does to the groups while 华北 (or another entry) is viewed.
+    QTest::addColumn<QString>("viewed");
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QString>("current");
+    QTest::addColumn<QString>("groupPath");
+    QTest::addColumn<int>("shown");
+    // clang-format off
+    QTest::newRow("viewed group renamed") << "华北"       << "rename 华北"  << "东北"       << "客户\\东北\\" << 1;
+    QTest::newRow("parent renamed")       << "华北"       << "rename 客户"  << "华北"       << "顾客\\华北\\" << 1;
+    QTest::newRow("viewed group deleted") << "华北"       << "delete 华北"  << "所有联系人" << ""           << 3;
+    QTest::newRow("other group deleted")  << "华北"       << "delete 华北北" << "华北"       << "客户\\华北\\" << 1;
+    QTest::newRow("ungrouped stays")      << "未分组联系人" << "delete 华北"  << "未分组联系人" << "-1"         << 2;
+    // clang-format on
+}
+
+void TestMainWindow::changedGroupsKeepTheViewedGroup()
+{
+    QFETCH(QString, viewed);
+    QFETCH(QString, change);
+    QFETCH(QString, current);
+    QFETCH(QString, groupPath);
+    QFETCH(int, shown);
+    BookEnvironment env;
+    TestModalRunner runner;
+    fillBook(env);
+    Tsms_lxrForm window(nullptr);
+    auto* tree = Child<QTreeWidget>(window, "GroupTree");
+    tree->setCurrentItem(entryNamed(tree, viewed));
+
+    const QString action = change.section(u' ', 0, 0);
+    const QString group = change.section(u' ', 1);
+    runner.once<Tcatekmform>([&](Tcatekmform& d) {
+        const qint64 id =
+            QueryValue(QStringLiteral("SELECT id FROM kcategory WHERE TRIM(text) = ?"), {group}).toLongLong();
+        QVERIFY(d.FocusGroupNode(id));
+        const QString path = d.SelectedGroupPath();
+        if (action == QStringLiteral("rename")) {
+            const QString name = group == QStringLiteral("客户") ? QStringLiteral("顾客") : QStringLiteral("东北");
+            renameGroup(id, name, QString(), path, QString(path).replace(group, name));
+        } else {
+            deleteGroup(id, path);
+        }
+        d.GroupsChanged = true;
+    });
+    Child<QPushButton>(window, "Button12")->click();
+
+    QVERIFY(tree->currentItem());
+    QCOMPARE(tree->currentItem()->text(0), current);
+    QCOMPARE(window.contactFilter().groupPath(), groupPath);
+    QCOMPARE(window.contactModel()->visibleCount(), shown);
+    // A new contact lands in the group now viewed, never in one that is gone.
+    QString preset = QStringLiteral("?");
+    runner.once<TAdd_lxrform>([&](TAdd_lxrform& d) {
+        preset = d.findChild<QLineEdit*>(QStringLiteral("Edit6"))->text();
+        d.findChild<QPushButton*>(QStringLiteral("Button2"))->click();
+    });
+    Child<QPushButton>(window, "Button3")->click();
+    QCOMPARE(preset, groupPath == ContactFilter::UngroupedPath ? QString() : groupPath);
+}
+
 void TestMainWindow::backupWithoutRestoreReloadsAndClears()
 {
     BookEnvironment env;
@@ -662,6 +789,47 @@ void TestMainWindow::versionCheckAsksTheLocalGateway()
     qunsetenv("QINGHE_GATEWAY_PORT");
     gateway.kill();
     gateway.waitForFinished();
+}
+
+void TestMainWindow::historyCommandsOpenTheirWindows()
+{
+    BookEnvironment env;
+    TestModalRunner runner;
+    Session().OperatorName = QStringLiteral("管理员");
+    Contact c;
+    c.name = QStringLiteral("王五");
+    c.company = QStringLiteral("青禾公司");
+    c.mobile = QStringLiteral("13812345678");
+    ContactTable::insert(c);
+    SentMessageRecord sent;
+    sent.time = env.clock.now();
+    sent.operatorName = QStringLiteral("管理员");
+    sent.firstNumber = c.mobile;
+    sent.text = QStringLiteral("你好");
+    sent.recipients = {{c.mobile, c.name}};
+    RecordSentMessage(sent);
+    Tsms_lxrForm window(nullptr);
+    QVERIFY(Child<QPushButton>(window, "Button6")->isEnabled());
+    QVERIFY(Child<QPushButton>(window, "Button11")->isEnabled());
+
+    runner.once<TSMSForm>([](TSMSForm& history) { QCOMPARE(history.listModel()->shownCount(), 1); });
+    Child<QPushButton>(window, "Button11")->click();
+
+    // Without a current contact there is no number to look up.
+    Child<QPushButton>(window, "Button6")->click();
+    QCOMPARE(runner.ran, QStringList{QStringLiteral("TSMSForm")});
+
+    auto* list = Child<QTableView>(window, "ContactList");
+    list->setCurrentIndex(window.contactModel()->index(0, ContactListModel::NameColumn));
+    runner.once<TfshisinfoForm>([](TfshisinfoForm& history) {
+        QCOMPARE(history.Edit1->text(), QStringLiteral("13812345678"));
+        QCOMPARE(history.Edit2->text(), QStringLiteral("王五"));
+        QCOMPARE(history.Edit3->text(), QStringLiteral("青禾公司"));
+        QCOMPARE(history.dxDBGrid5->rowCount(), 1);
+    });
+    Child<QPushButton>(window, "Button6")->click();
+    QCOMPARE(runner.ran.last(), QStringLiteral("TfshisinfoForm"));
+    QVERIFY(runner.unhandled.isEmpty());
 }
 
 QTEST_MAIN(TestMainWindow)

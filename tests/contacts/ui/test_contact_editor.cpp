@@ -120,16 +120,88 @@ private Q_SLOTS:
         QCOMPARE(ContactTable::find(*id)->company, QStringLiteral("青禾公司"));
     }
 
-    void cancelStillRewritesLastEntry()
+    void birthdayReadsYearMonthDay()
+    {
+        TestEnvironment env;
+        TAdd_lxrform d;
+        auto* picker = d.findChild<QDateEdit*>(QStringLiteral("DateTimePicker1"));
+        picker->setDate(QDate(1980, 5, 7));
+        QCOMPARE(picker->text(), QStringLiteral("1980-05-07"));
+    }
+
+    // Whatever is typed or pasted, no box hands the data file more than its column holds.
+    void boxesTakeNoMoreThanTheirColumns()
     {
         TestEnvironment env;
         TestModalRunner runner;
+        runner.once<TAdd_lxrform>([](TAdd_lxrform& d) {
+            const QString tooLong(250, u'x');
+            for (const char* name :
+                 {"Edit1", "Edit3", "Ebm", "Ezw", "Edit7", "Efax", "Edit4", "Edit5", "Eqq", "Emsn", "Eemail"})
+                QTest::keyClicks(box(d, name), tooLong);
+            box(d, "Edit2")->insert(QString(60, u'1')); // pasted
+            QCOMPARE(box(d, "Edit2")->text().size(), 50);
+            box(d, "Edit2")->clear();
+            auto* memo = d.findChild<QPlainTextEdit*>(QStringLiteral("Memo1"));
+            memo->insertPlainText(QStringLiteral("甲乙"));
+            memo->moveCursor(QTextCursor::Start);
+            memo->insertPlainText(tooLong); // pasted before what was typed
+            QCOMPARE(memo->toPlainText(), QString(198, u'x') + QStringLiteral("甲乙"));
+            click(d, "Button1");
+        });
+        const std::optional<qint64> id = RunAddContact(nullptr, QString());
+        QVERIFY(id);
+        const Contact c = *ContactTable::find(*id);
+        // clang-format off
+        const std::pair<QString, int> stored[] = {
+            {c.name, 50}, {c.company, 60}, {c.department, 50}, {c.post, 50}, {c.tel, 50}, {c.fax, 50},
+            {c.address, 80}, {c.remark, 80}, {c.qq, 50}, {c.msn, 50}, {c.email, 50}, {c.other, 200}};
+        // clang-format on
+        for (const auto& [text, width] : stored)
+            QCOMPARE(text.size(), width);
+    }
+
+    // A deep group with long names can have a path longer than the column:
+    // the entry is refused rather than filed under a cut path of no group.
+    void groupPathLongerThanItsColumnIsRefused()
+    {
+        TestEnvironment env;
+        TestModalRunner runner;
+        const QString longPath = QString(25, u'甲') + u'\\' + QString(25, u'乙') + u'\\';
+        runner.once<TAdd_lxrform>([&](TAdd_lxrform& d) {
+            QCOMPARE(box(d, "Edit6")->text(), longPath);
+            box(d, "Edit1")->setText(QStringLiteral("张三"));
+            click(d, "Button1");
+            QCOMPARE(env.prompt.lastText(), GroupPathTooLongText);
+            QVERIFY(d.isVisible());
+            click(d, "Button2");
+        });
+        QVERIFY(!RunAddContact(nullptr, longPath));
+        QCOMPARE(ContactTable::count(), qint64(0));
+    }
+
+    // Escape is the keyboard's way to the same cancel.
+    void cancelStillRewritesLastEntry_data()
+    {
+        QTest::addColumn<bool>("escape");
+        QTest::newRow("取消&C") << false;
+        QTest::newRow("Escape") << true;
+    }
+    void cancelStillRewritesLastEntry()
+    {
+        QFETCH(bool, escape);
+        TestEnvironment env;
+        TestModalRunner runner;
         Settings::setLastEntry(QStringLiteral("Edit3"), QStringLiteral("旧公司"));
-        runner.on<TAdd_lxrform>([](TAdd_lxrform& d) {
+        runner.on<TAdd_lxrform>([escape](TAdd_lxrform& d) {
             box(d, "Edit1")->setText(QStringLiteral("张三"));
             box(d, "Ebm")->setText(QStringLiteral("销售部"));
             box(d, "Edit5")->setText(QStringLiteral("备注"));
-            click(d, "Button2");
+            if (escape)
+                QTest::keyClick(box(d, "Ebm"), Qt::Key_Escape);
+            else
+                click(d, "Button2");
+            QVERIFY(!d.isVisible());
         });
         QVERIFY(!RunAddContact(nullptr, QStringLiteral("A\\")));
         QCOMPARE(ContactTable::count(), qint64(0));

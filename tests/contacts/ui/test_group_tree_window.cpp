@@ -101,6 +101,49 @@ class TestGroupTreeWindow : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    // The stored name carries a space per level below the top and shares the
+    // 20 characters of kcategory.text with it: a name typed at full length
+    // fits whatever the level.
+    void namesFitTheirColumnAtEveryLevel()
+    {
+        TestEnvironment env;
+        TestModalRunner runner;
+        InsertGroup(QStringLiteral("甲"), QStringLiteral("001"));
+        InsertGroup(QStringLiteral("  丙"), QStringLiteral("001001001"));
+        InsertGroup(QStringLiteral(" 乙"), QStringLiteral("001001"));
+        Tcatekmform window;
+        const auto typeLong = [&runner] {
+            runner.once<Tcateaddform>([](Tcateaddform& dialog) {
+                QLineEdit* field = dialog.Edit2->isVisibleTo(&dialog) ? dialog.Edit2 : dialog.Edit1;
+                field->selectAll();
+                QTest::keyClicks(field, QString(30, u'x'));
+                QTest::keyClicks(dialog.Edit3, QString(30, u'y'));
+                dialog.Button1->click();
+            });
+        };
+        window.GroupTree->expandAll();
+        Select(window, QStringLiteral("乙"));
+        typeLong();
+        window.Button2->click(); // beside 乙, level 2
+        Select(window, QStringLiteral("丙"));
+        typeLong();
+        window.Button3->click(); // under 丙, level 4
+        Select(window, QStringLiteral("甲"));
+        typeLong();
+        window.Button4->click(); // renames the top group
+        QSqlQuery rows = RunQuery(QStringLiteral("SELECT text, Zjm, Zid FROM kcategory"));
+        int checked = 0;
+        while (rows.next()) {
+            QVERIFY2(rows.value(0).toString().size() <= 20, qPrintable(rows.value(0).toString()));
+            QVERIFY(rows.value(1).toString().size() <= 20);
+            if (rows.value(0).toString().contains(u'X')) {
+                QCOMPARE(rows.value(0).toString().size(), 20); // as long as the column allows
+                ++checked;
+            }
+        }
+        QCOMPARE(checked, 3);
+    }
+
     void managerAddsRenamesAndDeletes()
     {
         TestEnvironment env;

@@ -1,0 +1,22 @@
+#include "platform/ui/help_key.h"
+
+#include "platform/app_error.h"
+#include "platform/help.h"
+#include "platform/prompt.h"
+
+#include <QShortcut>
+#include <QWidget>
+
+void InstallHelpKey(QWidget* window, const QString& page)
+{
+    auto* key = new QShortcut(QKeySequence(Qt::Key_F1), window);
+    key->setObjectName(QStringLiteral("HelpKey"));
+    key->setContext(Qt::WindowShortcut);
+    QObject::connect(key, &QShortcut::activated, window, [page] {
+        try {
+            ShowHelp(page);
+        } catch (const AppError& e) {
+            Prompt::current().error(e.text());
+        }
+    });
+}

@@ -1,0 +1,34 @@
+#pragma once
+#include <QString>
+
+class QDateEdit;
+class QGridLayout;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QWidget;
+
+// What every window's input boxes share: how they are tied to their labels,
+// how long a text they take, how they show what is typed.
+
+// A label for the box, its buddy: a screen reader names the box after it and
+// the label's mnemonic (the letter after '&') puts the focus into the box.
+QLabel* MakeBoxLabel(const QString& text, QWidget* box, QWidget* parent);
+// The label in the given column of the grid row and the box right of it.
+QLabel* AddLabelledRow(QGridLayout* grid, int row, const QString& text, QWidget* box, int column = 0);
+// For a box that no label stands beside: a screen reader reads this name.
+void NameBox(QWidget* box, const QString& labelText);
+
+// ASCII letters turn to capitals as they are typed (and as text is put in).
+void UpperCaseWhileTyping(QLineEdit* box);
+
+// Typed characters show as '*'. The box takes at most maxGbkBytes bytes of
+// the system's code page, the measure by which a password's cipher grows.
+void MakePasswordBox(QLineEdit* box, int maxGbkBytes);
+
+// A box of several lines that takes at most maxLength characters, typed or pasted.
+void LimitLength(QPlainTextEdit* box, int maxLength);
+
+// Dates read year-month-day (2026-12-14), the calendar in Chinese.
+void UseChineseDates(QDateEdit* picker);
+inline const QString ChineseDateFormat = QStringLiteral("yyyy-MM-dd");

@@ -1,0 +1,105 @@
+#include "sms/ui/number_history_window.h"
+
+#include "platform/ui/help_key.h"
+#include "session/session_state.h"
+#include "platform/ui/modal_runner.h"
+#include "sms/sms_history.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include <tuple>
+
+TfshisinfoForm::TfshisinfoForm(QWidget* owner) : QDialog(owner), m_operatorName(Session().OperatorName)
+{
+    setObjectName(QStringLiteral("fshisinfoForm"));
+    InstallHelpKey(this, QStringLiteral("number_history"));
+    setWindowTitle(QStringLiteral("短信发送历史记录 注意你只能查询你本人发送的短信记录及设置成公开信息的短信。"));
+
+    auto* boxes = new QGridLayout;
+    const auto addBox = [&](const QString& name, const QString& caption, int column) {
+        auto* label = new QLabel(caption, this);
+        auto* box = new QLineEdit(this);
+        box->setObjectName(name);
+        box->setEnabled(false);
+        label->setBuddy(box);
+        boxes->addWidget(label, 0, column * 2);
+        boxes->addWidget(box, 0, column * 2 + 1);
+        return std::pair{label, box};
+    };
+    std::tie(Label1, Edit1) = addBox(QStringLiteral("Edit1"), QStringLiteral("手机号"), 0);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Edit2 = addBox(QStringLiteral("Edit2"), QStringLiteral("联系人"), 1).second;
+    Edit3 = addBox(QStringLiteral("Edit3"), QStringLiteral("公司"), 2).second;
+    boxes->setColumnStretch(5, 1);
+
+    Label4 = new QLabel(QStringLiteral("短信信息已加密请放心使用"), this);
+    Label4->setObjectName(QStringLiteral("Label4"));
+
+    dxDBGrid5 = new QTableWidget(0, 2, this);
+    dxDBGrid5->setObjectName(QStringLiteral("dxDBGrid5"));
+    dxDBGrid5->setHorizontalHeaderLabels({QStringLiteral("日期"), QStringLiteral("内容")});
+    dxDBGrid5->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    dxDBGrid5->setSelectionBehavior(QAbstractItemView::SelectRows);
+    dxDBGrid5->setSelectionMode(QAbstractItemView::SingleSelection);
+    dxDBGrid5->verticalHeader()->hide();
+    dxDBGrid5->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+    dxDBGrid5->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
+    dxDBGrid5->setColumnWidth(0, 150);
+    dxDBGrid5->setMinimumSize(560, 280);
+
+    Button1 = new QPushButton(QStringLiteral("退出"), this);
+    Button1->setObjectName(QStringLiteral("Button1"));
+    auto* bottom = new QHBoxLayout;
+    bottom->addWidget(Label4, 1);
+    bottom->addWidget(Button1);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(boxes);
+    layout->addWidget(dxDBGrid5, 1);
+    layout->addLayout(bottom);
+    connect(Button1, &QPushButton::clicked, this, &QDialog::accept);
+    dxDBGrid5->setFocus();
+}
+
+void TfshisinfoForm::ShowNumberHistory(const QString& number)
+{
+    const std::vector<NumberHistoryRow> rows = LoadNumberHistory(number, m_operatorName);
+    dxDBGrid5->setRowCount(0);
+    dxDBGrid5->setRowCount(int(rows.size()));
+    for (int i = 0; i < int(rows.size()); ++i) {
+        const NumberHistoryRow& row = rows[size_t(i)];
+        dxDBGrid5->setItem(i, 0, new QTableWidgetItem(HistoryTimeText(row.time)));
+        auto* text = new QTableWidgetItem(OneLineText(row.text));
+        text->setToolTip(MultiLineText(row.text));
+        dxDBGrid5->setItem(i, 1, text);
+    }
+    if (!rows.empty())
+        dxDBGrid5->setCurrentCell(0, 0);
+}
+
+void TfshisinfoForm::useEmailWording()
+{
+    setWindowTitle(QStringLiteral("邮件发送历史记录"));
+    Label1->setText(QStringLiteral("邮箱号"));
+    Label4->setText(QStringLiteral("信息已加密请放心使用"));
+}
+
+void OpenNumberHistory(QWidget* owner, const QString& number, const QString& name, const QString& company,
+                       bool emailWording)
+{
+    TfshisinfoForm history(owner);
+    if (emailWording)
+        history.useEmailWording();
+    history.Edit1->setText(number);
+    history.Edit2->setText(name);
+    history.Edit3->setText(company);
+    history.ShowNumberHistory(number);
+    runModal(history);
+}

@@ -1,0 +1,127 @@
+#include "sms/ui/sms_detail_window.h"
+
+#include "platform/ui/help_key.h"
+#include "platform/prompt.h"
+#include "sms/history_list_model.h"
+#include "sms/sms_history.h"
+#include "sms/ui/number_history_window.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace {
+enum RecipientColumn { NameColumn, NumberColumn };
+}
+
+Tsms_detailForm::Tsms_detailForm(QWidget* owner) : QDialog(owner)
+{
+    setObjectName(QStringLiteral("sms_detailForm"));
+    InstallHelpKey(this, QStringLiteral("sms_detail"));
+    setWindowTitle(QStringLiteral("短信发送明细"));
+
+    auto* boxes = new QGridLayout;
+    const auto addBox = [&](const QString& name, const QString& caption, int column) {
+        auto* label = new QLabel(caption, this);
+        auto* box = new QLineEdit(this);
+        box->setObjectName(name);
+        box->setReadOnly(true);
+        label->setBuddy(box);
+        boxes->addWidget(label, 0, column * 2);
+        boxes->addWidget(box, 0, column * 2 + 1);
+        return box;
+    };
+    Edit1 = addBox(QStringLiteral("Edit1"), QStringLiteral("发送日期"), 0);
+    Edit2 = addBox(QStringLiteral("Edit2"), QStringLiteral("发送人"), 1);
+    Edit3 = addBox(QStringLiteral("Edit3"), QStringLiteral("群发数"), 2);
+    boxes->setColumnStretch(1, 2);
+    boxes->setColumnStretch(3, 1);
+
+    auto* textLabel = new QLabel(QStringLiteral("发送内容"), this);
+    Memo1 = new QPlainTextEdit(this);
+    Memo1->setObjectName(QStringLiteral("Memo1"));
+    Memo1->setReadOnly(true);
+    Memo1->setMaximumHeight(5 * fontMetrics().height() + 12);
+    textLabel->setBuddy(Memo1);
+
+    auto* toLabel = new QLabel(QStringLiteral("发送到："), this);
+    DBGrid1 = new QTableWidget(0, 2, this);
+    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    DBGrid1->setHorizontalHeaderLabels({QStringLiteral("短信接收人"), QStringLiteral("手机号码")});
+    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
+    DBGrid1->verticalHeader()->hide();
+    DBGrid1->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+    DBGrid1->horizontalHeader()->setSectionResizeMode(NameColumn, QHeaderView::Stretch);
+    DBGrid1->setColumnWidth(NumberColumn, 160);
+    DBGrid1->setMinimumSize(480, 200);
+    toLabel->setBuddy(DBGrid1);
+
+    Button1 = new QPushButton(QStringLiteral("退出"), this);
+    Button1->setObjectName(QStringLiteral("Button1"));
+    Button2 = new QPushButton(QStringLiteral("历史发送"), this);
+    Button2->setObjectName(QStringLiteral("Button2"));
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(Button2);
+    buttons->addWidget(Button1);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(boxes);
+    layout->addWidget(textLabel);
+    layout->addWidget(Memo1);
+    layout->addWidget(toLabel);
+    layout->addWidget(DBGrid1, 1);
+    layout->addLayout(buttons);
+
+    connect(Button1, &QPushButton::clicked, this, &QDialog::accept);
+    connect(Button2, &QPushButton::clicked, this, &Tsms_detailForm::Button2Click);
+    connect(DBGrid1, &QTableWidget::cellDoubleClicked, this, &Tsms_detailForm::Button2Click);
+    DBGrid1->setFocus();
+}
+
+void Tsms_detailForm::useEmailWording()
+{
+    setWindowTitle(QStringLiteral("邮件发送明细"));
+    DBGrid1->setHorizontalHeaderLabels({QStringLiteral("邮件接收人"), QStringLiteral("邮箱地址")});
+    EmailMode = true;
+}
+
+void Tsms_detailForm::showHeader(const HistoryRow& row)
+{
+    Edit2->setText(row.operatorName);
+    Edit1->setText(HistoryTimeText(row.time()));
+    Edit3->setText(QString::number(row.recipientCount));
+    Memo1->setPlainText(MultiLineText(row.text));
+}
+
+void Tsms_detailForm::ShowRecipients(qint64 headerKey)
+{
+    const std::vector<MessageRecipient> rows = LoadRecipients(headerKey);
+    DBGrid1->setRowCount(0);
+    DBGrid1->setRowCount(int(rows.size()));
+    for (int i = 0; i < int(rows.size()); ++i) {
+        DBGrid1->setItem(i, NameColumn, new QTableWidgetItem(rows[size_t(i)].name));
+        DBGrid1->setItem(i, NumberColumn, new QTableWidgetItem(rows[size_t(i)].number));
+    }
+    if (!rows.empty())
+        DBGrid1->setCurrentCell(0, NameColumn);
+}
+
+void Tsms_detailForm::Button2Click()
+{
+    const int row = DBGrid1->currentRow();
+    if (row < 0 || !DBGrid1->item(row, NumberColumn)) {
+        Prompt::current().information(QStringLiteral("该联系人无历史短信记录"));
+        return;
+    }
+    OpenNumberHistory(this, DBGrid1->item(row, NumberColumn)->text(), QString(),
+                      DBGrid1->item(row, NameColumn)->text(), EmailMode);
+}

@@ -1,0 +1,68 @@
+#include "store/message_recipient_table.h"
+
+#include "store/database.h"
+
+#include <QSqlQuery>
+
+namespace MessageRecipientTable {
+namespace {
+const QStringList Columns = {QStringLiteral("auto"),
+                             QStringLiteral("ID"),
+                             QStringLiteral("MAIN_ID"),
+                             QStringLiteral("RECEIVE_NUMBER"),
+                             QStringLiteral("RECEIVE_USERNAME"),
+                             QStringLiteral("MESSAGE"),
+                             QStringLiteral("RECEIVE_UNIT_ID")};
+const QStringList WrittenColumns = Columns.mid(1);
+
+// Texts are written empty, never NULL, as every sender has written them.
+QString text(const QString& s)
+{
+    return s.isNull() ? QStringLiteral("") : s;
+}
+} // namespace
+
+QString selectColumns()
+{
+    return Columns.join(QStringLiteral(", "));
+}
+
+MessageRecipient readRecipient(const QSqlQuery& q, int f)
+{
+    MessageRecipient r;
+    r.rowId = q.value(f + 0).toLongLong();
+    r.messageKey = q.value(f + 1).toLongLong();
+    r.mainId = q.value(f + 2).toLongLong();
+    r.number = q.value(f + 3).toString();
+    r.name = q.value(f + 4).toString();
+    r.message = q.value(f + 5).toString();
+    r.unitId = q.value(f + 6).toString();
+    return r;
+}
+
+void insertAll(const std::vector<MessageRecipient>& recipients)
+{
+    const QString marks = QStringLiteral("?, ").repeated(WrittenColumns.size() - 1) + u'?';
+    QSqlQuery q = PrepareQuery(QStringLiteral("INSERT INTO KSMS_C (") + WrittenColumns.join(QStringLiteral(", ")) +
+                               QStringLiteral(") VALUES (") + marks + u')');
+    for (const MessageRecipient& r : recipients) {
+        const QVariantList values = {r.messageKey, r.mainId,        text(r.number),
+                                     text(r.name), text(r.message), text(r.unitId)};
+        for (int i = 0; i < values.size(); ++i)
+            q.bindValue(i, values.at(i));
+        ExecQuery(q);
+    }
+}
+
+std::vector<MessageRecipient> ofMessage(qint64 messageKey)
+{
+    QSqlQuery q = RunQuery(QStringLiteral("SELECT ") + selectColumns() +
+                               QStringLiteral(" FROM KSMS_C WHERE MAIN_ID = ? ORDER BY auto"),
+                           {messageKey});
+    std::vector<MessageRecipient> rows;
+    while (q.next())
+        rows.push_back(readRecipient(q));
+    return rows;
+}
+
+} // namespace MessageRecipientTable

@@ -1,0 +1,28 @@
+#pragma once
+#include <QDateTime>
+#include <QString>
+
+#include <vector>
+
+// One sending as the SMS and e-mail composers record it, once the gateway or
+// the mail server has accepted it.
+struct SentMessageRecord {
+    QDateTime time;
+    QString operatorName;
+    QString firstNumber; // rcv_number: the typed number, or the first list row's
+    QString firstName;   // rcv_name
+    QString text;        // plain; stored enciphered
+    struct Recipient {
+        QString number;
+        QString name;
+    };
+    std::vector<Recipient> recipients;
+    // SMS: the first contact with each recipient's number gets the day of
+    // sending as its last SMS date. E-mails stamp nothing.
+    bool stampContacts = false;
+};
+
+// Writes the header, its recipient rows (ID and MAIN_ID both the header's key)
+// and the contacts' stamps in one transaction: all of it or, on a failure
+// (DataError), none of it. Returns the header's key.
+qint64 RecordSentMessage(const SentMessageRecord& record);

@@ -1,0 +1,210 @@
+// Rules every window of the program keeps. A new window adds one row to
+// Windows() below and is held to them from then on.
+#include "session/session_state.h"
+#include "app/settings.h"
+#include "app/ui/change_password_dialog.h"
+#include "app/ui/login_window.h"
+#include "app/ui/main_window.h"
+#include "contacts/ui/contact_editor.h"
+#include "contacts/ui/group_move_dialog.h"
+#include "contacts/ui/group_name_dialog.h"
+#include "contacts/ui/group_search_window.h"
+#include "contacts/ui/group_tree_window.h"
+#include "exchange/ui/backup_manager_window.h"
+#include "exchange/ui/backup_window.h"
+#include "platform/help.h"
+#include "session/ui/date_pick_dialog.h"
+#include "session/ui/date_range_dialog.h"
+#include "sms/ui/chat_form.h"
+#include "sms/ui/number_history_window.h"
+#include "sms/ui/sms_detail_window.h"
+#include "sms/ui/sms_history_window.h"
+#include "support/test_environment.h"
+#include "support/test_files.h"
+
+#include <QAbstractSpinBox>
+#include <QAccessible>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QRegularExpression>
+#include <QTabWidget>
+#include <QTest>
+#include <QTextEdit>
+#include <QUrl>
+
+#include <functional>
+#include <memory>
+
+namespace {
+struct WindowEntry {
+    const char* name;
+    const char* helpPage; // the page of the manual F1 opens
+    std::function<std::unique_ptr<QWidget>()> make;
+};
+
+template <typename Window, typename... Args> std::function<std::unique_ptr<QWidget>()> make(Args... args)
+{
+    return [=] { return std::unique_ptr<QWidget>(new Window(args...)); };
+}
+
+const std::vector<WindowEntry>& Windows()
+{
+    static const std::vector<WindowEntry> windows = {
+        {"login", "login", make<Tloginform>()},
+        {"change password", "change_password", make<Txgmmform>(QStringLiteral("超级用户"), QString())},
+        {"contact book", "main_window", make<Tsms_lxrForm>(nullptr)},
+        {"contact editor", "contact_editor", make<TAdd_lxrform>()},
+        {"group tree", "group_tree", make<Tcatekmform>()},
+        {"group name", "group_name", make<Tcateaddform>()},
+        {"sub-group name", "group_name",
+         [] {
+             auto dialog = std::make_unique<Tcateaddform>();
+             dialog->ShowSubGroupName();
+             return std::unique_ptr<QWidget>(std::move(dialog));
+         }},
+        {"group move", "group_move", make<Tcatemoveform>()},
+        {"group search", "group_search", make<Tcatefindform>(QString())},
+        {"backup", "backup", make<Tbackform>()},
+        {"backup manager", "backup_manager", make<TbackglForm>()},
+        {"gateway status", "gateway_status", make<TChatForm>()},
+        {"sms history", "sms_history", make<TSMSForm>()},
+        {"sms detail", "sms_detail", make<Tsms_detailForm>()},
+        {"number history", "number_history", make<TfshisinfoForm>()},
+        {"date range", "date_range", make<Ttjrqxzform>()},
+        {"date pick", "date_pick", make<Tdatepickform>()},
+    };
+    return windows;
+}
+
+// The book opens without questions and without asking any server.
+struct WindowEnvironment : TestEnvironment {
+    WindowEnvironment()
+    {
+        Session().GatewayAccount = QStringLiteral("8001");
+        Settings::setLastUpdateCheck(clock.today());
+    }
+};
+
+bool isInputBox(QWidget* w)
+{
+    return qobject_cast<QLineEdit*>(w) || qobject_cast<QPlainTextEdit*>(w) || qobject_cast<QTextEdit*>(w) ||
+           qobject_cast<QComboBox*>(w) || qobject_cast<QAbstractSpinBox*>(w);
+}
+
+// The line edit inside a date picker or a combo box is a part of that box.
+bool isPartOfAnotherBox(QWidget* w, QWidget* window)
+{
+    for (QWidget* up = w->parentWidget(); up && up != window; up = up->parentWidget())
+        if (isInputBox(up))
+            return true;
+    return false;
+}
+
+QString accessibleName(QWidget* box)
+{
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(box);
+    return face ? face->text(QAccessible::Name) : QString();
+}
+
+void addRows()
+{
+    QTest::addColumn<int>("window");
+    for (int i = 0; i < int(Windows().size()); ++i)
+        QTest::newRow(Windows()[size_t(i)].name) << i;
+}
+
+// The text a page shows, its tags dropped.
+QString pageText(const QString& page)
+{
+    return QString::fromUtf8(ReadFileBytes(Help::pageFile(page)))
+        .remove(QRegularExpression(QStringLiteral("<[^>]*>")));
+}
+} // namespace
+
+class TestEveryWindow : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    // A screen reader names each box after its label, and a label's mnemonic
+    // puts the focus into its box.
+    void everyInputBoxIsTiedToItsLabel_data() { addRows(); }
+    void everyInputBoxIsTiedToItsLabel()
+    {
+        QFETCH(int, window);
+        WindowEnvironment env;
+        std::unique_ptr<QWidget> w = Windows()[size_t(window)].make();
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        QList<QTabWidget*> tabs = w->findChildren<QTabWidget*>();
+        const int pages = tabs.isEmpty() ? 1 : tabs.first()->count();
+        for (int page = 0; page < pages; ++page) {
+            if (!tabs.isEmpty())
+                tabs.first()->setCurrentIndex(page);
+            for (QWidget* box : w->findChildren<QWidget*>()) {
+                if (!isInputBox(box) || !box->isVisibleTo(w.get()) || isPartOfAnotherBox(box, w.get()))
+                    continue;
+                const QString name = accessibleName(box);
+                QVERIFY2(!name.isEmpty(), qPrintable(QStringLiteral("%1 has no label").arg(box->objectName())));
+            }
+        }
+        for (QLabel* label : w->findChildren<QLabel*>()) {
+            const qsizetype amp = label->text().indexOf(u'&');
+            if (!label->buddy() || amp < 0 || amp + 1 >= label->text().size() || !label->isVisibleTo(w.get()))
+                continue;
+            w->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(w.get()));
+            const QChar letter = label->text().at(amp + 1).toUpper();
+            QTest::keyClick(w.get(), Qt::Key(letter.unicode()), Qt::AltModifier);
+            QCOMPARE(QApplication::focusWidget(), label->buddy());
+        }
+    }
+
+    // F1 anywhere in the window opens its own page of the manual, which the
+    // build delivered beside the program and which tells of that window.
+    void f1OpensTheWindowsPage_data() { addRows(); }
+    void f1OpensTheWindowsPage()
+    {
+        QFETCH(int, window);
+        WindowEnvironment env;
+        const WindowEntry& entry = Windows()[size_t(window)];
+        std::unique_ptr<QWidget> w = entry.make();
+        w->show();
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : w.get(), Qt::Key_F1);
+        const QString page = QString::fromLatin1(entry.helpPage);
+        QCOMPARE(env.desktop.openedUrls, QStringList{QUrl::fromLocalFile(Help::pageFile(page)).toString()});
+        QVERIFY2(QFileInfo::exists(Help::pageFile(page)), qPrintable(Help::pageFile(page)));
+        QString title = w->windowTitle().section(QStringLiteral("   "), 0, 0);
+        while (title.endsWith(u'.'))
+            title.chop(1);
+        QVERIFY2(pageText(page).contains(title), qPrintable(title));
+    }
+
+    // Every page is reached from the index, and every link leads to a page.
+    void manualHangsTogether()
+    {
+        const QDir manual(Help::folder());
+        const QRegularExpression link(QStringLiteral("href=\"([^\"#]+)"));
+        QStringList reached;
+        for (const QString& file : manual.entryList({QStringLiteral("*.html")})) {
+            const QString text = QString::fromUtf8(ReadFileBytes(manual.filePath(file)));
+            QVERIFY2(text.contains(QStringLiteral("<html lang=\"zh-CN\">")), qPrintable(file));
+            for (auto m = link.globalMatch(text); m.hasNext();) {
+                const QString target = m.next().captured(1);
+                QVERIFY2(manual.exists(target), qPrintable(file + QStringLiteral(" -> ") + target));
+                if (file == QStringLiteral("index.html"))
+                    reached << target;
+            }
+        }
+        for (const QString& file : manual.entryList({QStringLiteral("*.html")}))
+            QVERIFY2(file == QStringLiteral("index.html") || reached.contains(file), qPrintable(file));
+        for (const WindowEntry& entry : Windows())
+            QVERIFY(reached.contains(QString::fromLatin1(entry.helpPage) + QStringLiteral(".html")));
+    }
+};
+
+QTEST_MAIN(TestEveryWindow)
+#include "test_every_window.moc"

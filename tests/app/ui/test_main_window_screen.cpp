@@ -1,0 +1,58 @@
+#include "session/session_state.h"
+#include "app/settings.h"
+#include "app/ui/main_window.h"
+#include "contacts/contact_list_model.h"
+#include "support/test_environment.h"
+#include "support/ui/widget_lookup.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+
+// The contact book as it opens on the screen of an office PC, 1280x900.
+class TestMainWindowScreen : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void opensShowingEveryColumn()
+    {
+        QCOMPARE(QGuiApplication::primaryScreen()->size(), QSize(1280, 900));
+        TestEnvironment env;
+        Session().GatewayAccount = QStringLiteral("8001");
+        Settings::setLastUpdateCheck(env.clock.today());
+        Tsms_lxrForm window(nullptr);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(QGuiApplication::primaryScreen()->availableGeometry().contains(window.frameGeometry()));
+
+        auto* list = Child<QTableView>(window, "ContactList");
+        int shown = 0;
+        for (int c = 0; c < ContactListModel::ColumnCount; ++c)
+            if (!list->isColumnHidden(c))
+                shown += list->columnWidth(c);
+        QVERIFY2(shown <= list->viewport()->width(),
+                 qPrintable(QStringLiteral("%1 > %2").arg(shown).arg(list->viewport()->width())));
+        QVERIFY(!list->horizontalScrollBar()->isVisible());
+    }
+};
+
+// The offscreen platform with a screen of that size.
+int main(int argc, char** argv)
+{
+    QTemporaryDir dir;
+    const QString config = dir.filePath(QStringLiteral("screens.json"));
+    QFile file(config);
+    if (!file.open(QIODevice::WriteOnly))
+        return 1;
+    file.write(
+        R"({"screens": [{"name": "office", "x": 0, "y": 0, "width": 1280, "height": 900, "logicalDpi": 96}]})");
+    file.close();
+    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QFile::encodeName(config));
+    QApplication app(argc, argv);
+    TestMainWindowScreen test;
+    return QTest::qExec(&test, argc, argv);
+}
+#include "test_main_window_screen.moc"
