@@ -258,7 +258,7 @@ void readThroughSqlite(sqlite3* db, ContactBlock& block, const QString& sql, qin
     sqlite3_stmt* statement = nullptr;
     const QByteArray text = sql.toUtf8();
     if (sqlite3_prepare_v2(db, text.constData(), int(text.size()), &statement, nullptr) != SQLITE_OK)
-        throw DataError(QString::fromUtf8(sqlite3_errmsg(db)));
+        throw DataError(QString::fromUtf8(sqlite3_errmsg(db)), DataFileWords(sqlite3_extended_errcode(db)));
     // Finalized at once, so no read lock or open statement outlives the call.
     const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> owner(statement, sqlite3_finalize);
     sqlite3_bind_int64(statement, 1, key);
@@ -279,7 +279,7 @@ void readThroughSqlite(sqlite3* db, ContactBlock& block, const QString& sql, qin
                                          : sqlite3_column_double(statement, FirstBlockDate + d));
     }
     if (step != SQLITE_DONE)
-        throw DataError(QString::fromUtf8(sqlite3_errmsg(db)));
+        throw DataError(QString::fromUtf8(sqlite3_errmsg(db)), DataFileWords(sqlite3_extended_errcode(db)));
 }
 
 void readThroughQtSql(ContactBlock& block, const QString& sql, qint64 key, int limit)

@@ -618,6 +618,7 @@ void TestMainWindow::rowsArriveBehindAProgressMark()
         QTRY_VERIFY(!window.contactBook()->isLoading());
         QVERIFY(!Child<QLabel>(window, "LoadProgress")->isVisible());
         QCOMPARE(env.prompt.shown.size(), 1);
+        QVERIFY(env.prompt.lastText().startsWith(QStringLiteral("数据文件缺少程序需要的表或栏目")));
         QCOMPARE(window.contactModel()->visibleCount(), 2);
     }
 }
