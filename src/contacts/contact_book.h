@@ -24,8 +24,10 @@
 //
 // Writers keep the book in step: whoever adds, changes or deletes contacts in
 // KSMS_lxr calls contactSaved or contactsDeleted on ContactBook::current()
-// after the write (contacts/contact_editing_logic.cpp does so for the editor);
-// a change of many rows at once (group rename, import, download) calls load().
+// after the write (contacts/contact_editing_logic.cpp does so for the editor;
+// the last-SMS date stamped when a message is recorded needs the same for the
+// stamped contacts); a change of many rows at once (group rename, import,
+// download) calls load(), which the main window's ReloadContacts does.
 //
 // Slots. Every held row lives in a slot, an index that views keep instead of
 // the row itself. A slot never moves: an edited contact gets a new slot and
