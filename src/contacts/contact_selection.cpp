@@ -1,9 +1,26 @@
 #include "contacts/contact_selection.h"
 
+#include "contacts/contact_book.h"
 #include "contacts/contact_filter.h"
 #include "store/ole_date.h"
 #include "store/text_checks.h"
 #include "store/text_utils.h"
+
+PickableContact PickableContactOf(const ContactBook& book, int slot)
+{
+    const auto text = [&](ContactBlock::Text field) { return book.text(slot, field).toString(); };
+    PickableContact c;
+    c.id = book.idAt(slot);
+    c.name = text(ContactBlock::Name);
+    c.company = text(ContactBlock::Company);
+    c.mobile = text(ContactBlock::Mobile);
+    c.tel = text(ContactBlock::Tel);
+    c.department = text(ContactBlock::Department);
+    c.post = text(ContactBlock::Post);
+    c.email = text(ContactBlock::Email);
+    c.qq = text(ContactBlock::Qq);
+    return c;
+}
 
 ContactSelection::ContactSelection(Rule rule, QString qqMailDomain)
     : m_rule(rule), m_qqMailDomain(std::move(qqMailDomain))

@@ -8,6 +8,8 @@
 #include <optional>
 #include <vector>
 
+class ContactBook;
+
 // The fields of one contact that choosing it takes.
 struct PickableContact {
     qint64 id = 0; // auto
@@ -20,6 +22,9 @@ struct PickableContact {
     QString email;
     QString qq;
 };
+
+// The contact held in this slot of the book.
+PickableContact PickableContactOf(const ContactBook& book, int slot);
 
 // What the SMS picker writes for a contact with no number an SMS can reach.
 inline const QString NoMobileText = QStringLiteral("无手机不能发短信");
