@@ -94,6 +94,9 @@ bool ContactSelection::addOne(const PickableContact& contact)
 int ContactSelection::addAll(const std::vector<PickableContact>& contacts)
 {
     std::vector<SelectionRow> added;
+    added.reserve(contacts.size());
+    m_tels.reserve(m_tels.size() + qsizetype(contacts.size()));
+    m_names.reserve(m_names.size() + qsizetype(contacts.size()));
     for (const PickableContact& contact : contacts) {
         std::optional<SelectionRow> row = rowFor(contact);
         if (!row)

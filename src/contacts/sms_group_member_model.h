@@ -6,7 +6,13 @@
 #include <optional>
 #include <vector>
 
-// The member list of one SMS group for a table view, read-only.
+class ContactBook;
+
+// The member list of one SMS group for a table view, read-only: the group's
+// memberships joined in memory with the contact book, so that opening a group
+// of a hundred thousand members reads two numbers per member and copies no
+// text. A membership whose contact is no longer in the book drops out, as in
+// the member list join of the store; the list follows the book's changes.
 class SmsGroupMemberModel final : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -31,12 +37,15 @@ public:
     };
     static constexpr int ShownColumns = BirthdayColumn;
 
-    using QAbstractTableModel::QAbstractTableModel;
+    // The book must outlive the model.
+    explicit SmsGroupMemberModel(ContactBook* book, QObject* parent = nullptr);
 
-    // Reads the group's members again; no group empties the list.
+    // Reads the group's memberships again; no group empties the list.
     void showGroup(std::optional<qint64> groupId);
-    const std::vector<SmsGroupMember>& members() const { return m_members; }
-    const SmsGroupMember* memberAt(int row) const;
+    // The membership shown in a row; none outside the list.
+    std::optional<qint64> membershipIdAt(int row) const;
+    // Every row as a member record, in list order.
+    std::vector<SmsGroupMember> memberRows() const;
 
     static QString columnCaption(Column column);
     QString textAt(int row, Column column) const;
@@ -47,5 +56,14 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
 private:
-    std::vector<SmsGroupMember> m_members;
+    struct Shown {
+        qint64 membershipId;
+        int slot; // the contact's place in the book
+    };
+    // Joins the memberships with the book again (after the book changed).
+    void rejoin();
+
+    ContactBook* m_book;
+    std::vector<SmsGroupMembership> m_memberships;
+    std::vector<Shown> m_shown;
 };

@@ -53,6 +53,16 @@ std::vector<SmsGroupMember> membersOf(qint64 groupId)
     return members;
 }
 
+std::vector<SmsGroupMembership> membershipsOf(qint64 groupId)
+{
+    QSqlQuery query = RunQuery(
+        QStringLiteral("SELECT auto, lxr_id FROM ksmsgroup_c WHERE group_id = ? ORDER BY auto"), {groupId});
+    std::vector<SmsGroupMembership> memberships;
+    while (query.next())
+        memberships.push_back({query.value(0).toLongLong(), query.value(1).toLongLong()});
+    return memberships;
+}
+
 int addMembers(qint64 groupId, const std::vector<qint64>& contactIds)
 {
     Transaction transaction;

@@ -27,12 +27,21 @@ struct SmsGroupMember {
     QString other;
 };
 
+// One row of ksmsgroup_c as it stands, whether or not its contact exists.
+struct SmsGroupMembership {
+    qint64 membershipId = 0; // auto
+    qint64 lxr_id = 0;
+};
+
 // ksmsgroup_c: which contacts belong to which SMS group. The pair (group_id,
 // lxr_id) occurs at most once. A membership outlives its contact; the member
 // list, being a join, no longer shows it.
 namespace SmsGroupMemberTable {
 // The group's members whose contact still exists, in the order they joined.
 std::vector<SmsGroupMember> membersOf(qint64 groupId);
+// The group's memberships in the order they were made: lists that hold the
+// contacts already join them in memory.
+std::vector<SmsGroupMembership> membershipsOf(qint64 groupId);
 // Makes each contact a member unless it is one already (a contact listed twice
 // joins once), in one transaction. Returns how many joined.
 int addMembers(qint64 groupId, const std::vector<qint64>& contactIds);

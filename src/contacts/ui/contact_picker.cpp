@@ -77,16 +77,7 @@ ContactPicker::ContactPicker(Kind kind, QWidget* owner)
 
     m_filter.clear();
     m_filter.setRequireEmailOrQq(!sms);
-    m_book = ContactBook::current();
-    if (!m_book) {
-        m_ownBook = std::make_unique<ContactBook>();
-        m_ownBook->load();
-        m_book = m_ownBook.get();
-    }
-    // A contact saved or deleted while the picker is open is still a row of a
-    // held book; "全部添加" needs all of it.
-    m_book->finishLoading();
-    m_model = new ContactListModel(m_book, Clock::current().today(), this);
+    m_model = new ContactListModel(m_book.get(), Clock::current().today(), this);
     m_model->setLoadAllRows(Session().ContactCount <= SessionState::LargeBookThreshold);
     m_selection = new SelectionListModel(sms ? ContactSelection::Rule::Sms : ContactSelection::Rule::Email,
                                          QString::fromUtf8(BuildSettings::QqMailDomain),

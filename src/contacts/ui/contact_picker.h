@@ -1,4 +1,5 @@
 #pragma once
+#include "contacts/book_in_use.h"
 #include "contacts/contact_filter.h"
 #include "contacts/contact_selection.h"
 
@@ -83,7 +84,7 @@ protected:
 
     // The contact of the current row as the book holds it, or none.
     std::optional<int> currentSlot() const;
-    ContactBook* book() const { return m_book; }
+    ContactBook* book() const { return m_book.get(); }
 
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -102,8 +103,7 @@ private:
 
     Kind m_kind;
     ContactFilter m_filter;
-    std::unique_ptr<ContactBook> m_ownBook; // when no contact book window is open
-    ContactBook* m_book = nullptr;
+    BookInUse m_book;
     ContactListModel* m_model = nullptr;
     SelectionListModel* m_selection = nullptr;
     bool m_clearing = false;

@@ -65,7 +65,7 @@ TSMS_qzForm::TSMS_qzForm(QWidget* owner) : QDialog(owner), m_operatorName(Sessio
     MemberCaption = new QLabel(QStringLiteral("群组电话联系人明单"), this);
     MemberCaption->setObjectName(QStringLiteral("MemberCaption"));
     MemberCaption->setAlignment(Qt::AlignCenter);
-    m_members = new SmsGroupMemberModel(this);
+    m_members = new SmsGroupMemberModel(m_book.get(), this);
     MemberList = new QTableView(this);
     MemberList->setObjectName(QStringLiteral("MemberList"));
     MemberList->setModel(m_members);
@@ -140,7 +140,7 @@ std::optional<qint64> TSMS_qzForm::currentGroupId() const
 
 std::vector<SmsGroupMember> TSMS_qzForm::currentGroupMembers() const
 {
-    return m_members->members();
+    return m_members->memberRows();
 }
 
 void TSMS_qzForm::loadGroups(std::optional<qint64> current, int fallbackRow)
@@ -240,11 +240,11 @@ void TSMS_qzForm::Button5Click()
 void TSMS_qzForm::Button6Click()
 {
     const int row = currentMemberRow();
-    const SmsGroupMember* member = m_members->memberAt(row);
-    if (!member)
+    const std::optional<qint64> membership = m_members->membershipIdAt(row);
+    if (!membership)
         return;
     // One connection: the list read right after the removal no longer has it.
-    SmsGroupMemberTable::remove(member->membershipId);
+    SmsGroupMemberTable::remove(*membership);
     showCurrentMembers();
     const int next = std::min(row, m_members->rowCount() - 1);
     if (next >= 0)

@@ -1,4 +1,5 @@
 #pragma once
+#include "contacts/book_in_use.h"
 #include "store/sms_group_member_table.h"
 
 #include <QDialog>
@@ -61,5 +62,6 @@ private:
     int currentMemberRow() const;
 
     QString m_operatorName;
+    BookInUse m_book;
     SmsGroupMemberModel* m_members = nullptr;
 };
