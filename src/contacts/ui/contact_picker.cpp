@@ -102,6 +102,7 @@ ContactPicker::ContactPicker(Kind kind, QWidget* owner)
 
     m_model->applyFilter(m_filter);
     buildGroupTree();
+    showCounts();
 }
 
 ContactPicker::~ContactPicker() = default;
@@ -275,6 +276,11 @@ QWidget* ContactPicker::buildListPanel()
     ContactList->setColumnWidth(C::CompanyColumn, 150);
     ContactList->installEventFilter(this);
     column->addWidget(ContactList, 1);
+    ListCount = new QLabel(panel);
+    ListCount->setObjectName(QStringLiteral("ListCount"));
+    column->addWidget(ListCount);
+    connect(m_model, &ContactListModel::visibleCountChanged, this, &ContactPicker::showCounts);
+    connect(m_model, &QAbstractItemModel::modelReset, this, &ContactPicker::showCounts);
     connect(ContactList, &QTableView::doubleClicked, this, &ContactPicker::AddOne);
     return panel;
 }
@@ -302,6 +308,12 @@ QWidget* ContactPicker::buildChosenPanel()
     ChosenList->setColumnWidth(SelectionListModel::CompanyColumn, 160);
     ChosenList->setColumnWidth(SelectionListModel::TelColumn, m_kind == Kind::Sms ? 110 : 170);
     column->addWidget(ChosenList, 1);
+    ChosenCount = new QLabel(panel);
+    ChosenCount->setObjectName(QStringLiteral("ChosenCount"));
+    column->addWidget(ChosenCount);
+    connect(m_selection, &QAbstractItemModel::modelReset, this, &ContactPicker::showCounts);
+    connect(m_selection, &QAbstractItemModel::rowsInserted, this, &ContactPicker::showCounts);
+    connect(m_selection, &QAbstractItemModel::rowsRemoved, this, &ContactPicker::showCounts);
     return panel;
 }
 
@@ -370,6 +382,13 @@ void ContactPicker::groupEntryChanged(QTreeWidgetItem* entry)
     }
     m_filter.setGroupPath(GroupFilterPath(path, AllContactsEntry, UngroupedEntry));
     ApplyFilter();
+}
+
+void ContactPicker::showCounts()
+{
+    // Rows a large list has not handed to the view yet count too.
+    ListCount->setText(QStringLiteral("共%1人").arg(m_model->visibleCount()));
+    ChosenCount->setText(QStringLiteral("已选%1人").arg(m_selection->rowCount()));
 }
 
 void ContactPicker::setBoxColour(QLineEdit* box, const QColor& colour)

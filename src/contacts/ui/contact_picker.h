@@ -56,6 +56,8 @@ public:
     QTableView* ContactList = nullptr;
     QLabel* Label4 = nullptr;         // above the chosen contacts
     QTableView* ChosenList = nullptr; // the rows of sms_chose
+    QLabel* ListCount = nullptr;      // how many contacts the list shows
+    QLabel* ChosenCount = nullptr;    // how many are chosen
     QPushButton* Button1 = nullptr;   // "确定&W"
     QPushButton* Button2 = nullptr;   // "全部添加"
     QPushButton* Button3 = nullptr;   // "添加&A"
@@ -100,6 +102,7 @@ private:
     void groupEntryChanged(QTreeWidgetItem* entry);
     void addCurrentAndStepDown();
     void setBoxColour(QLineEdit* box, const QColor& colour);
+    void showCounts();
 
     Kind m_kind;
     ContactFilter m_filter;

@@ -53,6 +53,8 @@ TSMSCYYForm::TSMSCYYForm(QWidget* owner) : QDialog(owner)
     DBGrid1->setHorizontalHeaderLabels({QStringLiteral("分类"), QStringLiteral("常用语")});
     DBGrid1->setAccessibleName(QStringLiteral("短信常用语"));
     DBGrid1->verticalHeader()->hide();
+    // A phrase shows whole, over as many lines as the column's width needs.
+    DBGrid1->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
     DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
     DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -93,6 +95,7 @@ TSMSCYYForm::TSMSCYYForm(QWidget* owner) : QDialog(owner)
     Edit1->installEventFilter(this);
     DBGrid1->installEventFilter(this);
 
+    resize(640, 480);
     reload(std::nullopt);
     Edit1->setFocus();
 }
@@ -136,7 +139,6 @@ void TSMSCYYForm::showPhrases(std::optional<qint64> current, int fallbackRow)
         if (current && phrase.phraseId == *current)
             currentRow = row;
     }
-    DBGrid1->resizeRowsToContents();
     if (currentRow < 0 && !m_shown.empty())
         currentRow = std::min(fallbackRow, int(m_shown.size()) - 1);
     DBGrid1->setCurrentCell(currentRow, currentRow < 0 ? -1 : 1);

@@ -58,9 +58,9 @@ TSMS_qzForm::TSMS_qzForm(QWidget* owner) : QDialog(owner), m_operatorName(Sessio
     GroupList->setAccessibleName(QStringLiteral("短信群组"));
     CompactRows(GroupList);
     GroupList->horizontalHeader()->setStretchLastSection(true);
-    GroupList->setColumnWidth(0, 90);
-    GroupList->setColumnWidth(1, 130);
-    GroupList->setMinimumWidth(340);
+    GroupList->setColumnWidth(0, 86);
+    GroupList->setColumnWidth(1, 104);
+    GroupList->setMinimumWidth(300);
 
     MemberCaption = new QLabel(QStringLiteral("群组电话联系人明单"), this);
     MemberCaption->setObjectName(QStringLiteral("MemberCaption"));
@@ -73,7 +73,10 @@ TSMS_qzForm::TSMS_qzForm(QWidget* owner) : QDialog(owner), m_operatorName(Sessio
     CompactRows(MemberList);
     for (int c = SmsGroupMemberModel::ShownColumns; c < SmsGroupMemberModel::ColumnCount; ++c)
         MemberList->setColumnHidden(c, true);
-    MemberList->setMinimumWidth(480);
+    MemberList->setMinimumWidth(560);
+    const int widths[SmsGroupMemberModel::ShownColumns] = {64, 150, 130, 60, 60, 70, 96, 96, 120};
+    for (int c = 0; c < SmsGroupMemberModel::ShownColumns; ++c)
+        MemberList->setColumnWidth(c, widths[c]);
 
     Panel1 = new QGroupBox(QStringLiteral("短信SMS 群组管理"), this);
     Panel1->setObjectName(QStringLiteral("Panel1"));
@@ -97,14 +100,20 @@ TSMS_qzForm::TSMS_qzForm(QWidget* owner) : QDialog(owner), m_operatorName(Sessio
     }
     panelColumn->addStretch();
 
+    MemberCount = new QLabel(this);
+    MemberCount->setObjectName(QStringLiteral("MemberCount"));
+    connect(m_members, &QAbstractItemModel::modelReset, this,
+            [this] { MemberCount->setText(QStringLiteral("共%1人").arg(m_members->rowCount())); });
+
     auto* members = new QVBoxLayout;
     members->addWidget(MemberCaption);
     members->addWidget(MemberList, 1);
+    members->addWidget(MemberCount);
     auto* layout = new QHBoxLayout(this);
     layout->addWidget(GroupList, 2);
-    layout->addLayout(members, 3);
+    layout->addLayout(members, 5);
     layout->addWidget(Panel1);
-    resize(1040, 560);
+    resize(1180, 600);
 
     connect(Button1, &QPushButton::clicked, this, &TSMS_qzForm::Button1Click);
     connect(Button2, &QPushButton::clicked, this, &TSMS_qzForm::Button2Click);

@@ -35,6 +35,7 @@ public:
     QTableWidget* GroupList = nullptr; // "创建日期", "群组名", "备注"
     QLabel* MemberCaption = nullptr;   // "群组电话联系人明单"
     QTableView* MemberList = nullptr;
+    QLabel* MemberCount = nullptr;  // how many members the list shows
     QGroupBox* Panel1 = nullptr;    // "短信SMS 群组管理"
     QPushButton* Button1 = nullptr; // "退出"
     QPushButton* Button2 = nullptr; // "添加分类"

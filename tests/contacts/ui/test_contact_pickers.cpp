@@ -209,6 +209,8 @@ private Q_SLOTS:
         env.prompt.answerQuestion(true);
         picker.Button2->click();
         QCOMPARE(Chosen(), (QStringList{"张三 13800000001", "赵六 013800000004"}));
+        QCOMPARE(picker.ListCount->text(), QStringLiteral("共3人"));
+        QCOMPARE(picker.ChosenCount->text(), QStringLiteral("已选2人"));
 
         // The ungrouped entry and the clear command.
         const auto entries = picker.GroupTree->findItems(QStringLiteral("未分组练习人"), Qt::MatchExactly);

@@ -183,9 +183,15 @@ private Q_SLOTS:
         window.MemberList->setCurrentIndex(window.MemberList->model()->index(1, 0));
         window.Button6->click();
         QCOMPARE(MemberNames(window), (QStringList{"张三", "王五"}));
+        QCOMPARE(window.MemberCount->text(), QStringLiteral("共2人"));
         QCOMPARE(window.MemberList->currentIndex().row(), 1);
         QCOMPARE(ContactTable::count(), 3);
         QCOMPARE(window.MemberList->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("联系人"));
+
+        // A contact deleted from the book drops out of the list.
+        ContactTable::remove(window.currentGroupMembers().front().lxr_id);
+        TSMS_qzForm reopened;
+        QCOMPARE(MemberNames(reopened), QStringList{"王五"});
         QVERIFY(window.MemberList->isColumnHidden(SmsGroupMemberModel::BirthdayColumn));
         QVERIFY(!window.MemberList->isColumnHidden(SmsGroupMemberModel::GroupColumn));
     }
