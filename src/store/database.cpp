@@ -240,3 +240,27 @@ void Transaction::commit()
         throw DataErrorOf(Database::connection().lastError());
     m_open = false;
 }
+
+namespace {
+bool isSqlite()
+{
+    return Database::connection().driverName() == QStringLiteral("QSQLITE");
+}
+} // namespace
+
+SqlDialect::BulkWriteCache::BulkWriteCache(int megabytes)
+{
+    if (!isSqlite())
+        return;
+    m_previous = QueryValue(QStringLiteral("PRAGMA cache_size"));
+    // A negative size counts kibibytes rather than pages.
+    RunQuery(QStringLiteral("PRAGMA cache_size = %1").arg(-qint64(megabytes) * 1024));
+}
+
+SqlDialect::BulkWriteCache::~BulkWriteCache()
+{
+    if (!m_previous.isValid())
+        return;
+    QSqlQuery query(Database::connection());
+    query.exec(QStringLiteral("PRAGMA cache_size = %1").arg(m_previous.toLongLong()));
+}

@@ -55,6 +55,21 @@ void updateElseInsert(const QString& table, const QString& keyColumn, const QStr
 // "<column> LIKE ? ESCAPE ...": true for texts that begin with the bound
 // LikePrefixPattern, ignoring the case of ASCII letters as SQLite's LIKE does.
 QString likePrefixCondition(const QString& column);
+
+// Lets the connection keep up to this many megabytes of the data file in
+// memory while it lives, for a write of very many rows: SQLite's own cache of
+// 2 MB would write index pages out and read them back for every few rows.
+// Other engines size their caches themselves; there it does nothing.
+class BulkWriteCache {
+public:
+    explicit BulkWriteCache(int megabytes);
+    ~BulkWriteCache();
+    BulkWriteCache(const BulkWriteCache&) = delete;
+    BulkWriteCache& operator=(const BulkWriteCache&) = delete;
+
+private:
+    QVariant m_previous;
+};
 } // namespace SqlDialect
 
 // A LIKE pattern matching texts that begin with the given text, whatever

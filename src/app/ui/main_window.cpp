@@ -45,6 +45,7 @@
 #include <QTreeWidgetItemIterator>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -97,11 +98,22 @@ QPushButton* makeButton(QWidget* parent, const QString& objectName, const QStrin
 }
 } // namespace
 
-Tsms_lxrForm::Tsms_lxrForm(QWidget* owner) : QDialog(owner), m_filter(Clock::current().today())
+Tsms_lxrForm::Tsms_lxrForm(QWidget* owner, const ContactBook::Options& bookOptions)
+    : QDialog(owner), m_filter(Clock::current().today())
 {
     setObjectName(QStringLiteral("sms_lxrForm"));
     setWindowTitle(QStringLiteral("青禾短信通单机版"));
-    m_model = new ContactListModel(Clock::current().today(), this);
+    // The one book of the session: the pickers open their views on it.
+    m_book = new ContactBook(bookOptions, this);
+    m_book->makeCurrent();
+    m_model = new ContactListModel(m_book, Clock::current().today(), this);
+    connect(m_book, &ContactBook::loadProgress, this, &Tsms_lxrForm::showLoadProgress);
+    connect(m_book, &ContactBook::loadFinished, this, &Tsms_lxrForm::loadEnded);
+    connect(m_book, &ContactBook::loadFailed, this, [this](const QString& text) {
+        loadEnded();
+        Prompt::current().error(text);
+    });
+    connect(m_model, &ContactListModel::visibleCountChanged, this, [this] { updateFooter(); });
 
     auto* layout = new QVBoxLayout(this);
     auto* toolbar = new QWidget(this);
@@ -141,8 +153,10 @@ Tsms_lxrForm::Tsms_lxrForm(QWidget* owner) : QDialog(owner), m_filter(Clock::cur
     }
     ComboBox2->setCurrentIndex(0);
     if (!damaged) {
+        // The first rows are read now; the rest arrive while the window is in use.
         try {
-            m_model->ReloadContacts();
+            m_model->setFilter(m_filter);
+            m_book->load();
         } catch (const std::exception&) {
             damaged = true;
         }
@@ -161,7 +175,10 @@ Tsms_lxrForm::Tsms_lxrForm(QWidget* owner) : QDialog(owner), m_filter(Clock::cur
     CheckForUpdate();
 }
 
-Tsms_lxrForm::~Tsms_lxrForm() = default;
+Tsms_lxrForm::~Tsms_lxrForm()
+{
+    m_book->stopLoading();
+}
 
 QSize Tsms_lxrForm::defaultSize() const
 {
@@ -374,6 +391,10 @@ QWidget* Tsms_lxrForm::buildListPanel()
     m_companyFooter = new QLabel(m_footer);
     m_companyFooter->setObjectName(QStringLiteral("CompanyFooter"));
     footerRow->addWidget(m_companyFooter, 1);
+    m_loadProgress = new QLabel(m_footer);
+    m_loadProgress->setObjectName(QStringLiteral("LoadProgress"));
+    m_loadProgress->hide();
+    footerRow->addWidget(m_loadProgress);
     column->addWidget(m_footer);
 
     connect(m_list->horizontalHeader(), &QHeaderView::sectionResized, this, [this] {
@@ -384,6 +405,7 @@ QWidget* Tsms_lxrForm::buildListPanel()
     connect(m_list->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this] { showCurrentContact(); });
     connect(m_model, &QAbstractItemModel::modelReset, this, [this] { showCurrentContact(); });
+    connect(m_model, &QAbstractItemModel::dataChanged, this, [this] { showCurrentContact(); });
     connect(m_list, &QTableView::doubleClicked, this, [this] { editCurrentContact(); });
     return panel;
 }
@@ -469,10 +491,9 @@ void Tsms_lxrForm::Button2Click()
     const std::optional<qint64> current = currentContactId();
     if (!current)
         return;
-    if (RunEditContact(this, *current)) {
-        ReloadContacts();
+    // The book changes the row in place; it stays in sight and current.
+    if (RunEditContact(this, *current))
         showContact(*current);
-    }
 }
 
 void Tsms_lxrForm::Button3Click()
@@ -482,20 +503,23 @@ void Tsms_lxrForm::Button3Click()
     const std::optional<qint64> added = RunAddContact(this, viewed);
     if (!added)
         return;
-    // Every contact shows until the filter is applied again, so the new one can
-    // be found even when it does not match.
-    m_model->showAllRows();
-    m_model->ReloadContacts();
-    updateFooter();
+    // Shown even when it does not pass the filter, until the filter is applied again.
+    m_model->pinContact(*added);
     showContact(*added);
 }
 
 void Tsms_lxrForm::Button4Click()
 {
-    if (RunDeleteContacts(this, selectedContactIds(), currentContactId()))
-        ReloadContacts();
-    else
+    const QModelIndex current = m_list->selectionModel()->currentIndex();
+    if (!RunDeleteContacts(this, selectedContactIds(), currentContactId())) {
         m_list->clearSelection();
+        return;
+    }
+    // The row that took the deleted one's place becomes current.
+    const int row = std::min(current.isValid() ? current.row() : 0, m_model->rowCount() - 1);
+    if (row >= 0)
+        m_list->setCurrentIndex(m_model->index(row, ContactListModel::NameColumn));
+    showCurrentContact();
 }
 
 void Tsms_lxrForm::Button6Click()
@@ -535,6 +559,9 @@ void Tsms_lxrForm::Button17Click()
 void Tsms_lxrForm::Button18Click()
 {
     bool restored = false;
+    // The backup reads the whole file and a restore replaces it: no reading meanwhile.
+    m_book->stopLoading();
+    loadEnded();
     {
         Tbackform backup(this);
         runModal(backup);
@@ -550,14 +577,15 @@ void Tsms_lxrForm::Button18Click()
     ClearFilter(); // reads the contacts again as well
 }
 
-void Tsms_lxrForm::showContact(qint64 id)
+bool Tsms_lxrForm::showContact(qint64 id)
 {
     const int row = m_model->revealContact(id);
     if (row < 0)
-        return;
+        return false;
     const QModelIndex index = m_model->index(row, ContactListModel::NameColumn);
     m_list->setCurrentIndex(index);
     m_list->scrollTo(index);
+    return true;
 }
 
 void Tsms_lxrForm::ApplyFilter()
@@ -585,9 +613,30 @@ void Tsms_lxrForm::ClearFilter()
 
 void Tsms_lxrForm::ReloadContacts()
 {
+    // The rows held are dropped before the table is read again, so a reload
+    // never holds the book twice.
+    m_currentAfterLoad = currentContactId();
     m_model->setFilter(m_filter);
-    m_model->ReloadContacts();
+    m_book->load();
+    if (m_currentAfterLoad && showContact(*m_currentAfterLoad))
+        m_currentAfterLoad.reset();
     updateFooter();
+}
+
+void Tsms_lxrForm::showLoadProgress(int loaded, int expected)
+{
+    if (m_currentAfterLoad && showContact(*m_currentAfterLoad))
+        m_currentAfterLoad.reset();
+    if (!m_book->isLoading())
+        return;
+    m_loadProgress->setText(QStringLiteral("正在读取 %1 / %2").arg(loaded).arg(expected));
+    m_loadProgress->show();
+}
+
+void Tsms_lxrForm::loadEnded()
+{
+    m_currentAfterLoad.reset();
+    m_loadProgress->hide();
 }
 
 void Tsms_lxrForm::RebuildGroupTree()

@@ -29,6 +29,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTest>
@@ -126,6 +127,8 @@ private Q_SLOTS:
     void damagedDataFileEndsTheProgram();
     void addLandsInTheViewedGroup();
     void editAndDeleteRefreshTheList();
+    void editingKeepsTheFilterAndTheCurrentRow();
+    void rowsArriveBehindAProgressMark();
     void groupManagerResultsRefresh();
     void changedGroupsKeepTheViewedGroup_data();
     void changedGroupsKeepTheViewedGroup();
@@ -510,8 +513,8 @@ void TestMainWindow::addLandsInTheViewedGroup()
     });
     Child<QPushButton>(window, "Button3")->click();
     QCOMPARE(presetGroup, QStringLiteral("客户\\华北\\"));
-    // Everyone shows until the filter is applied again; the new contact is current.
-    QCOMPARE(window.contactModel()->visibleCount(), 4);
+    // The filter stays; the new contact joins the group's list and is current.
+    QCOMPARE(window.contactModel()->visibleCount(), 2);
     QCOMPARE(Child<QLineEdit>(window, "DetailName")->text(), QStringLiteral("王五"));
     QCOMPARE(ContactTable::find(*window.currentContactId())->groupPath, QStringLiteral("客户\\华北\\"));
 
@@ -553,6 +556,100 @@ void TestMainWindow::editAndDeleteRefreshTheList()
     QCOMPARE(env.prompt.lastText(), QStringLiteral("你选中了共3个联系人?\r你确定要全部删除吗"));
     QCOMPARE(model->visibleCount(), 0);
     QCOMPARE(ContactTable::count(), 0);
+}
+
+void TestMainWindow::editingKeepsTheFilterAndTheCurrentRow()
+{
+    BookEnvironment env;
+    TestModalRunner runner;
+    fillBook(env);
+    Tsms_lxrForm window(nullptr);
+    window.show();
+    auto* list = Child<QTableView>(window, "ContactList");
+    auto* name = Child<QLineEdit>(window, "Edit5");
+    ContactListModel* model = window.contactModel();
+    name->setText(QStringLiteral("ZS"));
+    QTest::keyClick(name, Qt::Key_Return);
+    QCOMPARE(model->visibleCount(), 2);
+    list->setCurrentIndex(model->index(1, ContactListModel::NameColumn));
+    QSignalSpy resets(model, &QAbstractItemModel::modelReset);
+
+    // Edited in place: same row, same filter, nothing read again.
+    runner.once<TAdd_lxrform>([](TAdd_lxrform& d) {
+        d.findChild<QLineEdit*>(QStringLiteral("Edit1"))->setText(QStringLiteral("赵四海"));
+        d.findChild<QPushButton*>(QStringLiteral("Button1"))->click();
+    });
+    Child<QPushButton>(window, "Button2")->click();
+    QCOMPARE(list->currentIndex().row(), 1);
+    QCOMPARE(Child<QLineEdit>(window, "DetailName")->text(), QStringLiteral("赵四海"));
+    QCOMPARE(model->visibleCount(), 2);
+
+    // A new contact that does not pass the filter shows all the same, current.
+    runner.once<TAdd_lxrform>([](TAdd_lxrform& d) {
+        d.findChild<QLineEdit*>(QStringLiteral("Edit1"))->setText(QStringLiteral("王五"));
+        d.findChild<QPushButton*>(QStringLiteral("Button1"))->click();
+    });
+    Child<QPushButton>(window, "Button3")->click();
+    QCOMPARE(model->visibleCount(), 3);
+    QCOMPARE(Child<QLineEdit>(window, "DetailName")->text(), QStringLiteral("王五"));
+    QCOMPARE(window.contactFilter().nameCode(), QStringLiteral("ZS"));
+
+    // Deleting it makes the row above current; the filter is still there.
+    Child<QPushButton>(window, "Button4")->click();
+    QCOMPARE(model->visibleCount(), 2);
+    QCOMPARE(Child<QLineEdit>(window, "DetailName")->text(), QStringLiteral("赵四海"));
+    QCOMPARE(resets.count(), 0);
+    QCOMPARE(ContactTable::count(), 3);
+    QTest::keyClick(name, Qt::Key_Return);
+    QCOMPARE(model->visibleCount(), 2);
+
+    // Reading the book again keeps the filter and the current contact.
+    list->setCurrentIndex(model->index(1, ContactListModel::NameColumn));
+    window.ReloadContacts();
+    QCOMPARE(model->visibleCount(), 2);
+    QCOMPARE(Child<QLineEdit>(window, "DetailName")->text(), QStringLiteral("赵四海"));
+}
+
+void TestMainWindow::rowsArriveBehindAProgressMark()
+{
+    BookEnvironment env;
+    for (int i = 0; i < 10; ++i)
+        addContact(QStringLiteral("联系人%1").arg(i), i % 2 ? QStringLiteral("LXR") : QStringLiteral("X"),
+                   QString());
+    Session().ContactCount = 10;
+    {
+        Tsms_lxrForm window(nullptr, {.blockRows = 2, .firstBlocks = 1});
+        window.show();
+        auto* progress = Child<QLabel>(window, "LoadProgress");
+        QVERIFY(progress->isVisible());
+        QCOMPARE(progress->text(), QStringLiteral("正在读取 2 / 10"));
+        // Filtering works on what has arrived and on what follows.
+        auto* name = Child<QLineEdit>(window, "Edit5");
+        name->setText(QStringLiteral("LXR"));
+        QTest::keyClick(name, Qt::Key_Return);
+        QCOMPARE(window.contactModel()->visibleCount(), 1);
+        QTRY_VERIFY(!progress->isVisible());
+        QCOMPARE(window.contactModel()->visibleCount(), 5);
+        QCOMPARE(Child<QLabel>(window, "CompanyFooter")->text(), QStringLiteral("5"));
+    }
+    // Closed before the rows are all in: the load ends with the window.
+    {
+        Tsms_lxrForm window(nullptr, {.blockRows = 2, .firstBlocks = 1});
+        QVERIFY(window.contactBook()->isLoading());
+    }
+    QTest::qWait(20);
+    QVERIFY(!ContactBook::current());
+    // The table gone halfway: the failure is told and the mark goes.
+    {
+        Tsms_lxrForm window(nullptr, {.blockRows = 2, .firstBlocks = 1});
+        window.show();
+        RunQuery(QStringLiteral("ALTER TABLE KSMS_lxr RENAME TO KSMS_lxr_gone"));
+        QTRY_VERIFY(!window.contactBook()->isLoading());
+        QVERIFY(!Child<QLabel>(window, "LoadProgress")->isVisible());
+        QCOMPARE(env.prompt.shown.size(), 1);
+        QVERIFY(env.prompt.lastText().startsWith(QStringLiteral("数据文件缺少程序需要的表或栏目")));
+        QCOMPARE(window.contactModel()->visibleCount(), 2);
+    }
 }
 
 void TestMainWindow::groupManagerResultsRefresh()
