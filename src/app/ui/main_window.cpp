@@ -19,6 +19,7 @@
 #include "platform/ui/modal_runner.h"
 #include "platform/ui/toolbar_icons.h"
 #include "session/session_state.h"
+#include "sms/ui/account_window.h"
 #include "sms/ui/chat_form.h"
 #include "sms/ui/number_history_window.h"
 #include "sms/ui/sms_history_window.h"
@@ -224,7 +225,7 @@ void Tsms_lxrForm::buildToolbar(QLayout* row)
     Button5->hide();
     Button9->hide();
     // Modules of later releases: present, not yet available.
-    for (QPushButton* later : {Button5, Button7, Button9, Button10, Button15, Button17, Button19})
+    for (QPushButton* later : {Button5, Button7, Button9, Button10, Button15, Button19})
         later->setEnabled(false);
     Label21 = new QLabel(QString::fromUtf8(BuildSettings::VendorUrl), this);
     Label21->setObjectName(QStringLiteral("Label21"));
@@ -238,6 +239,7 @@ void Tsms_lxrForm::buildToolbar(QLayout* row)
     connect(Button6, &QPushButton::clicked, this, &Tsms_lxrForm::Button6Click);
     connect(Button11, &QPushButton::clicked, this, &Tsms_lxrForm::Button11Click);
     connect(Button16, &QPushButton::clicked, this, &Tsms_lxrForm::Button16Click);
+    connect(Button17, &QPushButton::clicked, this, &Tsms_lxrForm::Button17Click);
     connect(Button18, &QPushButton::clicked, this, &Tsms_lxrForm::Button18Click);
 }
 
@@ -462,10 +464,11 @@ void Tsms_lxrForm::endWithDamagedDataFile()
 
 void Tsms_lxrForm::askForGatewayAccount()
 {
-    // Yes opens the gateway account window once that module is part of the program.
-    Prompt::current().question(QStringLiteral(
+    const QString question = QStringLiteral(
         "你使用当前程序未完成青禾短信账户的申请与配置\r申请短信账户后才能发送短信，并可将通讯录上传网络服务器\r"
-        "需要系统引导你进入短信账户配置模块吗?"));
+        "需要系统引导你进入短信账户配置模块吗?");
+    if (Prompt::current().question(question))
+        Button17Click();
 }
 
 bool Tsms_lxrForm::CheckForUpdate()
@@ -554,6 +557,11 @@ void Tsms_lxrForm::Button12Click()
         RebuildGroupTree();
     if (groupsChanged || contactsMoved)
         ReloadContacts();
+}
+
+void Tsms_lxrForm::Button17Click()
+{
+    RunAccountWindow(this);
 }
 
 void Tsms_lxrForm::Button18Click()

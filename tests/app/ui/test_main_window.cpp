@@ -9,6 +9,8 @@
 #include "platform/end_process.h"
 #include "platform/process_list.h"
 #include "session/session_state.h"
+#include "sms/gateway_account.h"
+#include "sms/ui/account_window.h"
 #include "sms/ui/number_history_window.h"
 #include "sms/ui/sms_history_window.h"
 #include "store/contact_table.h"
@@ -111,6 +113,7 @@ class TestMainWindow : public QObject {
 private Q_SLOTS:
     void creationFillsTitleTreeAndCategories();
     void accountQuestionOnlyWithoutAccount();
+    void accountWindowFromQuestionAndToolbar();
     void typingFiltersOnlyOnEnterOrChoice();
     void choosingATreeEntryFilters();
     void clearFilterShowsEveryone();
@@ -193,6 +196,32 @@ void TestMainWindow::accountQuestionOnlyWithoutAccount()
     Session().GatewayAccount = QStringLiteral("8001");
     Tsms_lxrForm window(nullptr);
     QVERIFY(env.prompt.shown.isEmpty());
+}
+
+// Yes to the start-up question and the "短信账户" button open the account
+// window; what it shows when it closes becomes the session's account.
+void TestMainWindow::accountWindowFromQuestionAndToolbar()
+{
+    BookEnvironment env;
+    Session().GatewayAccount.clear();
+    AccountValues recorded;
+    RecordLocalAccount(recorded, QStringLiteral("13800138000"), QStringLiteral("PW"));
+    TestModalRunner runner;
+    runner.on<Tdxzhform>([](Tdxzhform& w) { Child<QPushButton>(w, "Button4")->click(); });
+    env.prompt.answerQuestion(true);
+    Tsms_lxrForm window(nullptr);
+    QCOMPARE(env.prompt.texts(), QStringList{AccountQuestion});
+    QCOMPARE(runner.ran, QStringList{QStringLiteral("Tdxzhform")});
+    QCOMPARE(Session().GatewayAccount, QStringLiteral("13800138000"));
+    QCOMPARE(Session().GatewayPassword, QStringLiteral("PW"));
+    QCOMPARE(Session().SmsBalance, Money::fromWhole(0));
+
+    RecordLocalAccount(recorded, QStringLiteral("13900139000"), QStringLiteral("PW2"));
+    QPushButton* button = Child<QPushButton>(window, "Button17");
+    QVERIFY(button->isEnabled());
+    button->click();
+    QCOMPARE(runner.ran.size(), 2);
+    QCOMPARE(Session().GatewayAccount, QStringLiteral("13900139000"));
 }
 
 void TestMainWindow::typingFiltersOnlyOnEnterOrChoice()
@@ -357,7 +386,7 @@ void TestMainWindow::toolbarCaptionsAndHints()
         // An icon beside the caption, drawn from the icons compiled into the program.
         QVERIFY2(drawsSomething(button->icon().pixmap(22).toImage()), e.name);
     }
-    for (const char* later : {"Button7", "Button10", "Button15", "Button17", "Button19"})
+    for (const char* later : {"Button7", "Button10", "Button15", "Button19"})
         QVERIFY2(!Child<QPushButton>(window, later)->isEnabled(), later);
     QVERIFY(Child<QPushButton>(window, "Button1")->isEnabled());
     QTest::mouseClick(Child<QLabel>(window, "Label21"), Qt::LeftButton);
