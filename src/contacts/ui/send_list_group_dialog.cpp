@@ -89,12 +89,8 @@ void TaddfzqzForm::Button1Click()
 
 void TaddfzqzForm::Button2Click()
 {
-    TSMS_qzForm chooser(this);
-    chooser.SetChooserMode();
-    runModal(chooser);
-    const std::optional<qint64> group = chooser.currentGroupId();
-    if (chooser.GroupAccepted && group)
-        addSendListTo(*group);
+    if (const std::optional<ChosenSmsGroup> chosen = PickSmsGroup(this, SmsGroupPicking::ChooseOnly))
+        addSendListTo(chosen->groupId);
     accept();
 }
 

@@ -265,3 +265,15 @@ void TSMS_qzForm::Button7Click()
     GroupAccepted = true;
     accept();
 }
+
+std::optional<ChosenSmsGroup> PickSmsGroup(QWidget* owner, SmsGroupPicking picking)
+{
+    TSMS_qzForm manager(owner);
+    if (picking == SmsGroupPicking::ChooseOnly)
+        manager.SetChooserMode();
+    runModal(manager);
+    const std::optional<qint64> group = manager.currentGroupId();
+    if (!manager.GroupAccepted || !group)
+        return std::nullopt;
+    return ChosenSmsGroup{*group, manager.currentGroupMembers()};
+}

@@ -66,3 +66,17 @@ private:
     BookInUse m_book;
     SmsGroupMemberModel* m_members = nullptr;
 };
+
+// What the composers and the send-list dialog take from the manager.
+struct ChosenSmsGroup {
+    qint64 groupId = 0;
+    std::vector<SmsGroupMember> members; // in list order
+};
+enum class SmsGroupPicking {
+    MayEditGroups, // the composers: groups and members may be changed on the way
+    ChooseOnly,    // the send-list dialog: only "选择确定" and "退出"
+};
+// Runs the manager modally. The group current when the operator pressed
+// "选择确定", with its members; nothing after "退出" or with no group.
+std::optional<ChosenSmsGroup> PickSmsGroup(QWidget* owner,
+                                           SmsGroupPicking picking = SmsGroupPicking::MayEditGroups);

@@ -224,6 +224,20 @@ private Q_SLOTS:
         TSMS_qzForm again;
         again.Button1->click();
         QVERIFY(!again.GroupAccepted);
+
+        // The composers' way in: the chosen group and its members, or nothing.
+        env.runner.once<TSMS_qzForm>([](TSMS_qzForm& manager) {
+            QVERIFY(manager.Button4->isVisibleTo(&manager));
+            manager.GroupList->setCurrentCell(1, 1);
+            manager.Button7->click();
+        });
+        const std::optional<ChosenSmsGroup> chosen = PickSmsGroup(nullptr);
+        QVERIFY(chosen);
+        QCOMPARE(chosen->groupId, group);
+        QCOMPARE(chosen->members.size(), std::size_t(1));
+        QCOMPARE(chosen->members.front().name, QStringLiteral("张三"));
+        env.runner.once<TSMS_qzForm>([](TSMS_qzForm& manager) { manager.Button1->click(); });
+        QVERIFY(!PickSmsGroup(nullptr));
     }
 
     // The send list becomes a new group, or joins one chosen in the manager;
