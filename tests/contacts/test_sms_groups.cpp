@@ -1,3 +1,5 @@
+#include "contacts/contact_book.h"
+#include "contacts/sms_group_member_model.h"
 #include "contacts/sms_groups.h"
 #include "store/contact_table.h"
 #include "store/ole_date.h"
@@ -71,6 +73,27 @@ private Q_SLOTS:
                                   c.tel,  c.groupPath, c.fax,     c.qq,         c.msn,  c.email,  c.other};
         QCOMPARE(got, want);
         QCOMPARE(m.birthday, c.birthday);
+
+        // The manager's list joins in memory with the contact book: the same
+        // rows, the same fields, and the shown columns from them.
+        ContactBook book;
+        book.load();
+        book.finishLoading();
+        SmsGroupMemberModel model(&book);
+        model.showGroup(group);
+        const std::vector<SmsGroupMember> joined = model.memberRows();
+        QCOMPARE(joined.size(), std::size_t(1));
+        const SmsGroupMember& j = joined.front();
+        QCOMPARE(j.membershipId, m.membershipId);
+        QCOMPARE(j.lxr_id, m.lxr_id);
+        QCOMPARE((QStringList{j.name, j.company, j.Address, j.BM, j.zw, j.bz, j.Mobiletel, j.tel, j.fltext, j.fax,
+                              j.QQ, j.msn, j.email, j.other}),
+                 want);
+        QCOMPARE(j.birthday, c.birthday);
+        QCOMPARE(model.textAt(0, SmsGroupMemberModel::AddressColumn), c.address);
+        QCOMPARE(model.textAt(0, SmsGroupMemberModel::GroupColumn), c.groupPath);
+        QCOMPARE(model.textAt(0, SmsGroupMemberModel::BirthdayColumn), QStringLiteral("1980-05-06"));
+        QCOMPARE(model.textAt(0, SmsGroupMemberModel::OtherColumn), c.other);
     }
 
     // The pair (group, contact) is written once, however often it is offered.
