@@ -253,6 +253,37 @@ private Q_SLOTS:
         QCOMPARE(SelectionTable::count(), 0);
     }
 
+    // A long list goes in by chunks of many rows: every row lands, in order,
+    // under the ids handed back; empty text stays empty and unset stays NULL.
+    void longListsKeepOrderIdsAndNulls()
+    {
+        TestEnvironment env;
+        SelectionTable::insert({0, QStringLiteral("before"), {}, QStringLiteral("1")});
+        std::vector<SelectionRow> rows;
+        for (int i = 0; i < 123; ++i) {
+            SelectionRow row;
+            row.lxr = QStringLiteral("人%1").arg(i);
+            row.tel = QString::number(13800000000LL + i);
+            row.company = i % 2 ? QStringLiteral("") : QString();
+            if (i == 77)
+                row.email = QStringLiteral("a@example.cn"); // one row alone sets a column
+            rows.push_back(row);
+        }
+        const std::vector<qint64> ids = SelectionTable::insertMany(rows);
+        const std::vector<SelectionRow> stored = SelectionTable::all();
+        QCOMPARE(stored.size(), std::size_t(124));
+        QCOMPARE(ids.size(), rows.size());
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            QCOMPARE(stored[i + 1].rowId, ids[i]);
+            QCOMPARE(stored[i + 1].lxr, rows[i].lxr);
+            QCOMPARE(stored[i + 1].tel, rows[i].tel);
+        }
+        QCOMPARE(QueryValue(QStringLiteral("SELECT COUNT(*) FROM sms_chose WHERE company = ''")).toInt(), 61);
+        QCOMPARE(QueryValue(QStringLiteral("SELECT COUNT(*) FROM sms_chose WHERE company IS NULL")).toInt(), 63);
+        QCOMPARE(QueryValue(QStringLiteral("SELECT lxr FROM sms_chose WHERE email IS NOT NULL")).toString(),
+                 QStringLiteral("人77"));
+    }
+
     void categoriesInRowOrder()
     {
         TestEnvironment env;
