@@ -2,6 +2,7 @@
 #include "app/startup.h"
 #include "app/ui/hint_timing.h"
 #include "app/ui/login_window.h"
+#include "app/ui/module_links.h"
 #include "platform/app_error.h"
 #include "platform/ui/chinese_qt_texts.h"
 #include "platform/ui/qinghe_application.h"
@@ -38,6 +39,7 @@ int main(int argc, char** argv)
         return 1;
     }
 
+    LinkModules();
     Tloginform login;
     login.RunCreationChecks();
     login.show();

@@ -33,6 +33,15 @@ QString topFolder(const QString& path)
     return path.section(u'/', 0, 0);
 }
 
+// The SMS, e-mail and exchange modules take their recipients and rows from
+// the contact book (pickers, groups, phrases); the book reaches them only
+// through openers they install, never by including them.
+bool buildsOnContacts(const QString& folder)
+{
+    return folder == QStringLiteral("sms") || folder == QStringLiteral("mail") ||
+           folder == QStringLiteral("exchange");
+}
+
 bool isWindowFile(const QString& path)
 {
     return path.contains(QStringLiteral("/ui/")) || path.startsWith(QStringLiteral("ui/"));
@@ -102,6 +111,8 @@ QStringList violationsOf(const QString& path, const QString& text)
             const std::optional<int> headerRank = quoted ? rankOf(topFolder(header)) : std::nullopt;
             if (ownRank && headerRank && *headerRank > *ownRank)
                 out << where + QStringLiteral("%1 reaches up to %2").arg(topFolder(path), header);
+            if (quoted && topFolder(path) == QStringLiteral("contacts") && buildsOnContacts(topFolder(header)))
+                out << where + QStringLiteral("the contact book includes %1, which builds on it").arg(header);
             if (logic && quoted && isWindowFile(header))
                 out << where + QStringLiteral("logic includes the window header %1").arg(header);
             if (logic && !quoted && isWidgetHeader(header))
@@ -149,6 +160,9 @@ private Q_SLOTS:
         QTest::newRow("window includes the store")   << "contacts/ui/x.cpp"  << "#include \"store/database.h\""       << true;
         QTest::newRow("window includes QtSql")       << "exchange/ui/x.cpp"  << "#include <QSqlQuery>"                << true;
         QTest::newRow("subsystems use each other")   << "sms/x.cpp"          << "#include \"contacts/group_tree.h\""  << false;
+        QTest::newRow("the book opens an sms window") << "contacts/ui/x.cpp"  << "#include \"sms/ui/number_history_window.h\"" << true;
+        QTest::newRow("the book uses mail logic")    << "contacts/x.cpp"     << "#include \"mail/mail_settings.h\""  << true;
+        QTest::newRow("composer opens a picker")     << "sms/ui/x.cpp"       << "#include \"contacts/ui/sms_contact_picker.h\"" << false;
         QTest::newRow("app uses a subsystem")        << "app/x.cpp"          << "#include \"sms/gateway_client.h\""   << false;
         QTest::newRow("window includes a widget")    << "mail/ui/x.cpp"      << "#include <QLineEdit>"                << false;
         QTest::newRow("window opens a window")       << "app/ui/x.cpp"       << "#include \"contacts/ui/group_picker.h\"" << false;

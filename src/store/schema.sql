@@ -1,6 +1,7 @@
 -- The data file zaveve.mdb: every table the program and the business suite's
 -- synchronisation read or write. The program never creates a table at run time;
--- the build runs this script once to make the delivered (empty) data file.
+-- the build runs this script once to make the delivered data file, whose only
+-- rows are the starter set of common phrases at the end.
 --
 -- Types: AutoNumber = INTEGER PRIMARY KEY AUTOINCREMENT, Long and Yes/No = INTEGER,
 -- Text(n) and Memo = TEXT (widths in comments), Date/Time and Double = REAL
@@ -268,3 +269,35 @@ CREATE TABLE Emploee (
   gz_bm     INTEGER,
   birthday  TEXT     -- 20
 );
+
+-- The starter set of common phrases, delivered in every data file: holiday
+-- and business greetings by category, each short enough for one SMS (70).
+INSERT INTO ksmsbz (fl, content) VALUES ('春节', '新春佳节到，祝您和家人身体健康、万事如意、阖家欢乐！');
+INSERT INTO ksmsbz (fl, content) VALUES ('春节', '辞旧迎新，感谢您一年来的支持与信任，恭祝新年大吉、生意兴隆！');
+INSERT INTO ksmsbz (fl, content) VALUES ('春节', '春节将至，谨代表全体同事向您拜个早年，祝您新的一年事事顺心！');
+INSERT INTO ksmsbz (fl, content) VALUES ('春节', '爆竹声声辞旧岁，欢欢喜喜过新年。祝您新春快乐，来年财源广进！');
+INSERT INTO ksmsbz (fl, content) VALUES ('元旦', '元旦快乐！新的一年，愿您工作顺利、身体安康、心想事成。');
+INSERT INTO ksmsbz (fl, content) VALUES ('元旦', '新年新气象，感谢您过去一年的关照，祝您元旦愉快、前程似锦！');
+INSERT INTO ksmsbz (fl, content) VALUES ('元宵', '元宵佳节，月圆人团圆，祝您和家人幸福美满、甜甜蜜蜜！');
+INSERT INTO ksmsbz (fl, content) VALUES ('元宵', '正月十五闹元宵，送上一碗热汤圆，愿您新年红红火火、团团圆圆。');
+INSERT INTO ksmsbz (fl, content) VALUES ('端午', '端午安康！愿粽香带给您好运，龙舟载走您的烦恼。');
+INSERT INTO ksmsbz (fl, content) VALUES ('端午', '又到端午，感谢您一直以来的支持，祝您节日愉快、身体健康！');
+INSERT INTO ksmsbz (fl, content) VALUES ('中秋', '中秋月圆人团圆，祝您和家人中秋快乐、幸福安康！');
+INSERT INTO ksmsbz (fl, content) VALUES ('中秋', '月到中秋分外明，感谢您长期的信任与合作，恭祝中秋佳节快乐！');
+INSERT INTO ksmsbz (fl, content) VALUES ('中秋', '一轮明月寄相思，愿您中秋团圆美满，事业步步高升。');
+INSERT INTO ksmsbz (fl, content) VALUES ('国庆', '国庆佳节，祝您假期愉快、出行平安，尽享美好时光！');
+INSERT INTO ksmsbz (fl, content) VALUES ('国庆', '金秋十月，举国同庆，感谢您的支持，祝您国庆快乐、万事顺意！');
+INSERT INTO ksmsbz (fl, content) VALUES ('教师节', '教师节到了，感谢您的辛勤付出，祝您节日快乐、桃李满天下！');
+INSERT INTO ksmsbz (fl, content) VALUES ('生日', '祝您生日快乐！愿您在新的一岁里健康平安、笑口常开。');
+INSERT INTO ksmsbz (fl, content) VALUES ('生日', '今天是您的生日，送上最真诚的祝福：身体健康，工作顺利，天天开心！');
+INSERT INTO ksmsbz (fl, content) VALUES ('生日', '生日快乐！感谢您一直以来的支持，愿您岁岁有今朝，年年皆如意。');
+INSERT INTO ksmsbz (fl, content) VALUES ('通知', '您好，本公司定于__月__日召开会议，请准时参加。收到请回复，谢谢！');
+INSERT INTO ksmsbz (fl, content) VALUES ('通知', '尊敬的客户，您订购的货物已发出，请注意查收。如有疑问请来电咨询。');
+INSERT INTO ksmsbz (fl, content) VALUES ('通知', '温馨提示：因设备检修，明日暂停营业一天，给您带来不便，敬请谅解。');
+INSERT INTO ksmsbz (fl, content) VALUES ('通知', '尊敬的客户，我公司电话号码已更改为________，原号码停用，请惠存。');
+INSERT INTO ksmsbz (fl, content) VALUES ('通知', '您好，本店新品已到，欢迎您在方便的时候前来选购。');
+INSERT INTO ksmsbz (fl, content) VALUES ('问候', '天气转凉，请注意添衣保暖，祝您身体健康、工作顺利！');
+INSERT INTO ksmsbz (fl, content) VALUES ('问候', '近日天气炎热，请注意防暑降温，多喝水，保重身体。');
+INSERT INTO ksmsbz (fl, content) VALUES ('问候', '好久没有联系了，最近一切都好吗？有空常联系，祝您开心每一天！');
+INSERT INTO ksmsbz (fl, content) VALUES ('感谢', '感谢您对我们工作的支持与信任，我们将继续为您提供优质的服务！');
+INSERT INTO ksmsbz (fl, content) VALUES ('感谢', '感谢您的惠顾，欢迎再次光临。如有任何意见和建议，请随时告诉我们。');

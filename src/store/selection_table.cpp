@@ -45,9 +45,9 @@ qint64 insert(const SelectionRow& row)
     return table().insert(row);
 }
 
-void insertMany(const std::vector<SelectionRow>& rows)
+std::vector<qint64> insertMany(const std::vector<SelectionRow>& rows)
 {
-    table().insertMany(rows);
+    return table().insertMany(rows);
 }
 
 void replaceAll(const std::vector<SelectionRow>& rows)

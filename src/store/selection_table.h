@@ -34,8 +34,9 @@ namespace SelectionTable {
 void clear();
 // Returns the new row's id (auto).
 qint64 insert(const SelectionRow& row);
-// All rows in one transaction, the statement prepared once.
-void insertMany(const std::vector<SelectionRow>& rows);
+// All rows in one transaction, the statement prepared once. Returns the new
+// rows' ids, in order.
+std::vector<qint64> insertMany(const std::vector<SelectionRow>& rows);
 // clear and insertMany in one transaction.
 void replaceAll(const std::vector<SelectionRow>& rows);
 std::vector<SelectionRow> all(); // in auto order

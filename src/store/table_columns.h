@@ -22,6 +22,10 @@ inline QVariant bound(bool v)
 {
     return int(v);
 }
+inline QVariant bound(qint64 v)
+{
+    return v;
+}
 inline QVariant bound(const std::optional<int>& v)
 {
     return v ? QVariant(*v) : QVariant(QMetaType(QMetaType::Int));
@@ -42,6 +46,10 @@ inline void read(const QVariant& v, QString& out)
 inline void read(const QVariant& v, bool& out)
 {
     out = v.toInt() != 0;
+}
+inline void read(const QVariant& v, qint64& out)
+{
+    out = v.toLongLong();
 }
 template <typename T> void read(const QVariant& v, std::optional<T>& out)
 {

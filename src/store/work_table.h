@@ -25,11 +25,13 @@ public:
         return SqlDialect::insertRow(m_insert, writtenValues<Row>(row, m_columns));
     }
 
-    void insertMany(const std::vector<Row>& rows) const
+    // Returns the new rows' ids, in order.
+    std::vector<qint64> insertMany(const std::vector<Row>& rows) const
     {
         Transaction transaction;
-        insertEach(rows);
+        std::vector<qint64> ids = insertEach(rows);
         transaction.commit();
+        return ids;
     }
 
     void replaceAll(const std::vector<Row>& rows) const
@@ -69,13 +71,17 @@ public:
 private:
     inline static const QString Key = QStringLiteral("auto");
 
-    void insertEach(const std::vector<Row>& rows) const
+    std::vector<qint64> insertEach(const std::vector<Row>& rows) const
     {
         QSqlQuery insert = PrepareQuery(m_insert);
+        std::vector<qint64> ids;
+        ids.reserve(rows.size());
         for (const Row& row : rows) {
             bindWritten<Row>(insert, row, m_columns);
             ExecQuery(insert);
+            ids.push_back(SqlDialect::insertedRowId(insert));
         }
+        return ids;
     }
 
     QString m_table;

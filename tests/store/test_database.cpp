@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QSet>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
@@ -96,7 +97,7 @@ private Q_SLOTS:
         QCOMPARE(f.readAll(), junk);
     }
 
-    void deliveredFileHoldsEveryTableAndNoRows()
+    void deliveredFileHoldsEveryTableAndOnlyTheStarterPhrases()
     {
         const QString delivered = TestEnvironment::deliveredDataFile();
         QVERIFY2(QFile::exists(delivered), qPrintable(delivered));
@@ -120,8 +121,27 @@ private Q_SLOTS:
         for (const QString& table : DeliveredTables)
             QVERIFY2(lowerSet(present).count(table.toLower()), qPrintable(table));
 
+        // The starter set of common phrases is the only thing written in advance.
         for (const QString& table : present)
-            QCOMPARE(QueryValue(QStringLiteral("SELECT COUNT(*) FROM \"%1\"").arg(table)).toInt(), 0);
+            if (table.toLower() != QStringLiteral("ksmsbz"))
+                QCOMPARE(QueryValue(QStringLiteral("SELECT COUNT(*) FROM \"%1\"").arg(table)).toInt(), 0);
+        const int scriptedPhrases =
+            int(Database::schemaScript().count(QStringLiteral("INSERT INTO ksmsbz (fl, content) VALUES")));
+        QVERIFY(scriptedPhrases >= 20);
+        QSet<QString> categories;
+        QSet<QString> contents;
+        QSqlQuery phrases = RunQuery(QStringLiteral("SELECT fl, content FROM ksmsbz"));
+        while (phrases.next()) {
+            const QString content = phrases.value(1).toString();
+            // Each fits one SMS with room for a signature.
+            QVERIFY2(!content.trimmed().isEmpty() && content.size() <= 70, qPrintable(content));
+            QVERIFY2(!contents.contains(content), qPrintable(content));
+            contents.insert(content);
+            categories.insert(phrases.value(0).toString());
+        }
+        QCOMPARE(int(contents.size()), scriptedPhrases);
+        for (const char16_t* category : {u"春节", u"中秋", u"生日", u"通知"})
+            QVERIFY(categories.contains(QString::fromUtf16(category)));
     }
 
     void tableAndColumnNamesIgnoreCase()
@@ -188,7 +208,9 @@ private Q_SLOTS:
                  {QStringLiteral("节日"), QStringLiteral("新年快乐")});
         Database::close();
         QVERIFY(Database::open(path));
-        QCOMPARE(QueryValue(QStringLiteral("SELECT content FROM ksmsbz")).toString(), QStringLiteral("新年快乐"));
+        QCOMPARE(QueryValue(QStringLiteral("SELECT content FROM ksmsbz WHERE fl = ?"), {QStringLiteral("节日")})
+                     .toString(),
+                 QStringLiteral("新年快乐"));
     }
 
     void transactionRollsBackUnlessCommitted()
@@ -203,7 +225,8 @@ private Q_SLOTS:
             RunQuery(QStringLiteral("INSERT INTO ksmsbz (fl) VALUES ('kept')"));
             t.commit();
         }
-        QCOMPARE(QueryValue(QStringLiteral("SELECT group_concat(fl) FROM ksmsbz")).toString(),
+        QCOMPARE(QueryValue(QStringLiteral("SELECT group_concat(fl) FROM ksmsbz WHERE fl IN ('lost', 'kept')"))
+                     .toString(),
                  QStringLiteral("kept"));
     }
 

@@ -7,6 +7,7 @@
 #include "contacts/group_tree.h"
 #include "contacts/ui/contact_editing.h"
 #include "contacts/ui/group_tree_window.h"
+#include "contacts/ui/sms_group_manager.h"
 #include "exchange/ui/backup_window.h"
 #include "platform/clock.h"
 #include "platform/desktop.h"
@@ -224,7 +225,7 @@ void Tsms_lxrForm::buildToolbar(QLayout* row)
     Button5->hide();
     Button9->hide();
     // Modules of later releases: present, not yet available.
-    for (QPushButton* later : {Button5, Button7, Button9, Button10, Button15, Button16, Button19})
+    for (QPushButton* later : {Button5, Button7, Button9, Button10, Button15, Button19})
         later->setEnabled(false);
     Label21 = new QLabel(QString::fromUtf8(BuildSettings::VendorUrl), this);
     Label21->setObjectName(QStringLiteral("Label21"));
@@ -238,6 +239,7 @@ void Tsms_lxrForm::buildToolbar(QLayout* row)
     connect(Button6, &QPushButton::clicked, this, &Tsms_lxrForm::Button6Click);
     connect(Button11, &QPushButton::clicked, this, &Tsms_lxrForm::Button11Click);
     connect(Button17, &QPushButton::clicked, this, &Tsms_lxrForm::Button17Click);
+    connect(Button16, &QPushButton::clicked, this, &Tsms_lxrForm::Button16Click);
     connect(Button18, &QPushButton::clicked, this, &Tsms_lxrForm::Button18Click);
 }
 
@@ -537,6 +539,12 @@ void Tsms_lxrForm::Button11Click()
 {
     TSMSForm history(this);
     runModal(history);
+}
+
+void Tsms_lxrForm::Button16Click()
+{
+    TSMS_qzForm groups(this);
+    runModal(groups);
 }
 
 void Tsms_lxrForm::Button12Click()

@@ -63,6 +63,7 @@ public Q_SLOTS:
     void Button8Click() { ClearFilter(); }
     void Button12Click();
     void Button17Click();
+    void Button16Click();
     void Button18Click();
     void ApplyFilter();
     void ClearFilter();

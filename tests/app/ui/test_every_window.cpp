@@ -5,10 +5,17 @@
 #include "app/ui/login_window.h"
 #include "app/ui/main_window.h"
 #include "contacts/ui/contact_editor.h"
+#include "contacts/ui/email_contact_picker.h"
 #include "contacts/ui/group_move_dialog.h"
 #include "contacts/ui/group_name_dialog.h"
 #include "contacts/ui/group_search_window.h"
 #include "contacts/ui/group_tree_window.h"
+#include "contacts/ui/phrase_dialog.h"
+#include "contacts/ui/phrase_list_window.h"
+#include "contacts/ui/send_list_group_dialog.h"
+#include "contacts/ui/sms_contact_picker.h"
+#include "contacts/ui/sms_group_dialog.h"
+#include "contacts/ui/sms_group_manager.h"
 #include "exchange/ui/backup_manager_window.h"
 #include "exchange/ui/backup_window.h"
 #include "platform/help.h"
@@ -71,6 +78,13 @@ const std::vector<WindowEntry>& Windows()
          }},
         {"group move", "group_move", make<Tcatemoveform>()},
         {"group search", "group_search", make<Tcatefindform>(QString())},
+        {"sms picker", "sms_picker", make<Tfind_lxrForm>()},
+        {"e-mail picker", "email_picker", make<Tfind_emForm>()},
+        {"sms groups", "sms_groups", make<TSMS_qzForm>()},
+        {"sms group name", "sms_group_name", make<TaddqzForm>()},
+        {"send list to group", "send_list_group", make<TaddfzqzForm>()},
+        {"phrases", "phrases", make<TSMSCYYForm>()},
+        {"phrase editor", "phrase_edit", make<TbzbjForm>()},
         {"backup", "backup", make<Tbackform>()},
         {"backup manager", "backup_manager", make<TbackglForm>()},
         {"gateway status", "gateway_status", make<TChatForm>()},

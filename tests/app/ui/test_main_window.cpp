@@ -4,6 +4,7 @@
 #include "contacts/group_edits.h"
 #include "contacts/ui/contact_editor.h"
 #include "contacts/ui/group_tree_window.h"
+#include "contacts/ui/sms_group_manager.h"
 #include "exchange/ui/backup_window.h"
 #include "platform/end_process.h"
 #include "platform/process_list.h"
@@ -136,6 +137,7 @@ private Q_SLOTS:
     void restoreClosesTheBook();
     void versionCheckAsksTheLocalGateway();
     void historyCommandsOpenTheirWindows();
+    void groupsCommandOpensTheManager();
 };
 
 void TestMainWindow::creationFillsTitleTreeAndCategories()
@@ -384,7 +386,7 @@ void TestMainWindow::toolbarCaptionsAndHints()
         // An icon beside the caption, drawn from the icons compiled into the program.
         QVERIFY2(drawsSomething(button->icon().pixmap(22).toImage()), e.name);
     }
-    for (const char* later : {"Button7", "Button10", "Button15", "Button16", "Button19"})
+    for (const char* later : {"Button7", "Button10", "Button15", "Button19"})
         QVERIFY2(!Child<QPushButton>(window, later)->isEnabled(), later);
     QVERIFY(Child<QPushButton>(window, "Button1")->isEnabled());
     QTest::mouseClick(Child<QLabel>(window, "Label21"), Qt::LeftButton);
@@ -860,6 +862,21 @@ void TestMainWindow::historyCommandsOpenTheirWindows()
     Child<QPushButton>(window, "Button6")->click();
     QCOMPARE(runner.ran.last(), QStringLiteral("TfshisinfoForm"));
     QVERIFY(runner.unhandled.isEmpty());
+}
+
+// "分类组合" opens the SMS groups manager to manage groups; nothing comes back.
+void TestMainWindow::groupsCommandOpensTheManager()
+{
+    BookEnvironment env;
+    TestModalRunner runner;
+    Tsms_lxrForm window(nullptr);
+    QVERIFY(Child<QPushButton>(window, "Button16")->isEnabled());
+    runner.once<TSMS_qzForm>([](TSMS_qzForm& groups) {
+        QVERIFY(groups.Button2->isVisibleTo(&groups));
+        groups.Button7->click();
+    });
+    Child<QPushButton>(window, "Button16")->click();
+    QCOMPARE(runner.ran, QStringList{QStringLiteral("TSMS_qzForm")});
 }
 
 QTEST_MAIN(TestMainWindow)

@@ -1,0 +1,132 @@
+#include "contacts/contact_selection.h"
+
+#include "contacts/contact_book.h"
+#include "contacts/contact_filter.h"
+#include "store/ole_date.h"
+#include "store/text_checks.h"
+#include "store/text_utils.h"
+
+PickableContact PickableContactOf(const ContactBook& book, int slot)
+{
+    const auto text = [&](ContactBlock::Text field) { return book.text(slot, field).toString(); };
+    PickableContact c;
+    c.id = book.idAt(slot);
+    c.name = text(ContactBlock::Name);
+    c.company = text(ContactBlock::Company);
+    c.mobile = text(ContactBlock::Mobile);
+    c.tel = text(ContactBlock::Tel);
+    c.department = text(ContactBlock::Department);
+    c.post = text(ContactBlock::Post);
+    c.email = text(ContactBlock::Email);
+    c.qq = text(ContactBlock::Qq);
+    return c;
+}
+
+ContactSelection::ContactSelection(Rule rule, QString qqMailDomain)
+    : m_rule(rule), m_qqMailDomain(std::move(qqMailDomain))
+{
+}
+
+void ContactSelection::clearAll()
+{
+    SelectionTable::clear();
+    m_rows.clear();
+    m_tels.clear();
+    m_names.clear();
+}
+
+bool ContactSelection::isChosen(const PickableContact& contact) const
+{
+    if (m_rule == Rule::Email)
+        return false; // the address decides, in rowFor
+    // One row per name as well: two contacts of the same name cannot both be chosen.
+    return m_tels.contains(TrimBlanks(contact.mobile)) || m_tels.contains(TrimBlanks(contact.tel)) ||
+           m_names.contains(TrimBlanks(contact.name));
+}
+
+std::optional<SelectionRow> ContactSelection::rowFor(const PickableContact& contact) const
+{
+    if (isChosen(contact))
+        return std::nullopt;
+    SelectionRow row;
+    row.lxr = contact.name;
+    row.company = contact.company;
+    row.id = contact.id;
+    row.bm = contact.department;
+    row.zw = contact.post;
+    if (m_rule == Rule::Sms) {
+        const QString mobile = TrimBlanks(contact.mobile);
+        const QString tel = TrimBlanks(contact.tel);
+        row.tel = IsMobileNumber(mobile) ? mobile : IsMobileNumber(tel) ? tel : NoMobileText;
+        return row;
+    }
+    QString address = TrimBlanks(contact.email);
+    if (address.isEmpty())
+        address = TrimBlanks(contact.qq) + u'@' + m_qqMailDomain;
+    if (m_tels.contains(address))
+        return std::nullopt;
+    row.tel = address;
+    return row;
+}
+
+void ContactSelection::index(const SelectionRow& row, int delta)
+{
+    for (auto [hash, key] : {std::pair{&m_tels, row.tel}, std::pair{&m_names, row.lxr}}) {
+        const int count = hash->value(key) + delta;
+        if (count > 0)
+            hash->insert(key, count);
+        else
+            hash->remove(key);
+    }
+}
+
+bool ContactSelection::addOne(const PickableContact& contact)
+{
+    std::optional<SelectionRow> row = rowFor(contact);
+    if (!row)
+        return false;
+    row->rowId = SelectionTable::insert(*row);
+    index(*row, +1);
+    m_rows.push_back(std::move(*row));
+    return true;
+}
+
+int ContactSelection::addAll(const std::vector<PickableContact>& contacts)
+{
+    std::vector<SelectionRow> added;
+    for (const PickableContact& contact : contacts) {
+        std::optional<SelectionRow> row = rowFor(contact);
+        if (!row)
+            continue;
+        // Indexed at once, so that a later contact of the same batch sees it.
+        index(*row, +1);
+        added.push_back(std::move(*row));
+    }
+    std::vector<qint64> ids;
+    try {
+        ids = SelectionTable::insertMany(added);
+    } catch (...) {
+        for (const SelectionRow& row : added)
+            index(row, -1);
+        throw;
+    }
+    for (std::size_t i = 0; i < added.size(); ++i)
+        added[i].rowId = ids[i];
+    m_rows.insert(m_rows.end(), std::make_move_iterator(added.begin()), std::make_move_iterator(added.end()));
+    return int(added.size());
+}
+
+void ContactSelection::removeAt(int index)
+{
+    if (index < 0 || index >= int(m_rows.size()))
+        return;
+    const SelectionRow& row = m_rows[std::size_t(index)];
+    SelectionTable::remove(row.rowId);
+    this->index(row, -1);
+    m_rows.erase(m_rows.begin() + index);
+}
+
+bool WasEverSentSms(const std::optional<double>& lastDate, QDate today)
+{
+    return lastDate && *lastDate > OleDate::fromDate(today) - PlaceholderDateAge;
+}

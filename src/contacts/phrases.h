@@ -1,0 +1,23 @@
+#pragma once
+#include "store/phrase_table.h"
+
+#include <QString>
+
+#include <vector>
+
+// Common phrases: stock SMS texts under free-text categories.
+
+// The longest phrase the data file keeps (ksmsbz.content).
+int LongestPhrase();
+
+// Whether the list shows a phrase of this category under the filter text: an
+// empty filter shows all, any other must occur in the category exactly as
+// typed (the filter box types capitals, so "ab" never matches "AB").
+bool PhraseShown(const QString& category, const QString& filterText);
+
+// The phrases of the list under the filter, in the list's order.
+std::vector<Phrase> FilterPhrases(const std::vector<Phrase>& phrases, const QString& filterText);
+
+// The message that refuses a phrase typed into the phrase dialog, or empty
+// text when it will do.
+QString PhraseRefusal(const QString& content);

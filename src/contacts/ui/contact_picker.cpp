@@ -1,0 +1,517 @@
+#include "contacts/ui/contact_picker.h"
+
+#include "build_settings.h"
+#include "contacts/contact_book.h"
+#include "contacts/contact_list_model.h"
+#include "contacts/group_tree.h"
+#include "contacts/selection_list_model.h"
+#include "platform/clock.h"
+#include "platform/prompt.h"
+#include "platform/ui/input_boxes.h"
+#include "session/session_state.h"
+#include "store/column_widths.h"
+#include "store/text_utils.h"
+
+#include <QComboBox>
+#include <QEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QIdentityProxyModel>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSplitter>
+#include <QTableView>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include <functional>
+
+namespace {
+const QColor Black(0, 0, 0);
+const QColor Grey(128, 128, 128);
+
+// The pickers call the day of the last SMS "上次短信".
+class PickerColumns final : public QIdentityProxyModel {
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
+    {
+        if (orientation == Qt::Horizontal && role == Qt::DisplayRole &&
+            section == ContactListModel::LastDateColumn)
+            return QStringLiteral("上次短信");
+        return QIdentityProxyModel::headerData(section, orientation, role);
+    }
+};
+
+QPushButton* MakeButton(QWidget* owner, const char* name, const QString& caption, const QString& hint)
+{
+    auto* button = new QPushButton(caption, owner);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setToolTip(hint);
+    // Enter belongs to the filter boxes; no button may take it as the default.
+    button->setAutoDefault(false);
+    button->setDefault(false);
+    return button;
+}
+
+void CompactRows(QTableView* list)
+{
+    list->verticalHeader()->hide();
+    list->verticalHeader()->setDefaultSectionSize(list->fontMetrics().height() + 6);
+    list->setSelectionBehavior(QAbstractItemView::SelectRows);
+    list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+}
+} // namespace
+
+ContactPicker::ContactPicker(Kind kind, QWidget* owner)
+    : QDialog(owner), m_kind(kind), m_filter(Clock::current().today())
+{
+    const bool sms = kind == Kind::Sms;
+    setObjectName(sms ? QStringLiteral("find_lxrForm") : QStringLiteral("find_emForm"));
+    setWindowTitle(sms ? QStringLiteral("请选择短信联系人") : QStringLiteral("请选择邮件、联系人"));
+    // Left only through "确定" or "取消".
+    setWindowFlags((windowFlags() | Qt::CustomizeWindowHint | Qt::WindowTitleHint) & ~Qt::WindowCloseButtonHint);
+
+    m_filter.clear();
+    m_filter.setRequireEmailOrQq(!sms);
+    m_book = ContactBook::current();
+    if (!m_book) {
+        m_ownBook = std::make_unique<ContactBook>();
+        m_ownBook->load();
+        m_book = m_ownBook.get();
+    }
+    // A contact saved or deleted while the picker is open is still a row of a
+    // held book; "全部添加" needs all of it.
+    m_book->finishLoading();
+    m_model = new ContactListModel(m_book, Clock::current().today(), this);
+    m_model->setLoadAllRows(Session().ContactCount <= SessionState::LargeBookThreshold);
+    m_selection = new SelectionListModel(sms ? ContactSelection::Rule::Sms : ContactSelection::Rule::Email,
+                                         QString::fromUtf8(BuildSettings::QqMailDomain),
+                                         sms ? QStringLiteral("电话") : QStringLiteral("Email"), this);
+    m_selection->clearAll();
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(buildFilterBar());
+    auto* splitter = new QSplitter(Qt::Horizontal, this);
+    splitter->addWidget(buildTreePanel());
+    auto* right = new QSplitter(Qt::Vertical, splitter);
+    right->addWidget(buildListPanel());
+    right->addWidget(buildChosenPanel());
+    right->setStretchFactor(0, 3);
+    right->setStretchFactor(1, 2);
+    splitter->addWidget(right);
+    splitter->setStretchFactor(1, 1);
+    splitter->setSizes({170, 800});
+    layout->addWidget(splitter, 1);
+    layout->addWidget(buildButtons());
+    resize(1000, 680);
+
+    m_model->applyFilter(m_filter);
+    buildGroupTree();
+}
+
+ContactPicker::~ContactPicker() = default;
+
+QLineEdit* ContactPicker::addFilterBox(QLayout* row, const char* objectName, const QString& caption,
+                                       const QString& hint)
+{
+    auto* box = new QLineEdit(this);
+    box->setObjectName(QString::fromLatin1(objectName));
+    box->setToolTip(hint);
+    row->addWidget(MakeBoxLabel(caption, box, this));
+    row->addWidget(box);
+    // Enter applies what was typed; typing alone only changes the state.
+    connect(box, &QLineEdit::returnPressed, this, &ContactPicker::ApplyFilter);
+    return box;
+}
+
+QWidget* ContactPicker::buildFilterBar()
+{
+    const bool sms = m_kind == Kind::Sms;
+    auto* bar = new QWidget(this);
+    auto* column = new QVBoxLayout(bar);
+    column->setContentsMargins(0, 0, 0, 0);
+    auto* titles = new QHBoxLayout;
+    Label1 = new QLabel(sms ? QStringLiteral("选择发送或群组SMS人员") : QStringLiteral("选择邮件联系人"), bar);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    QFont heading = Label1->font();
+    heading.setBold(true);
+    Label1->setFont(heading);
+    Label2 = new QLabel(QStringLiteral("双击或按shift 键选择"), bar);
+    Label2->setObjectName(QStringLiteral("Label2"));
+    titles->addWidget(Label1);
+    titles->addWidget(Label2);
+    titles->addStretch();
+    column->addLayout(titles);
+
+    auto* row = new QHBoxLayout;
+    Edit5 = addFilterBox(row, "Edit5", QStringLiteral("联系人"),
+                         QStringLiteral("可输入联系人的中文名，或拼音码,回车起效"));
+    Edit1 = addFilterBox(row, "Edit1", QStringLiteral("公司"),
+                         QStringLiteral("可输入双关键字过滤，关键字空格分隔或拼音码,回车起效"));
+    Edit3 = addFilterBox(row, "Edit3", QStringLiteral("手机"), QStringLiteral("按手机号码查询,回车起效"));
+    Edit4 = addFilterBox(row, "Edit4", QStringLiteral("部门"), QStringLiteral("按部门查询,回车起效"));
+    Edit6 = addFilterBox(row, "Edit6", QStringLiteral("职务"), QStringLiteral("按职务查询,回车起效"));
+    for (QLineEdit* box : {Edit5, Edit1, Edit4, Edit6})
+        UpperCaseWhileTyping(box);
+    // A word longer than its column matches nothing.
+    Edit5->setMaxLength(ColumnWidth("KSMS_lxr", "name"));
+    Edit1->setMaxLength(ColumnWidth("KSMS_lxr", "company"));
+    Edit3->setMaxLength(ColumnWidth("KSMS_lxr", "Mobiletel"));
+    Edit4->setMaxLength(ColumnWidth("KSMS_lxr", "BM"));
+    Edit6->setMaxLength(ColumnWidth("KSMS_lxr", "zw"));
+    connect(Edit5, &QLineEdit::textChanged, this, [this](const QString& t) { m_filter.setNameBox(t); });
+    connect(Edit1, &QLineEdit::textChanged, this, [this](const QString& t) { m_filter.setCompanyBox(t); });
+    connect(Edit3, &QLineEdit::textChanged, this, [this](const QString& t) { m_filter.setMobileBox(t); });
+    connect(Edit4, &QLineEdit::textChanged, this, [this](const QString& t) { m_filter.setDepartmentBox(t); });
+    connect(Edit6, &QLineEdit::textChanged, this, [this](const QString& t) { m_filter.setPostBox(t); });
+    Edit5->setText(ContactFilter::NameBoxInitialText);
+    Edit1->setText(ContactFilter::CompanyBoxInitialText);
+    setBoxColour(Edit5, Grey);
+    setBoxColour(Edit1, Grey);
+    Edit5->installEventFilter(this);
+    Edit1->installEventFilter(this);
+    // Pinyin initials are typed as plain letters: ask the input method for Latin first.
+    Edit5->setInputMethodHints(Qt::ImhPreferLatin);
+    Edit1->setInputMethodHints(Qt::ImhPreferLatin);
+
+    ComboBox2 = new QComboBox(bar);
+    ComboBox2->setObjectName(QStringLiteral("ComboBox2"));
+    ComboBox2->setToolTip(QStringLiteral("按生日到今天的天数提醒"));
+    ComboBox2->addItems({QStringLiteral("无"), QStringLiteral("1天"), QStringLiteral("2天"), QStringLiteral("3天"),
+                         QStringLiteral("4天"), QStringLiteral("5天"), QStringLiteral("6天"),
+                         QStringLiteral("7天"), QStringLiteral("10天"), QStringLiteral("30天")});
+    row->addWidget(MakeBoxLabel(QStringLiteral("生日提醒"), ComboBox2, bar));
+    row->addWidget(ComboBox2);
+    connect(ComboBox2, &QComboBox::currentIndexChanged, this, [this](int item) {
+        m_filter.setBirthdayChoice(item);
+        ApplyFilter();
+    });
+
+    ComboBox3 = new QComboBox(bar);
+    ComboBox3->setObjectName(QStringLiteral("ComboBox3"));
+    ComboBox3->setToolTip(QStringLiteral("按多长时间未发送短信的人员过滤"));
+    ComboBox3->addItems({QStringLiteral("无"), QStringLiteral("5天"), QStringLiteral("10天"),
+                         QStringLiteral("15天"), QStringLiteral("20天"), QStringLiteral("25天"),
+                         QStringLiteral("30天"), QStringLiteral("35天"), QStringLiteral("100天"),
+                         QStringLiteral("300天")});
+    Label3 = MakeBoxLabel(QStringLiteral("未短信"), ComboBox3, bar);
+    Label3->setObjectName(QStringLiteral("Label3"));
+    row->addWidget(Label3);
+    row->addWidget(ComboBox3);
+    connect(ComboBox3, &QComboBox::currentIndexChanged, this, [this](int item) {
+        m_filter.setSilentChoice(item);
+        ApplyFilter();
+    });
+    if (!sms) {
+        Label3->hide();
+        ComboBox3->hide();
+    }
+
+    Button8 =
+        MakeButton(bar, "Button8", QStringLiteral("清查询条件输入"), QStringLiteral("清除所有的过滤显示全部人员"));
+    row->addWidget(Button8);
+    connect(Button8, &QPushButton::clicked, this, &ContactPicker::Button8Click);
+    column->addLayout(row);
+    return bar;
+}
+
+QWidget* ContactPicker::buildTreePanel()
+{
+    auto* panel = new QWidget(this);
+    auto* column = new QVBoxLayout(panel);
+    column->setContentsMargins(0, 0, 0, 0);
+    GroupTree = new QTreeWidget(panel);
+    GroupTree->setObjectName(QStringLiteral("GroupTree"));
+    GroupTree->setColumnCount(1);
+    GroupTree->setHeaderLabels({QStringLiteral("联系人分组选择")});
+    GroupTree->setAccessibleName(QStringLiteral("联系人分组选择"));
+    GroupTree->setUniformRowHeights(true);
+    GroupTree->header()->setSectionsClickable(true);
+    column->addWidget(GroupTree, 1);
+    if (m_kind == Kind::Email) {
+        auto* note = new QLabel(QStringLiteral("提示：登记了QQ号码而没有登记Email的联系人，一般可以用“QQ号码@%1”"
+                                               "给他发邮件，添加时会自动这样填写。")
+                                    .arg(QString::fromUtf8(BuildSettings::QqMailDomain)),
+                                panel);
+        note->setObjectName(QStringLiteral("QqNote"));
+        note->setWordWrap(true);
+        column->addWidget(note);
+    }
+    connect(GroupTree->header(), &QHeaderView::sectionClicked, GroupTree, &QTreeWidget::collapseAll);
+    connect(GroupTree, &QTreeWidget::currentItemChanged, this,
+            [this](QTreeWidgetItem* current) { groupEntryChanged(current); });
+    return panel;
+}
+
+QWidget* ContactPicker::buildListPanel()
+{
+    auto* panel = new QWidget(this);
+    auto* column = new QVBoxLayout(panel);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    ListCaption = new QLabel(QStringLiteral("通讯录:"), panel);
+    ListCaption->setObjectName(QStringLiteral("ListCaption"));
+    ListCaption->setAlignment(Qt::AlignCenter);
+    column->addWidget(ListCaption);
+
+    ContactList = new QTableView(panel);
+    ContactList->setObjectName(QStringLiteral("ContactList"));
+    ContactList->setAccessibleName(QStringLiteral("通讯录"));
+    ContactList->setModel(new PickerColumns(ContactList));
+    static_cast<QIdentityProxyModel*>(ContactList->model())->setSourceModel(m_model);
+    CompactRows(ContactList);
+    ContactList->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    ContactList->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+    ContactList->setSortingEnabled(true);
+    using C = ContactListModel;
+    const std::vector<int> shown =
+        m_kind == Kind::Sms
+            ? std::vector<int>{C::NameColumn,   C::CompanyColumn,    C::MobileColumn,
+                               C::TelColumn,    C::DepartmentColumn, C::PostColumn,
+                               C::RemarkColumn, C::LastDateColumn,   C::BirthdayColumn}
+            : std::vector<int>{C::NameColumn,  C::CompanyColumn, C::DepartmentColumn, C::PostColumn,
+                               C::EmailColumn, C::QqColumn,      C::RemarkColumn,     C::BirthdayColumn};
+    QHeaderView* header = ContactList->horizontalHeader();
+    for (int c = 0; c < C::ColumnCount; ++c)
+        ContactList->setColumnHidden(c, std::find(shown.begin(), shown.end(), c) == shown.end());
+    for (int at = 0; at < int(shown.size()); ++at)
+        header->moveSection(header->visualIndex(shown[std::size_t(at)]), at);
+    ContactList->setColumnWidth(C::NameColumn, 70);
+    ContactList->setColumnWidth(C::CompanyColumn, 150);
+    ContactList->installEventFilter(this);
+    column->addWidget(ContactList, 1);
+    connect(ContactList, &QTableView::doubleClicked, this, &ContactPicker::AddOne);
+    return panel;
+}
+
+QWidget* ContactPicker::buildChosenPanel()
+{
+    auto* panel = new QWidget(this);
+    auto* column = new QVBoxLayout(panel);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    Label4 = new QLabel(m_kind == Kind::Sms ? QStringLiteral("以选择的要发送短信的联系人")
+                                            : QStringLiteral("以选择的要发送邮件的联系人"),
+                        panel);
+    Label4->setObjectName(QStringLiteral("Label4"));
+    Label4->setAlignment(Qt::AlignCenter);
+    column->addWidget(Label4);
+    ChosenList = new QTableView(panel);
+    ChosenList->setObjectName(QStringLiteral("ChosenList"));
+    ChosenList->setModel(m_selection);
+    ChosenList->setToolTip(QStringLiteral("要进行下一步操作（发送短信，群组）的选中的联系人"));
+    ChosenList->setAccessibleName(Label4->text());
+    CompactRows(ChosenList);
+    ChosenList->setSelectionMode(QAbstractItemView::SingleSelection);
+    ChosenList->setColumnWidth(SelectionListModel::NameColumn, 70);
+    ChosenList->setColumnWidth(SelectionListModel::CompanyColumn, 160);
+    ChosenList->setColumnWidth(SelectionListModel::TelColumn, m_kind == Kind::Sms ? 110 : 170);
+    column->addWidget(ChosenList, 1);
+    return panel;
+}
+
+QWidget* ContactPicker::buildButtons()
+{
+    auto* bar = new QWidget(this);
+    auto* row = new QHBoxLayout(bar);
+    row->setContentsMargins(0, 0, 0, 0);
+    Button3 = MakeButton(bar, "Button3", QStringLiteral("添加&A"), QStringLiteral("添加当前选中的联系人"));
+    Button2 = MakeButton(bar, "Button2", QStringLiteral("全部添加"),
+                         QStringLiteral("将列表显示的满足过滤条件所有联系人全部添加"));
+    Button5 = MakeButton(bar, "Button5", QStringLiteral("删除"), QStringLiteral("删除选中的要添加的联系人"));
+    Button4 = MakeButton(bar, "Button4", QStringLiteral("清空"), QStringLiteral("清空所有的以选联系人"));
+    Button7 = MakeButton(bar, "Button7", QStringLiteral("历史短信"), QStringLiteral("查询该联系人历史短信情况"));
+    Button1 = MakeButton(bar, "Button1", QStringLiteral("确定&W"),
+                         QStringLiteral("确定选择，将选择的联系人添加到下一操作。"));
+    Button6 = MakeButton(bar, "Button6", QStringLiteral("取消&C"), QStringLiteral("退出不进行下一步操作"));
+    for (QPushButton* button : {Button3, Button2, Button5, Button4, Button7})
+        row->addWidget(button);
+    row->addStretch();
+    row->addWidget(Button1);
+    row->addWidget(Button6);
+    if (m_kind == Kind::Email)
+        Button7->hide();
+    connect(Button1, &QPushButton::clicked, this, &ContactPicker::Button1Click);
+    connect(Button2, &QPushButton::clicked, this, &ContactPicker::Button2Click);
+    connect(Button3, &QPushButton::clicked, this, &ContactPicker::Button3Click);
+    connect(Button4, &QPushButton::clicked, this, &ContactPicker::Button4Click);
+    connect(Button5, &QPushButton::clicked, this, &ContactPicker::Button5Click);
+    connect(Button6, &QPushButton::clicked, this, &ContactPicker::Button6Click);
+    return bar;
+}
+
+void ContactPicker::buildGroupTree()
+{
+    const QSignalBlocker quiet(GroupTree);
+    GroupTree->clear();
+    auto* all = new QTreeWidgetItem(GroupTree, {AllContactsEntry});
+    all->setData(0, Qt::UserRole, qint64(0));
+    auto* ungrouped = new QTreeWidgetItem(GroupTree, {UngroupedEntry});
+    ungrouped->setData(0, Qt::UserRole, qint64(-1));
+    const std::function<void(QTreeWidgetItem*, const GroupNode&)> add = [&](QTreeWidgetItem* parent,
+                                                                            const GroupNode& node) {
+        auto* entry =
+            parent ? new QTreeWidgetItem(parent, {node.label}) : new QTreeWidgetItem(GroupTree, {node.label});
+        entry->setData(0, Qt::UserRole, node.id);
+        for (const GroupNode& child : node.children)
+            add(entry, child);
+    };
+    for (const GroupNode& top : LoadGroupTree())
+        add(nullptr, top);
+}
+
+void ContactPicker::groupEntryChanged(QTreeWidgetItem* entry)
+{
+    if (m_clearing)
+        return;
+    QStringList labels;
+    for (QTreeWidgetItem* at = entry; at; at = at->parent())
+        labels.prepend(at->text(0));
+    const QString path = labels.isEmpty() ? QString() : GroupPathOfLabels(labels);
+    ListCaption->setText(QStringLiteral("通讯录:") + path);
+    if (path.isEmpty()) {
+        m_filter.setGroupPath({});
+        return;
+    }
+    m_filter.setGroupPath(GroupFilterPath(path, AllContactsEntry, UngroupedEntry));
+    ApplyFilter();
+}
+
+void ContactPicker::setBoxColour(QLineEdit* box, const QColor& colour)
+{
+    QPalette palette = box->palette();
+    palette.setColor(QPalette::Text, colour);
+    box->setPalette(palette);
+}
+
+void ContactPicker::ApplyFilter()
+{
+    if (m_clearing)
+        return;
+    m_model->applyFilter(m_filter);
+}
+
+void ContactPicker::ClearFilter()
+{
+    m_clearing = true;
+    m_filter.setGroupPath({});
+    for (QLineEdit* box : {Edit5, Edit1, Edit3, Edit4, Edit6})
+        box->clear();
+    ComboBox2->setCurrentIndex(0);
+    ComboBox3->setCurrentIndex(0);
+    GroupTree->setCurrentItem(nullptr);
+    GroupTree->clearSelection();
+    ListCaption->setText(QStringLiteral("通讯录:"));
+    m_clearing = false;
+    // Every contact shows until the next filter, whatever its state says.
+    m_model->showAllRows();
+}
+
+std::optional<qint64> ContactPicker::currentContactId() const
+{
+    const QModelIndex current = ContactList->currentIndex();
+    if (!current.isValid())
+        return std::nullopt;
+    return m_model->contactIdAt(current.row());
+}
+
+std::optional<int> ContactPicker::currentSlot() const
+{
+    const std::optional<qint64> id = currentContactId();
+    const int slot = id ? m_book->slotOf(*id) : -1;
+    return slot < 0 ? std::nullopt : std::optional<int>(slot);
+}
+
+void ContactPicker::AddOne()
+{
+    if (const std::optional<int> slot = currentSlot())
+        m_selection->addOne(PickableContactOf(*m_book, *slot));
+}
+
+void ContactPicker::addCurrentAndStepDown()
+{
+    AddOne();
+    const QModelIndex current = ContactList->currentIndex();
+    if (!current.isValid())
+        return;
+    const QModelIndex next = current.sibling(current.row() + 1, current.column());
+    if (next.isValid())
+        ContactList->setCurrentIndex(next);
+}
+
+void ContactPicker::Button1Click()
+{
+    if (m_selection->rowCount() == 0)
+        AddOne();
+    if (m_selection->rowCount() > 0) {
+        Accepted = true;
+        accept();
+        return;
+    }
+    Prompt::current().information(QStringLiteral("请先选择联系人在确定"));
+}
+
+void ContactPicker::Button2Click()
+{
+    if (!Prompt::current().question(QStringLiteral("你确信要将当前表格显示的联系人,全部添加到选择列表中吗?")))
+        return;
+    const std::vector<qint64> ids = m_model->visibleContactIds();
+    std::vector<PickableContact> contacts;
+    contacts.reserve(ids.size());
+    for (qint64 id : ids) {
+        const int slot = m_book->slotOf(id);
+        if (slot >= 0)
+            contacts.push_back(PickableContactOf(*m_book, slot));
+    }
+    m_selection->addAll(contacts);
+}
+
+void ContactPicker::Button4Click()
+{
+    if (Prompt::current().question(QStringLiteral("你确信要全部删除,已选联系人吗?")))
+        m_selection->clearAll();
+}
+
+void ContactPicker::Button5Click()
+{
+    const QModelIndex current = ChosenList->currentIndex();
+    if (current.isValid())
+        m_selection->removeAt(current.row());
+}
+
+void ContactPicker::Button6Click()
+{
+    Accepted = false;
+    reject();
+}
+
+bool ContactPicker::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == Edit5 || watched == Edit1) {
+        auto* box = static_cast<QLineEdit*>(watched);
+        const QString& initial =
+            box == Edit5 ? ContactFilter::NameBoxInitialText : ContactFilter::CompanyBoxInitialText;
+        if (event->type() == QEvent::FocusIn && box->text() == initial) {
+            box->clear();
+            setBoxColour(box, Black);
+        } else if (event->type() == QEvent::FocusOut && box == Edit5 && IsBlank(box->text())) {
+            setBoxColour(box, Grey);
+        }
+    } else if (watched == ContactList && event->type() == QEvent::KeyPress) {
+        // One press, one contact: a held key repeating would add a run unasked.
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Shift && !key->isAutoRepeat())
+            addCurrentAndStepDown();
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void ContactPicker::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    Edit5->setFocus();
+}

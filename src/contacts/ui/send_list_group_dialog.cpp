@@ -1,0 +1,104 @@
+#include "contacts/ui/send_list_group_dialog.h"
+
+#include "contacts/sms_groups.h"
+#include "contacts/ui/sms_group_dialog.h"
+#include "contacts/ui/sms_group_manager.h"
+#include "platform/prompt.h"
+#include "platform/ui/help_key.h"
+#include "platform/ui/modal_runner.h"
+#include "session/session_state.h"
+#include "store/send_list_table.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+TaddfzqzForm::TaddfzqzForm(QWidget* owner) : QDialog(owner), m_operatorName(Session().OperatorName)
+{
+    setObjectName(QStringLiteral("addfzqzForm"));
+    setWindowTitle(QStringLiteral("发送短信联系人添加到短信群"));
+    InstallHelpKey(this, QStringLiteral("send_list_group"));
+
+    const std::vector<SendListRow> rows = SendListTable::all();
+    auto* countLabel = new QLabel(QStringLiteral("人员总数"), this);
+    Label2 = new QLabel(QString::number(rows.size()), this);
+    Label2->setObjectName(QStringLiteral("Label2"));
+    DBGrid1 = new QTableWidget(int(rows.size()), 3, this);
+    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    DBGrid1->setHorizontalHeaderLabels({QStringLiteral("联系人"), QStringLiteral("公司"), QStringLiteral("电话")});
+    DBGrid1->setAccessibleName(QStringLiteral("发送短信联系人"));
+    DBGrid1->verticalHeader()->hide();
+    DBGrid1->verticalHeader()->setDefaultSectionSize(DBGrid1->fontMetrics().height() + 6);
+    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    DBGrid1->horizontalHeader()->setStretchLastSection(true);
+    DBGrid1->setColumnWidth(0, 90);
+    DBGrid1->setColumnWidth(1, 160);
+    DBGrid1->setMinimumSize(420, 300);
+    for (int row = 0; row < int(rows.size()); ++row) {
+        const SendListRow& entry = rows[std::size_t(row)];
+        DBGrid1->setItem(row, 0, new QTableWidgetItem(entry.lxr));
+        DBGrid1->setItem(row, 1, new QTableWidgetItem(entry.company));
+        DBGrid1->setItem(row, 2, new QTableWidgetItem(entry.tel));
+    }
+
+    Button1 = new QPushButton(QStringLiteral("添加新群"), this);
+    Button1->setObjectName(QStringLiteral("Button1"));
+    Button2 = new QPushButton(QStringLiteral("添加到现有群"), this);
+    Button2->setObjectName(QStringLiteral("Button2"));
+    Button3 = new QPushButton(QStringLiteral("取消退出"), this);
+    Button3->setObjectName(QStringLiteral("Button3"));
+
+    auto* count = new QHBoxLayout;
+    count->addWidget(countLabel);
+    count->addWidget(Label2);
+    count->addStretch();
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(Button1);
+    buttons->addWidget(Button2);
+    buttons->addStretch();
+    buttons->addWidget(Button3);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(count);
+    layout->addWidget(DBGrid1, 1);
+    layout->addLayout(buttons);
+
+    connect(Button1, &QPushButton::clicked, this, &TaddfzqzForm::Button1Click);
+    connect(Button2, &QPushButton::clicked, this, &TaddfzqzForm::Button2Click);
+    connect(Button3, &QPushButton::clicked, this, &TaddfzqzForm::Button3Click);
+    Button1->setFocus();
+}
+
+void TaddfzqzForm::addSendListTo(qint64 groupId)
+{
+    const QString leftOut = SendListLeftOutMessage(addSendListToGroup(groupId));
+    if (!leftOut.isEmpty())
+        Prompt::current().information(leftOut);
+}
+
+void TaddfzqzForm::Button1Click()
+{
+    TaddqzForm dialog(this);
+    if (runModal(dialog) == QDialog::Accepted)
+        addSendListTo(addSmsGroup(dialog.fields(), m_operatorName));
+    accept();
+}
+
+void TaddfzqzForm::Button2Click()
+{
+    TSMS_qzForm chooser(this);
+    chooser.SetChooserMode();
+    runModal(chooser);
+    const std::optional<qint64> group = chooser.currentGroupId();
+    if (chooser.GroupAccepted && group)
+        addSendListTo(*group);
+    accept();
+}
+
+void TaddfzqzForm::Button3Click()
+{
+    reject();
+}

@@ -1,0 +1,258 @@
+#include "contacts/ui/sms_group_manager.h"
+
+#include "contacts/sms_group_member_model.h"
+#include "contacts/sms_groups.h"
+#include "contacts/ui/sms_contact_picker.h"
+#include "contacts/ui/sms_group_dialog.h"
+#include "platform/prompt.h"
+#include "platform/ui/help_key.h"
+#include "platform/ui/modal_runner.h"
+#include "session/session_state.h"
+#include "store/ole_date.h"
+
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableView>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace {
+constexpr int GroupIdRole = Qt::UserRole;
+
+QPushButton* MakeButton(QWidget* owner, const char* name, const QString& caption, const QString& hint)
+{
+    auto* button = new QPushButton(caption, owner);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setToolTip(hint);
+    return button;
+}
+
+QString DayText(const std::optional<double>& day)
+{
+    return day ? OleDate::toDate(*day).toString(QStringLiteral("yyyy-MM-dd")) : QString();
+}
+
+void CompactRows(QTableView* list)
+{
+    list->verticalHeader()->hide();
+    list->verticalHeader()->setDefaultSectionSize(list->fontMetrics().height() + 6);
+    list->setSelectionBehavior(QAbstractItemView::SelectRows);
+    list->setSelectionMode(QAbstractItemView::SingleSelection);
+    list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+}
+} // namespace
+
+TSMS_qzForm::TSMS_qzForm(QWidget* owner) : QDialog(owner), m_operatorName(Session().OperatorName)
+{
+    setObjectName(QStringLiteral("SMS_qzForm"));
+    setWindowTitle(QStringLiteral("短信分类群组管理"));
+    InstallHelpKey(this, QStringLiteral("sms_groups"));
+
+    GroupList = new QTableWidget(0, 3, this);
+    GroupList->setObjectName(QStringLiteral("GroupList"));
+    GroupList->setHorizontalHeaderLabels(
+        {QStringLiteral("创建日期"), QStringLiteral("群组名"), QStringLiteral("备注")});
+    GroupList->setAccessibleName(QStringLiteral("短信群组"));
+    CompactRows(GroupList);
+    GroupList->horizontalHeader()->setStretchLastSection(true);
+    GroupList->setColumnWidth(0, 90);
+    GroupList->setColumnWidth(1, 130);
+    GroupList->setMinimumWidth(340);
+
+    MemberCaption = new QLabel(QStringLiteral("群组电话联系人明单"), this);
+    MemberCaption->setObjectName(QStringLiteral("MemberCaption"));
+    MemberCaption->setAlignment(Qt::AlignCenter);
+    m_members = new SmsGroupMemberModel(this);
+    MemberList = new QTableView(this);
+    MemberList->setObjectName(QStringLiteral("MemberList"));
+    MemberList->setModel(m_members);
+    MemberList->setAccessibleName(MemberCaption->text());
+    CompactRows(MemberList);
+    for (int c = SmsGroupMemberModel::ShownColumns; c < SmsGroupMemberModel::ColumnCount; ++c)
+        MemberList->setColumnHidden(c, true);
+    MemberList->setMinimumWidth(480);
+
+    Panel1 = new QGroupBox(QStringLiteral("短信SMS 群组管理"), this);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Button2 = MakeButton(Panel1, "Button2", QStringLiteral("添加分类"), QStringLiteral("添加新的联系人分类"));
+    Button5 =
+        MakeButton(Panel1, "Button5", QStringLiteral("编辑分类"), QStringLiteral("编辑短信分类的名称及备注"));
+    Button3 = MakeButton(Panel1, "Button3", QStringLiteral("删除分类"), QStringLiteral("删除该联系人分类"));
+    Button4 = MakeButton(Panel1, "Button4", QStringLiteral("添加成员"), QStringLiteral("该分类群组添加成员"));
+    Button6 = MakeButton(Panel1, "Button6", QStringLiteral("删除成员"), QStringLiteral("删除该分类群组的成员"));
+    Button7 = MakeButton(Panel1, "Button7", QStringLiteral("选择确定"),
+                         QStringLiteral("将该分类下的所有人员进行下一步操作，如添加到发短信"));
+    Button8 = MakeButton(Panel1, "Button8", QStringLiteral("通讯录导出"),
+                         QStringLiteral("将该群组的人员导出为excel文件，利用该功能和好友共享部分通讯录"));
+    Button1 = MakeButton(Panel1, "Button1", QStringLiteral("退出"), QStringLiteral("直接退出不进行下一步操作"));
+    // The export to a spreadsheet comes with the export module.
+    Button8->setEnabled(false);
+    auto* panelColumn = new QVBoxLayout(Panel1);
+    for (QPushButton* button : {Button2, Button5, Button3, Button4, Button6, Button7, Button8, Button1}) {
+        button->setAutoDefault(false);
+        panelColumn->addWidget(button);
+    }
+    panelColumn->addStretch();
+
+    auto* members = new QVBoxLayout;
+    members->addWidget(MemberCaption);
+    members->addWidget(MemberList, 1);
+    auto* layout = new QHBoxLayout(this);
+    layout->addWidget(GroupList, 2);
+    layout->addLayout(members, 3);
+    layout->addWidget(Panel1);
+    resize(1040, 560);
+
+    connect(Button1, &QPushButton::clicked, this, &TSMS_qzForm::Button1Click);
+    connect(Button2, &QPushButton::clicked, this, &TSMS_qzForm::Button2Click);
+    connect(Button3, &QPushButton::clicked, this, &TSMS_qzForm::Button3Click);
+    connect(Button4, &QPushButton::clicked, this, &TSMS_qzForm::Button4Click);
+    connect(Button5, &QPushButton::clicked, this, &TSMS_qzForm::Button5Click);
+    connect(Button6, &QPushButton::clicked, this, &TSMS_qzForm::Button6Click);
+    connect(Button7, &QPushButton::clicked, this, &TSMS_qzForm::Button7Click);
+    connect(GroupList, &QTableWidget::currentCellChanged, this, [this](int row, int, int previousRow) {
+        if (row != previousRow)
+            showCurrentMembers();
+    });
+
+    loadGroups(std::nullopt);
+    GroupList->setFocus();
+}
+
+TSMS_qzForm::~TSMS_qzForm() = default;
+
+void TSMS_qzForm::SetChooserMode()
+{
+    for (QPushButton* button : {Button2, Button3, Button4, Button5, Button6})
+        button->hide();
+}
+
+std::optional<qint64> TSMS_qzForm::currentGroupId() const
+{
+    const int row = GroupList->currentRow();
+    if (row < 0 || !GroupList->item(row, 0))
+        return std::nullopt;
+    return GroupList->item(row, 0)->data(GroupIdRole).toLongLong();
+}
+
+std::vector<SmsGroupMember> TSMS_qzForm::currentGroupMembers() const
+{
+    return m_members->members();
+}
+
+void TSMS_qzForm::loadGroups(std::optional<qint64> current, int fallbackRow)
+{
+    const std::vector<SmsGroup> groups = SmsGroupTable::visibleTo(m_operatorName);
+    int currentRow = -1;
+    {
+        const QSignalBlocker quiet(GroupList);
+        GroupList->clearContents();
+        GroupList->setRowCount(int(groups.size()));
+        for (int row = 0; row < int(groups.size()); ++row) {
+            const SmsGroup& group = groups[std::size_t(row)];
+            auto* date = new QTableWidgetItem(DayText(group.date));
+            date->setData(GroupIdRole, group.groupId);
+            GroupList->setItem(row, 0, date);
+            GroupList->setItem(row, 1, new QTableWidgetItem(group.groupname));
+            GroupList->setItem(row, 2, new QTableWidgetItem(group.bz));
+            if (current && group.groupId == *current)
+                currentRow = row;
+        }
+        for (int row = 0; row < GroupList->rowCount(); ++row)
+            for (int column = 0; column < 3; ++column)
+                GroupList->item(row, column)->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
+        if (currentRow < 0 && !groups.empty())
+            currentRow = std::min(fallbackRow, int(groups.size()) - 1);
+        GroupList->setCurrentCell(currentRow, currentRow < 0 ? -1 : 1);
+    }
+    showCurrentMembers();
+}
+
+void TSMS_qzForm::showCurrentMembers()
+{
+    m_members->showGroup(currentGroupId());
+}
+
+int TSMS_qzForm::currentMemberRow() const
+{
+    const QModelIndex current = MemberList->currentIndex();
+    return current.isValid() ? current.row() : -1;
+}
+
+void TSMS_qzForm::Button1Click()
+{
+    GroupAccepted = false;
+    reject();
+}
+
+void TSMS_qzForm::Button2Click()
+{
+    TaddqzForm dialog(this);
+    if (runModal(dialog) != QDialog::Accepted)
+        return;
+    loadGroups(addSmsGroup(dialog.fields(), m_operatorName));
+}
+
+void TSMS_qzForm::Button3Click()
+{
+    if (!Prompt::current().question(QStringLiteral("你确信要删除该分类吗?\r删除分类不影响联系人")))
+        return;
+    const std::optional<qint64> group = currentGroupId();
+    if (!group)
+        return;
+    const int row = GroupList->currentRow();
+    deleteSmsGroup(*group);
+    loadGroups(std::nullopt, row);
+}
+
+void TSMS_qzForm::Button4Click()
+{
+    const std::optional<qint64> group = currentGroupId();
+    if (!group) {
+        Prompt::current().information(QStringLiteral("请先选择群组"));
+        return;
+    }
+    if (!PickSmsContacts(this))
+        return;
+    SmsGroupMemberTable::addMembers(*group, ChosenContactIds());
+    showCurrentMembers();
+}
+
+void TSMS_qzForm::Button5Click()
+{
+    const std::optional<qint64> group = currentGroupId();
+    const std::optional<SmsGroup> stored = group ? SmsGroupTable::find(*group) : std::nullopt;
+    if (!stored) {
+        Prompt::current().information(QStringLiteral("请先选择要编辑的分类"));
+        return;
+    }
+    TaddqzForm dialog(this);
+    dialog.setFields({stored->groupname, stored->bz, !stored->isPrivate});
+    if (runModal(dialog) != QDialog::Accepted)
+        return;
+    editSmsGroup(*group, dialog.fields(), m_operatorName);
+    loadGroups(group);
+}
+
+void TSMS_qzForm::Button6Click()
+{
+    const int row = currentMemberRow();
+    const SmsGroupMember* member = m_members->memberAt(row);
+    if (!member)
+        return;
+    // One connection: the list read right after the removal no longer has it.
+    SmsGroupMemberTable::remove(member->membershipId);
+    showCurrentMembers();
+    const int next = std::min(row, m_members->rowCount() - 1);
+    if (next >= 0)
+        MemberList->setCurrentIndex(m_members->index(next, SmsGroupMemberModel::NameColumn));
+}
+
+void TSMS_qzForm::Button7Click()
+{
+    GroupAccepted = true;
+    accept();
+}

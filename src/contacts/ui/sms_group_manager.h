@@ -1,0 +1,65 @@
+#pragma once
+#include "store/sms_group_member_table.h"
+
+#include <QDialog>
+
+#include <optional>
+#include <vector>
+
+class QGroupBox;
+class QLabel;
+class QPushButton;
+class QTableView;
+class QTableWidget;
+class SmsGroupMemberModel;
+
+// The SMS groups manager: the groups the operator may see, the members of the
+// current one, and the commands that change them (written at once). As a
+// chooser it only picks a group: the opener reads GroupAccepted and the
+// current group's members after the modal run.
+class TSMS_qzForm : public QDialog {
+    Q_OBJECT
+public:
+    explicit TSMS_qzForm(QWidget* owner = nullptr);
+    ~TSMS_qzForm() override;
+
+    // Hides the commands that change groups or members.
+    void SetChooserMode();
+
+    bool GroupAccepted = false;
+    std::optional<qint64> currentGroupId() const;
+    // The member rows of the current group as the list shows them.
+    std::vector<SmsGroupMember> currentGroupMembers() const;
+
+    QTableWidget* GroupList = nullptr; // "创建日期", "群组名", "备注"
+    QLabel* MemberCaption = nullptr;   // "群组电话联系人明单"
+    QTableView* MemberList = nullptr;
+    QGroupBox* Panel1 = nullptr;    // "短信SMS 群组管理"
+    QPushButton* Button1 = nullptr; // "退出"
+    QPushButton* Button2 = nullptr; // "添加分类"
+    QPushButton* Button3 = nullptr; // "删除分类"
+    QPushButton* Button4 = nullptr; // "添加成员"
+    QPushButton* Button5 = nullptr; // "编辑分类"
+    QPushButton* Button6 = nullptr; // "删除成员"
+    QPushButton* Button7 = nullptr; // "选择确定"
+    QPushButton* Button8 = nullptr; // "通讯录导出", until the export exists
+
+public Q_SLOTS:
+    void Button1Click();
+    void Button2Click();
+    void Button3Click();
+    void Button4Click();
+    void Button5Click();
+    void Button6Click();
+    void Button7Click();
+
+private:
+    // Lists the visible groups again and makes the group with this id current
+    // (else the row at fallbackRow, else the last); its members follow.
+    void loadGroups(std::optional<qint64> current, int fallbackRow = 0);
+    void showCurrentMembers();
+    int currentMemberRow() const;
+
+    QString m_operatorName;
+    SmsGroupMemberModel* m_members = nullptr;
+};
