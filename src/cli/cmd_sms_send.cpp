@@ -8,8 +8,12 @@
 #include "sms/sms_send.h"
 #include "store/database.h"
 #include "store/send_list_table.h"
+#include "store/sms_group_member_table.h"
+#include "store/sms_group_table.h"
 #include "store/text_checks.h"
 #include "store/text_utils.h"
+
+#include <algorithm>
 
 // One SMS sent from a shell (scheduled greetings and reminders run from cron):
 // the composer's checks in the composer's order on the composer's logic, the
@@ -65,6 +69,25 @@ bool fillSendList(const Cli::Options& options, QString* problem)
     return true;
 }
 
+// Each named group's members join as the composer's group button adds them.
+bool addGroups(const Cli::Options& options, const QString& operatorName, QString* problem)
+{
+    const std::vector<SmsGroup> visible = SmsGroupTable::visibleTo(operatorName);
+    for (const QString& name : options.values(QStringLiteral("group"))) {
+        const auto group =
+            std::find_if(visible.begin(), visible.end(), [&](const SmsGroup& g) { return g.groupname == name; });
+        if (group == visible.end()) {
+            *problem = QStringLiteral("没有这个短信群组: ") + name;
+            return false;
+        }
+        std::vector<GroupMemberNumbers> members;
+        for (const SmsGroupMember& m : SmsGroupMemberTable::membersOf(group->groupId))
+            members.push_back({m.name, m.company, m.Mobiletel, m.tel, m.lxr_id});
+        AddGroupRecipients(members);
+    }
+    return true;
+}
+
 int send(const Cli::Options& options, ComposerGateway& gateway)
 {
     CopyAccountIntoSession(LoadAccountRecord());
@@ -79,7 +102,9 @@ int send(const Cli::Options& options, ComposerGateway& gateway)
     boxes.priceText = Session().SmsPrice.toText();
 
     QString problem;
-    if (!fillSendList(options, &problem)) {
+    if (!fillSendList(options, &problem) ||
+        !addGroups(options, options.value(QStringLiteral("operator")), &problem)) {
+        SendListTable::clear();
         print(QStringLiteral("Succeeded"), QStringLiteral("false"));
         print(QStringLiteral("ErrorText"), problem);
         return 1;
@@ -102,7 +127,7 @@ int send(const Cli::Options& options, ComposerGateway& gateway)
 } // namespace
 
 const QString SmsSendUsage = QStringLiteral(
-    "sms send --text TEXT [--to NUMBER]... [--signature S] [--sender NAME] --operator NAME "
+    "sms send --text TEXT [--to NUMBER]... [--group NAME]... [--signature S] [--sender NAME] --operator NAME "
     "[--datafile FILE] [--host H] [--port P]   send one SMS to the numbers with the recorded account, checked "
     "and recorded as the SMS composer does; prints Succeeded, Recipients, Charge, Balance (ErrorText on refusal)");
 
@@ -110,10 +135,10 @@ int SmsSendCommand(const QStringList& arguments)
 {
     Cli::Options options;
     QString message;
-    const QStringList valueOptions = {QStringLiteral("text"),      QStringLiteral("to"),
-                                      QStringLiteral("signature"), QStringLiteral("sender"),
-                                      QStringLiteral("operator"),  QStringLiteral("datafile"),
-                                      QStringLiteral("host"),      QStringLiteral("port")};
+    const QStringList valueOptions = {
+        QStringLiteral("group"),     QStringLiteral("text"),   QStringLiteral("to"),
+        QStringLiteral("signature"), QStringLiteral("sender"), QStringLiteral("operator"),
+        QStringLiteral("datafile"),  QStringLiteral("host"),   QStringLiteral("port")};
     if (!options.parse(arguments, valueOptions, {}, &message))
         return Cli::usageError(message);
     if (options.positional() != QStringList{QStringLiteral("send")} || !options.has(QStringLiteral("operator")) ||

@@ -5,6 +5,8 @@
 #include "sms/sms_composer_logic.h"
 #include "store/contact_table.h"
 #include "store/database.h"
+#include "store/sms_group_member_table.h"
+#include "store/sms_group_table.h"
 #include "support/gateway_sim.h"
 #include "support/test_environment.h"
 
@@ -74,24 +76,35 @@ private Q_SLOTS:
         known.name = QStringLiteral("李四");
         known.company = QStringLiteral("青禾公司");
         known.mobile = QStringLiteral("13900000001");
-        ContactTable::insert(known);
+        const qint64 knownId = ContactTable::insert(known);
+        Contact member;
+        member.name = QStringLiteral("孙七");
+        member.tel = QStringLiteral("13900000003");
+        const qint64 group =
+            SmsGroupTable::insert({0, std::nullopt, QStringLiteral("客户"), {}, QStringLiteral("x"), false});
+        SmsGroupMemberTable::addMembers(group, {knownId, ContactTable::insert(member)});
+        QCOMPARE(int(SmsGroupMemberTable::membersOf(group).size()), 2);
 
         const Run r =
             runCli(env, sim,
                    send({QStringLiteral("--text"), QStringLiteral("明天开会"), QStringLiteral("--to"),
                          QStringLiteral("13900000001"), QStringLiteral("--to"), QStringLiteral("13900000002"),
-                         QStringLiteral("--to"), QStringLiteral(" 13900000001"), QStringLiteral("--signature"),
-                         QStringLiteral("青禾"), QStringLiteral("--sender"), QStringLiteral("张三")}));
-        QCOMPARE(r.lines, (QStringList{QStringLiteral("Succeeded: true"), QStringLiteral("Recipients: 2"),
-                                       QStringLiteral("Charge: 0.2"), QStringLiteral("Balance: 99.8")}));
+                         QStringLiteral("--to"), QStringLiteral(" 13900000001"), QStringLiteral("--group"),
+                         QStringLiteral("客户"), QStringLiteral("--signature"), QStringLiteral("青禾"),
+                         QStringLiteral("--sender"), QStringLiteral("张三")}));
+        QCOMPARE(r.lines, (QStringList{QStringLiteral("Succeeded: true"), QStringLiteral("Recipients: 3"),
+                                       QStringLiteral("Charge: 0.3"), QStringLiteral("Balance: 99.7")}));
         QCOMPARE(r.exitCode, 0);
         const std::vector<GatewaySim::Sent> outbox = sim.outbox();
-        QCOMPARE(int(outbox.size()), 2);
+        QCOMPARE(int(outbox.size()), 3);
         QCOMPARE(outbox[0].number, QStringLiteral("13900000001"));
         QCOMPARE(outbox[0].name, QStringLiteral("青禾公司"));
         QCOMPARE(outbox[1].number, QStringLiteral("13900000002"));
-        QCOMPARE(outbox[0].text, QStringLiteral("青禾张三\r明天开会\r自青禾短信通"));
-        QCOMPARE(sim.account(Account)->balance, 998000);
+        QCOMPARE(outbox[2].number, QStringLiteral("13900000003"));
+        QCOMPARE(outbox[2].name, QString());
+        for (const GatewaySim::Sent& s : outbox)
+            QCOMPARE(s.text, QStringLiteral("青禾张三\r明天开会\r自青禾短信通"));
+        QCOMPARE(sim.account(Account)->balance, 997000);
 
         const Run history = runCli(env, sim,
                                    {QStringLiteral("sms"), QStringLiteral("history"), QStringLiteral("--operator"),
@@ -100,7 +113,7 @@ private Q_SLOTS:
         QCOMPARE(history.lines.size(), 1);
         const QStringList fields = history.lines.first().split(u'\t');
         QCOMPARE(fields.mid(1),
-                 (QStringList{QStringLiteral("2"), QStringLiteral("13900000001"), QStringLiteral("李四 青禾公司"),
+                 (QStringList{QStringLiteral("3"), QStringLiteral("13900000001"), QStringLiteral("李四 青禾公司"),
                               QStringLiteral("青禾张三\\r明天开会")}));
     }
 
@@ -114,6 +127,7 @@ private Q_SLOTS:
         QTest::newRow("no account")       << (to + QStringList{u"--text"_s, u"好"_s})       << false << ComposerText::AccountStatus;
         QTest::newRow("forbidden word")   << (to + QStringList{u"--text"_s, u"赌博网站"_s}) << true  << ForbiddenWordMessage(u"赌博"_s);
         QTest::newRow("no mobile number") << QStringList{u"--to"_s, u"12345"_s, u"--text"_s, u"好"_s} << true << u"不是手机号码: 12345"_s;
+        QTest::newRow("no such group")    << (to + QStringList{u"--group"_s, u"无此群"_s, u"--text"_s, u"好"_s}) << true << u"没有这个短信群组: 无此群"_s;
         QTest::newRow("nobody")           << QStringList{u"--text"_s, u"好"_s}               << true  << ComposerText::NoRecipients;
         // clang-format on
     }
