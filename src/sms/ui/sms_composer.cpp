@@ -25,6 +25,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -95,7 +96,13 @@ TsendsmsForm::TsendsmsForm(QWidget* owner, const QString& operatorName)
 
     showSendList();
     UpdateCounter();
-    Memo1->setFocus();
+    // A new operator starts with the signature and name; the others with the text.
+    if (IsBlank(Edit1->text()))
+        Edit1->setFocus();
+    else if (IsBlank(Edit6->text()))
+        Edit6->setFocus();
+    else
+        Memo1->setFocus();
 }
 
 void TsendsmsForm::buildBoxes()
@@ -121,6 +128,8 @@ void TsendsmsForm::buildBoxes()
     Edit2->setMaxLength(ColumnWidth("sms_send", "tel"));
     Edit2->setText(ComposerText::NumberPlaceholder);
     Edit2->installEventFilter(this);
+    Edit1->installEventFilter(this);
+    Edit6->installEventFilter(this);
     Edit3 = makeBox(this, "Edit3", QStringLiteral("系统根据你输入的手机号查找到的联系人"), true);
     Edit4 = makeBox(this, "Edit4", QString(), true);
     Edit5 = makeBox(this, "Edit5", QString(), true);
@@ -278,7 +287,19 @@ void TsendsmsForm::showAccount()
 bool TsendsmsForm::eventFilter(QObject* watched, QEvent* event)
 {
     const bool memo = watched == Memo1 || watched == Memo1->viewport();
-    if (event->type() == QEvent::FocusIn) {
+    if (event->type() == QEvent::KeyPress) {
+        // Enter walks signature, sender and number on to the text; it never sends.
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            QWidget* next = watched == Edit1                       ? static_cast<QWidget*>(Edit6)
+                            : watched == Edit6 || watched == Edit2 ? static_cast<QWidget*>(Memo1)
+                                                                   : nullptr;
+            if (next) {
+                next->setFocus();
+                return true;
+            }
+        }
+    } else if (event->type() == QEvent::FocusIn) {
         if (watched == Memo1)
             enterMemo();
         else if (watched == Edit2)

@@ -134,6 +134,23 @@ private Q_SLOTS:
         QCOMPARE(box(again, "Edit6")->text(), u"张三"_s);
     }
 
+    // A new operator starts in the signature; Enter walks on to the text and
+    // never sends.
+    void enterWalksTheBoxes()
+    {
+        TestEnvironment env;
+        TsendsmsForm w(nullptr, Operator);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        QCOMPARE(QApplication::focusWidget(), box(w, "Edit1"));
+        QTest::keyClick(box(w, "Edit1"), Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), box(w, "Edit6"));
+        QTest::keyClick(box(w, "Edit6"), Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(Child<QPlainTextEdit>(w, "Memo1")));
+        QVERIFY(Child<QPlainTextEdit>(w, "Memo1")->toPlainText().isEmpty()); // entering cleared the hint
+        QVERIFY(w.isVisible());
+    }
+
     // The counter follows the text and the sender, not the signature; the
     // number box finds its contact and shows whether it will pass; the cost
     // line counts the recipients as the send will.
