@@ -4,6 +4,7 @@
 // contact book following the stamps in place.
 //   bench_sms_send [RECIPIENTS] [CONTACTS]
 #include "contacts/contact_book.h"
+#include "contacts/contact_list_model.h"
 #include "platform/clock.h"
 #include "platform/gbk.h"
 #include "sample_book_file.h"
@@ -156,18 +157,18 @@ int main(int argc, char** argv)
     ContactBook book;
     book.load();
     book.finishLoading();
-    line("book: the stamped contacts read again in place (once)", medianMs(
-                                                                      [&] {
-                                                                          for (qint64 id : stamped)
-                                                                              book.contactSaved(id);
-                                                                      },
-                                                                      1));
-    line("  baseline: the whole book read again (load)", medianMs(
-                                                             [&] {
-                                                                 book.load();
-                                                                 book.finishLoading();
-                                                             },
-                                                             1));
+    // A view on the book, as the main window keeps one.
+    ContactListModel view(&book, Clock::current().today());
+    const auto followStamps = [&] {
+        for (qint64 id : stamped)
+            book.contactSaved(id);
+    };
+    const auto reloadBook = [&] {
+        book.load();
+        book.finishLoading();
+    };
+    line("book: the stamped contacts read again in place, one view", medianMs(followStamps, 1));
+    line("  baseline: the whole book read again (load)", medianMs(reloadBook, 1));
     Database::close();
     return 0;
 }
