@@ -1,4 +1,5 @@
 #include "cli/cli.h"
+#include "cli/cmd_sms_send.h"
 #include "platform/app_paths.h"
 #include "platform/clock.h"
 #include "session/date_range.h"
@@ -78,7 +79,7 @@ bool rangeOf(const Cli::Options& options, QDate asOf, DateRange* range, QString*
     return true;
 }
 
-int smsCommand(const QStringList& arguments)
+int smsHistoryCommand(const QStringList& arguments)
 {
     Cli::Options options;
     QString message;
@@ -128,5 +129,15 @@ int smsCommand(const QStringList& arguments)
     return 0;
 }
 
-const CliRegistration registration({QStringLiteral("sms"), Usage, smsCommand});
+// "sms send" has its own file; both share the command's name, and the word
+// after it says which is meant.
+int smsCommand(const QStringList& arguments)
+{
+    if (!arguments.isEmpty() && arguments.first() == QStringLiteral("send"))
+        return SmsSendCommand(arguments);
+    return smsHistoryCommand(arguments);
+}
+
+const CliRegistration registration({QStringLiteral("sms"), Usage + QStringLiteral("\n  ") + SmsSendUsage,
+                                    smsCommand});
 } // namespace

@@ -157,6 +157,28 @@ AddOutcome AddContact(const ContactEntry& entry)
     return {id, false};
 }
 
+std::optional<qint64> AddContactForSentNumber(const ContactEntry& typed)
+{
+    ContactEntry entry = typed;
+    TrimEntry(entry);
+    if (ContactTable::findByMobile(entry.mobile))
+        return std::nullopt;
+    Contact c;
+    c.name = entry.name;
+    c.company = entry.company;
+    c.address = entry.address;
+    c.mobile = entry.mobile;
+    c.remark = entry.remark;
+    c.groupPath = entry.groupPath;
+    if (entry.birthday.isValid() && entry.birthday != Clock::current().today())
+        c.birthday = OleDate::fromDate(entry.birthday);
+    c.nameCode = UpperAscii(PinyinCode(entry.name));
+    c.companyCode = UpperAscii(PinyinCode(entry.company));
+    const qint64 id = ContactTable::insert(c);
+    bookSaved(id);
+    return id;
+}
+
 void SaveEditedContact(const Contact& stored, const ContactEntry& entry)
 {
     Contact c = stored;

@@ -75,6 +75,12 @@ struct AddOutcome {
 // Saves a new contact for the logged-in operator, unless that operator
 // already has a public contact with the same mobile number.
 AddOutcome AddContact(const ContactEntry& entry);
+// After an SMS to a number the book did not know: the editor's contact joins
+// the book unless some contact already has its mobile number. It keeps the
+// name, company, address, mobile number, remark, group and the birthday when
+// one was chosen, with the search codes; the rest stays empty. Returns the new
+// contact's id.
+std::optional<qint64> AddContactForSentNumber(const ContactEntry& entry);
 // Writes an edited entry over the stored contact. Columns the editor does not
 // show (origin, last SMS date, ...) keep their values.
 void SaveEditedContact(const Contact& stored, const ContactEntry& entry);

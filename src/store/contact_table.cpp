@@ -9,6 +9,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -163,15 +164,26 @@ int setGroupPathUnder(const QString& prefix, const QString& newPath)
         .numRowsAffected();
 }
 
-void stampLastDate(const QStringList& numbers, double day)
+std::vector<qint64> stampLastDate(const QStringList& numbers, double day)
 {
-    QSqlQuery q = PrepareQuery(QStringLiteral("UPDATE KSMS_lxr SET lastdate = ? WHERE auto = "
-                                              "(SELECT MIN(auto) FROM KSMS_lxr WHERE Mobiletel = ?)"));
+    QSqlQuery first = PrepareQuery(QStringLiteral("SELECT MIN(auto) FROM KSMS_lxr WHERE Mobiletel = ?"));
+    QSqlQuery stamp = PrepareQuery(QStringLiteral("UPDATE KSMS_lxr SET lastdate = ? WHERE auto = ?"));
+    std::vector<qint64> stamped;
     for (const QString& number : numbers) {
-        q.bindValue(0, day);
-        q.bindValue(1, number);
-        ExecQuery(q);
+        first.bindValue(0, number);
+        ExecQuery(first);
+        const QVariant id = first.next() ? first.value(0) : QVariant();
+        first.finish();
+        if (id.isNull() || !id.isValid())
+            continue;
+        stamp.bindValue(0, day);
+        stamp.bindValue(1, id);
+        ExecQuery(stamp);
+        stamped.push_back(id.toLongLong());
     }
+    std::sort(stamped.begin(), stamped.end());
+    stamped.erase(std::unique(stamped.begin(), stamped.end()), stamped.end());
+    return stamped;
 }
 
 } // namespace ContactTable

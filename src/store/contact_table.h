@@ -69,7 +69,8 @@ int replaceGroupPathPrefix(const QString& oldPrefix, const QString& newPrefix);
 int setGroupPathUnder(const QString& prefix, const QString& newPath);
 // After an SMS: the first contact (lowest id) with each number gets the day
 // (an OLE day number) as its last SMS date. Runs in the caller's transaction.
-void stampLastDate(const QStringList& numbers, double day);
+// Returns the stamped contacts' ids, each once, ascending.
+std::vector<qint64> stampLastDate(const QStringList& numbers, double day);
 } // namespace ContactTable
 
 // Rows of KSMS_lxr held column by column, the compact form in which the

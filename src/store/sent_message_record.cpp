@@ -7,7 +7,7 @@
 #include "store/ole_date.h"
 #include "store/sent_message_table.h"
 
-qint64 RecordSentMessage(const SentMessageRecord& record)
+qint64 RecordSentMessage(const SentMessageRecord& record, std::vector<qint64>* stampedContacts)
 {
     SentMessage header;
     header.time = OleDate::fromDateTime(record.time);
@@ -31,8 +31,11 @@ qint64 RecordSentMessage(const SentMessageRecord& record)
         numbers << r.number;
     }
     MessageRecipientTable::insertAll(rows);
+    std::vector<qint64> stamped;
     if (record.stampContacts)
-        ContactTable::stampLastDate(numbers, OleDate::fromDate(record.time.date()));
+        stamped = ContactTable::stampLastDate(numbers, OleDate::fromDate(record.time.date()));
     transaction.commit();
+    if (stampedContacts)
+        *stampedContacts = std::move(stamped);
     return key;
 }

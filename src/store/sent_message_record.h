@@ -24,5 +24,6 @@ struct SentMessageRecord {
 
 // Writes the header, its recipient rows (ID and MAIN_ID both the header's key)
 // and the contacts' stamps in one transaction: all of it or, on a failure
-// (DataError), none of it. Returns the header's key.
-qint64 RecordSentMessage(const SentMessageRecord& record);
+// (DataError), none of it. Returns the header's key; the ids of the stamped
+// contacts go to stampedContacts when given (so the contact book can follow).
+qint64 RecordSentMessage(const SentMessageRecord& record, std::vector<qint64>* stampedContacts = nullptr);

@@ -7,6 +7,8 @@
 #include <QSqlQuery>
 #include <QUuid>
 
+#include <functional>
+
 GatewaySim::GatewaySim(const QString& folder, const QStringList& extraArguments)
     : m_dbFile(folder + QStringLiteral("/gateway.sqlite"))
 {
@@ -41,25 +43,47 @@ void GatewaySim::serveTheProgram() const
     qputenv("QINGHE_GATEWAY_PORT", QByteArray::number(m_port));
 }
 
-std::optional<GatewaySim::Account> GatewaySim::account(const QString& number) const
+namespace {
+// Runs the reader on a read-only connection of its own to the gateway's file.
+void readSimFile(const QString& file, const std::function<void(QSqlDatabase&)>& reader)
 {
     const QString name = QStringLiteral("sim-reader-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
-    std::optional<Account> found;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(m_dbFile);
+        db.setDatabaseName(file);
         db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
-        if (db.open()) {
-            QSqlQuery q(db);
-            q.prepare(
-                QStringLiteral("SELECT password, name, unit, remark, balance FROM accounts WHERE number = ?"));
-            q.addBindValue(number);
-            if (q.exec() && q.next())
-                found = Account{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
-                                q.value(3).toString(), q.value(4).toLongLong()};
-        }
+        if (db.open())
+            reader(db);
         db.close();
     }
     QSqlDatabase::removeDatabase(name);
+}
+} // namespace
+
+std::optional<GatewaySim::Account> GatewaySim::account(const QString& number) const
+{
+    std::optional<Account> found;
+    readSimFile(m_dbFile, [&](QSqlDatabase& db) {
+        QSqlQuery q(db);
+        q.prepare(QStringLiteral("SELECT password, name, unit, remark, balance FROM accounts WHERE number = ?"));
+        q.addBindValue(number);
+        if (q.exec() && q.next())
+            found = Account{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
+                            q.value(3).toString(), q.value(4).toLongLong()};
+    });
     return found;
+}
+
+std::vector<GatewaySim::Sent> GatewaySim::outbox() const
+{
+    std::vector<Sent> sent;
+    readSimFile(m_dbFile, [&](QSqlDatabase& db) {
+        QSqlQuery q(db);
+        if (!q.exec(QStringLiteral("SELECT account, number, name, text FROM outbox ORDER BY id")))
+            return;
+        while (q.next())
+            sent.push_back(
+                {q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString()});
+    });
+    return sent;
 }

@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include <optional>
+#include <vector>
 
 // The local gateway program on a loopback port the system chooses, with its
 // accounts in a file of the given folder; it ends with the object. New
@@ -33,6 +34,14 @@ public:
         qint64 balance = 0; // ten-thousandths
     };
     std::optional<Account> account(const QString& number) const;
+    // What it "sent", in the order it was taken.
+    struct Sent {
+        QString account;
+        QString number;
+        QString name;
+        QString text;
+    };
+    std::vector<Sent> outbox() const;
 
     QString startOutput;
 

@@ -22,6 +22,7 @@
 #include "sms/ui/account_window.h"
 #include "sms/ui/chat_form.h"
 #include "sms/ui/number_history_window.h"
+#include "sms/ui/sms_composer.h"
 #include "sms/ui/sms_history_window.h"
 #include "store/category_table.h"
 #include "store/column_widths.h"
@@ -225,7 +226,7 @@ void Tsms_lxrForm::buildToolbar(QLayout* row)
     Button5->hide();
     Button9->hide();
     // Modules of later releases: present, not yet available.
-    for (QPushButton* later : {Button5, Button7, Button9, Button10, Button15, Button19})
+    for (QPushButton* later : {Button5, Button7, Button9, Button15, Button19})
         later->setEnabled(false);
     Label21 = new QLabel(QString::fromUtf8(BuildSettings::VendorUrl), this);
     Label21->setObjectName(QStringLiteral("Label21"));
@@ -237,6 +238,7 @@ void Tsms_lxrForm::buildToolbar(QLayout* row)
     connect(Button3, &QPushButton::clicked, this, &Tsms_lxrForm::Button3Click);
     connect(Button4, &QPushButton::clicked, this, &Tsms_lxrForm::Button4Click);
     connect(Button6, &QPushButton::clicked, this, &Tsms_lxrForm::Button6Click);
+    connect(Button10, &QPushButton::clicked, this, &Tsms_lxrForm::Button10Click);
     connect(Button11, &QPushButton::clicked, this, &Tsms_lxrForm::Button11Click);
     connect(Button16, &QPushButton::clicked, this, &Tsms_lxrForm::Button16Click);
     connect(Button17, &QPushButton::clicked, this, &Tsms_lxrForm::Button17Click);
@@ -533,6 +535,22 @@ void Tsms_lxrForm::Button6Click()
     OpenNumberHistory(this, m_model->textAt(row, ContactListModel::MobileColumn),
                       m_model->textAt(row, ContactListModel::NameColumn),
                       m_model->textAt(row, ContactListModel::CompanyColumn));
+}
+
+void Tsms_lxrForm::Button10Click()
+{
+    LoadAccountIntoSession(this);
+    TsendsmsForm composer(this, m_operatorName);
+    const QModelIndex current = m_list->selectionModel()->currentIndex();
+    if (current.isValid()) {
+        const QString mobile = m_model->textAt(current.row(), ContactListModel::MobileColumn);
+        const QString tel = m_model->textAt(current.row(), ContactListModel::TelColumn);
+        if (IsMobileNumber(mobile))
+            composer.presetNumber(mobile);
+        else if (IsMobileNumber(tel))
+            composer.presetNumber(tel);
+    }
+    runModal(composer);
 }
 
 void Tsms_lxrForm::Button11Click()

@@ -59,6 +59,7 @@ public Q_SLOTS:
     void Button3Click();
     void Button4Click();
     void Button6Click();
+    void Button10Click();
     void Button11Click();
     void Button8Click() { ClearFilter(); }
     void Button12Click();

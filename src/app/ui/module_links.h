@@ -1,7 +1,7 @@
 #pragma once
 
-// Ties together the windows that open one another across the subsystems, so
-// that neither side includes the other: the SMS and e-mail histories open the
-// SMS groups manager, the SMS picker opens the history of one number. The
-// program calls this once before its first window.
+// Ties together the windows that open one another across the subsystems where
+// the lower one may not include the upper: the SMS picker of the contact book
+// opens the history of one number of the SMS module. The program calls this
+// once before its first window.
 void LinkModules();

@@ -1,11 +1,12 @@
 #include "sms/ui/sms_history_window.h"
 
-#include "platform/ui/help_key.h"
-#include "session/session_state.h"
+#include "contacts/ui/sms_group_manager.h"
 #include "platform/clock.h"
+#include "platform/ui/help_key.h"
 #include "platform/ui/modal_runner.h"
+#include "session/session_state.h"
 #include "session/ui/date_range_dialog.h"
-#include "sms/ui/history_links.h"
+#include "sms/ui/sms_composer.h"
 #include "sms/ui/sms_detail_window.h"
 
 #include <QGridLayout>
@@ -63,9 +64,6 @@ TSMSForm::TSMSForm(QWidget* owner) : QDialog(owner), m_operatorName(Session().Op
     for (QPushButton* b : {Button1, Button3, Button6, Button5, Button7})
         buttons->addWidget(b);
     buttons->addStretch(1);
-    // Modules not yet part of the program leave their button disabled.
-    Button3->setEnabled(bool(HistoryLinks::groupsOpener()));
-    Button7->setEnabled(bool(HistoryLinks::composerOpener()));
 
     auto* filterLabel = new QLabel(QStringLiteral("过滤："), this);
     auto* keywordLabel = new QLabel(QStringLiteral("短信内容含"), this);
@@ -181,8 +179,8 @@ void TSMSForm::showFooter()
 
 void TSMSForm::Button3Click()
 {
-    if (const HistoryLinks::GroupsOpener& open = HistoryLinks::groupsOpener())
-        open(this);
+    TSMS_qzForm groups(this);
+    runModal(groups);
 }
 
 void TSMSForm::Button5Click()
@@ -211,10 +209,13 @@ void TSMSForm::Button6Click()
 void TSMSForm::Button7Click()
 {
     const HistoryRow* row = currentRow();
-    const HistoryLinks::ComposerOpener& open = HistoryLinks::composerOpener();
-    if (!row || !open)
+    if (!row)
         return;
-    open(this, ResendPreset(row->text, m_operatorName));
+    {
+        TsendsmsForm composer(this, m_operatorName);
+        composer.applyPreset(ResendPreset(row->text, m_operatorName));
+        runModal(composer);
+    }
     // A message sent from the composer shows at once.
     RefreshList();
 }

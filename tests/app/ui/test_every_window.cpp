@@ -28,6 +28,7 @@
 #include "sms/ui/gateway_password_dialog.h"
 #include "sms/ui/number_history_window.h"
 #include "sms/ui/register_dialog.h"
+#include "sms/ui/sms_composer.h"
 #include "sms/ui/sms_detail_window.h"
 #include "sms/ui/sms_history_window.h"
 #include "support/test_environment.h"
@@ -92,6 +93,7 @@ const std::vector<WindowEntry>& Windows()
         {"account register", "account_register", make<TzhsqForm>()},
         {"account password", "account_password", make<TggmmForm>(QStringLiteral("13800138000"))},
         {"account change", "account_change", make<TggzhForm>(QStringLiteral("13800138000"))},
+        {"sms composer", "sms_composer", make<TsendsmsForm>(nullptr, QStringLiteral("操作员"))},
         {"sms history", "sms_history", make<TSMSForm>()},
         {"sms detail", "sms_detail", make<Tsms_detailForm>()},
         {"number history", "number_history", make<TfshisinfoForm>()},

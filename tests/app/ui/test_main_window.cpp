@@ -9,9 +9,11 @@
 #include "platform/end_process.h"
 #include "platform/process_list.h"
 #include "session/session_state.h"
+#include "sms/account_record.h"
 #include "sms/gateway_account.h"
 #include "sms/ui/account_window.h"
 #include "sms/ui/number_history_window.h"
+#include "sms/ui/sms_composer.h"
 #include "sms/ui/sms_history_window.h"
 #include "store/contact_table.h"
 #include "store/database.h"
@@ -138,6 +140,7 @@ private Q_SLOTS:
     void versionCheckAsksTheLocalGateway();
     void historyCommandsOpenTheirWindows();
     void groupsCommandOpensTheManager();
+    void sendSmsOpensTheComposerOnTheCurrentContact();
 };
 
 void TestMainWindow::creationFillsTitleTreeAndCategories()
@@ -386,7 +389,7 @@ void TestMainWindow::toolbarCaptionsAndHints()
         // An icon beside the caption, drawn from the icons compiled into the program.
         QVERIFY2(drawsSomething(button->icon().pixmap(22).toImage()), e.name);
     }
-    for (const char* later : {"Button7", "Button10", "Button15", "Button19"})
+    for (const char* later : {"Button7", "Button15", "Button19"})
         QVERIFY2(!Child<QPushButton>(window, later)->isEnabled(), later);
     QVERIFY(Child<QPushButton>(window, "Button1")->isEnabled());
     QTest::mouseClick(Child<QLabel>(window, "Label21"), Qt::LeftButton);
@@ -880,4 +883,43 @@ void TestMainWindow::groupsCommandOpensTheManager()
 }
 
 QTEST_MAIN(TestMainWindow)
+// The account is read into the session first; the number box gets the current
+// contact's mobile number, else a desk phone that is a mobile number.
+void TestMainWindow::sendSmsOpensTheComposerOnTheCurrentContact()
+{
+    BookEnvironment env;
+    TestModalRunner runner;
+    AccountValues values = LoadAccountRecord();
+    RecordLocalAccount(values, QStringLiteral("13800138000"), QStringLiteral("SECRET1"));
+    AccountRecord::setBalanceText(QStringLiteral("12.5"));
+    const QString numbers[][2] = {{QStringLiteral("013912345678"), QString()},
+                                  {QStringLiteral("无"), QStringLiteral("13812345678")},
+                                  {QStringLiteral("无"), QStringLiteral("0571")}};
+    for (const auto& n : numbers) {
+        Contact c;
+        c.name = n[0] + n[1];
+        c.mobile = n[0];
+        c.tel = n[1];
+        ContactTable::insert(c);
+    }
+    Tsms_lxrForm window(nullptr);
+    auto* send = Child<QPushButton>(window, "Button10");
+    QVERIFY(send->isEnabled());
+    auto* list = Child<QTableView>(window, "ContactList");
+    QStringList preset;
+    runner.on<TsendsmsForm>([&](TsendsmsForm& composer) {
+        preset << Child<QLineEdit>(composer, "Edit2")->text();
+        QCOMPARE(Child<QLineEdit>(composer, "Edit11")->text(), QStringLiteral("13800138000"));
+        QCOMPARE(Child<QLineEdit>(composer, "Edit4")->text(), QStringLiteral("12.5"));
+    });
+    for (int row = 0; row < 3; ++row) {
+        list->setCurrentIndex(window.contactModel()->index(row, ContactListModel::NameColumn));
+        send->click();
+    }
+    QCOMPARE(Session().GatewayPassword, QStringLiteral("SECRET1"));
+    preset.sort();
+    QCOMPARE(preset, (QStringList{QStringLiteral("013912345678"), QStringLiteral("13812345678"),
+                                  QStringLiteral("输入发送手机号或双击选择")}));
+}
+
 #include "test_main_window.moc"

@@ -1,7 +1,5 @@
 #include "app/ui/module_links.h"
 #include "contacts/ui/sms_contact_picker.h"
-#include "contacts/ui/sms_group_manager.h"
-#include "sms/ui/history_links.h"
 #include "sms/ui/number_history_window.h"
 #include "support/test_environment.h"
 #include "support/ui/test_modal_runner.h"
@@ -10,8 +8,8 @@
 #include <QPushButton>
 #include <QTest>
 
-// The windows of one subsystem that another opens are reached through the
-// openers the program installs at start.
+// The window of the SMS module that the contact book's picker opens is reached
+// through the opener the program installs at start.
 class TestModuleLinks : public QObject {
     Q_OBJECT
 
@@ -20,12 +18,9 @@ private Q_SLOTS:
     {
         TestEnvironment env;
         TestModalRunner runner;
-        QVERIFY(!HistoryLinks::groupsOpener());
         QVERIFY(!Tfind_lxrForm::numberHistoryOpener());
         LinkModules();
 
-        runner.once<TSMS_qzForm>([](TSMS_qzForm& groups) { QVERIFY(groups.Button2->isVisibleTo(&groups)); });
-        HistoryLinks::groupsOpener()(nullptr);
         runner.once<TfshisinfoForm>([](TfshisinfoForm& history) {
             QCOMPARE(history.Edit1->text(), QStringLiteral("13800000001"));
             QCOMPARE(history.Edit2->text(), QStringLiteral("张三"));
@@ -33,7 +28,7 @@ private Q_SLOTS:
         });
         Tfind_lxrForm::numberHistoryOpener()(nullptr, QStringLiteral("13800000001"), QStringLiteral("张三"),
                                              QStringLiteral("青禾公司"));
-        QCOMPARE(runner.ran, (QStringList{QStringLiteral("TSMS_qzForm"), QStringLiteral("TfshisinfoForm")}));
+        QCOMPARE(runner.ran, QStringList{QStringLiteral("TfshisinfoForm")});
         QVERIFY(runner.unhandled.isEmpty());
     }
 };

@@ -1,8 +1,9 @@
-#include "session/session_state.h"
+#include "contacts/ui/sms_group_manager.h"
 #include "platform/locale_formats.h"
+#include "session/session_state.h"
 #include "session/ui/date_range_dialog.h"
-#include "sms/ui/history_links.h"
 #include "sms/ui/number_history_window.h"
+#include "sms/ui/sms_composer.h"
 #include "sms/ui/sms_detail_window.h"
 #include "sms/ui/sms_history_window.h"
 #include "store/database.h"
@@ -63,15 +64,6 @@ struct HistoryEnvironment : TestEnvironment {
     ~HistoryEnvironment() { LocaleFormats::overrideShortDateFormat({}); }
     qint64 headerWithoutRecipients = 0;
     qint64 mail = 0;
-};
-
-// Installs the later modules' openers for one test.
-struct LinksGuard {
-    ~LinksGuard()
-    {
-        HistoryLinks::setComposerOpener({});
-        HistoryLinks::setGroupsOpener({});
-    }
 };
 
 QStringList column(const QAbstractItemModel* model, int c)
@@ -265,50 +257,38 @@ private Q_SLOTS:
         QVERIFY(env.prompt.texts().isEmpty());
     }
 
-    void resendHandsTheComposerTheFirstPartAndReadsTheListAgain()
+    void resendOpensTheComposerWithTheFirstPartAndReadsTheListAgain()
     {
         HistoryEnvironment env;
-        LinksGuard links;
-        {
-            TSMSForm window;
-            QVERIFY(!window.Button7->isEnabled()); // no composer in the program yet
-            QVERIFY(!window.Button3->isEnabled());
-        }
-        std::vector<ComposerPreset> opened;
-        HistoryLinks::setComposerOpener([&](QWidget*, const ComposerPreset& preset) {
-            opened.push_back(preset);
+        TestModalRunner runner;
+        QStringList shown;
+        runner.on<TsendsmsForm>([&](TsendsmsForm& composer) {
+            shown << Child<QPlainTextEdit>(composer, "Memo1")->toPlainText()
+                  << Child<QLineEdit>(composer, "Edit1")->text() << Child<QLineEdit>(composer, "Edit6")->text();
             // The composer sends it again.
-            record(env.clock.now(), preset.text + QStringLiteral("再发"), {"13800000005"});
+            record(env.clock.now(), QStringLiteral("青禾张三\rMeeting at nine\r再发"), {"13800000005"});
         });
-        int groupsOpened = 0;
-        HistoryLinks::setGroupsOpener([&](QWidget*) { ++groupsOpened; });
+        runner.on<TSMS_qzForm>([](TSMS_qzForm& groups) { groups.Button1Click(); });
         TSMSForm window;
         QVERIFY(window.Button7->isEnabled());
         window.Button7->click();
-        QCOMPARE(opened.size(), size_t(1));
-        QCOMPARE(opened[0].text, QStringLiteral("青禾张三\rMeeting at nine\r"));
-        QCOMPARE(opened[0].sendingOperator, Operator);
-        QCOMPARE(opened[0].signature, QString());
-        QCOMPARE(opened[0].senderName, Operator);
+        QCOMPARE(runner.ran, QStringList{QStringLiteral("TsendsmsForm")});
+        QCOMPARE(shown, (QStringList{QStringLiteral("青禾张三\nMeeting at nine\n"), QString(), Operator}));
         QCOMPARE(listTexts(window).first(), QStringLiteral("青禾张三 Meeting at nine 再发"));
         QCOMPARE(listTexts(window).size(), 4);
         window.Button3->click();
-        QCOMPARE(groupsOpened, 1);
+        QCOMPARE(runner.ran.last(), QStringLiteral("TSMS_qzForm"));
     }
 
     void withoutARowDetailAndResendDoNothing()
     {
         TestEnvironment env;
         TestModalRunner runner;
-        LinksGuard links;
-        bool composerOpened = false;
-        HistoryLinks::setComposerOpener([&](QWidget*, const ComposerPreset&) { composerOpened = true; });
         TSMSForm window;
         QCOMPARE(window.dxDBGrid5->model()->rowCount(), 0);
         window.Button6->click();
         window.Button7->click();
         QVERIFY(runner.ran.isEmpty());
-        QVERIFY(!composerOpened);
         QVERIFY(env.prompt.texts().isEmpty());
     }
 };

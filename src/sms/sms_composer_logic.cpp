@@ -1,0 +1,250 @@
+#include "sms/sms_composer_logic.h"
+
+#include "platform/app_paths.h"
+#include "platform/gbk.h"
+#include "sms/sms_settings.h"
+#include "store/config_table.h"
+#include "store/contact_table.h"
+#include "store/database.h"
+#include "store/text_checks.h"
+#include "store/text_utils.h"
+
+#include <QFile>
+#include <QSet>
+
+#include <algorithm>
+
+namespace {
+const QString SignatureRow = QStringLiteral("smsdxqs");
+const QString SenderRow = QStringLiteral("smsuser");
+
+// Numbers of the send list, to keep each number once as rows join.
+class ListNumbers {
+public:
+    ListNumbers()
+    {
+        for (const SendListRow& row : SendListTable::all())
+            m_numbers.insert(row.tel);
+    }
+    // True when the number was not there yet.
+    bool take(const QString& number)
+    {
+        const qsizetype before = m_numbers.size();
+        m_numbers.insert(number);
+        return m_numbers.size() != before;
+    }
+
+private:
+    QSet<QString> m_numbers;
+};
+} // namespace
+
+QString TooLongMessage(int length)
+{
+    return QStringLiteral("短信长度限制为70个汉字\r发送内容长度以达") + QString::number(length) + u'\r' +
+           QStringLiteral("请精简短信内容或分两次发送");
+}
+
+QString ForbiddenWordMessage(const QString& word)
+{
+    return QStringLiteral("短信内容里含有禁止发送关键字【") + word + QStringLiteral("】") + u'\r' +
+           QStringLiteral("请修改短信，并且短信不得发送涉黄内容");
+}
+
+QString ForbiddenWordStatus(const QString& word)
+{
+    return QStringLiteral("短信内容里含有禁止发送关键字【") + word + QStringLiteral("】") +
+           QStringLiteral("请修改");
+}
+
+QString BalanceShownMessage(const QString& balanceText)
+{
+    return QStringLiteral("你的网络充值计费余额为:") + balanceText + QStringLiteral("元");
+}
+
+QString BalanceAlreadyCheckedMessage(const QString& balanceText)
+{
+    return QStringLiteral("你已经检测了网络计费余额为") + balanceText + QStringLiteral("元") + u'\r' +
+           QStringLiteral("系统进入短信发送模块只允许你检测1次充值") + u'\r' +
+           QStringLiteral("退出发送短信模块，在进入后才允许你再次检测");
+}
+
+QString NotRecordedMessage(Money charge, const QString& reason)
+{
+    return QStringLiteral("短信已成功发送，本次扣费") + charge.toText() + QStringLiteral("元，") + u'\r' +
+           QStringLiteral("但本次发送未能记入短信记录，发送人员列表已保留，请勿重复发送。") + u'\r' +
+           QStringLiteral("原因：") + reason;
+}
+
+QString ClearRecipientsQuestion(Money charge, Money price, Money balance)
+{
+    return QStringLiteral("短信成功发送,需要清已添加的短信的接收人员吗?\r\r本次发送短信扣费") + charge.toText() +
+           QStringLiteral("元") + u'\r' + QStringLiteral("资费标准") + price.toText() + QStringLiteral("元/条") +
+           u'\r' + QStringLiteral("发送短信后账户余额") + balance.toText();
+}
+
+QString MessageBody(const QStringList& shownLines)
+{
+    QString body;
+    for (const QString& line : shownLines)
+        body += TrimBlanks(line);
+    return body == ComposerText::MemoPlaceholder ? QString() : body;
+}
+
+int CounterCount(const QString& body, const QString& signature, const QString& sender)
+{
+    return int(body.size()) + 2 + int(TrimBlanks(signature).size()) + int(TrimBlanks(sender).size());
+}
+
+QString CounterText(int count)
+{
+    return QStringLiteral("限制短信70字 已输入(含签署):") + QString::number(count) + QStringLiteral("字，还能输") +
+           QString::number(MessageLimit - count) + QStringLiteral("字");
+}
+
+QString MessageText(const QString& signature, const QString& sender, const QString& body)
+{
+    return TrimBlanks(signature) + TrimBlanks(sender) + u'\r' + body;
+}
+
+QString OutgoingText(const QString& messageText)
+{
+    const QString tagged = messageText + u'\r' + ComposerText::ProductTag;
+    return tagged.size() <= MessageLimit ? tagged : messageText;
+}
+
+bool IsTypedNumber(const QString& text)
+{
+    return IsMobileNumberStrict(text);
+}
+
+QString TypedNumberOf(const QString& boxText)
+{
+    const QString number = TrimBlanks(boxText);
+    return number == ComposerText::NumberPlaceholder ? QString() : number;
+}
+
+QString FoundContactText(const QString& typedNumber)
+{
+    const QString number = TrimBlanks(typedNumber);
+    if (number.isEmpty())
+        return {};
+    const std::optional<qint64> id = ContactTable::findByMobile(number);
+    if (!id)
+        return {};
+    const std::optional<Contact> contact = ContactTable::find(*id);
+    return contact ? TrimBlanks(contact->name + u' ' + contact->company) : QString();
+}
+
+QString ForbiddenWordsFile()
+{
+    return AppPaths::programFile(QStringLiteral("sys/wjztxt.txt"));
+}
+
+QStringList ReadForbiddenWords(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QStringList words;
+    for (QByteArray line : file.readAll().split('\n')) {
+        if (line.endsWith('\r'))
+            line.chop(1);
+        const QString word = Gbk::decode(line);
+        // A byte run that is no GBK character decodes to the replacement mark.
+        if (word.contains(QChar::ReplacementCharacter))
+            continue;
+        words << word;
+    }
+    return words;
+}
+
+std::optional<QString> FirstForbiddenWord(const QStringList& words, const QString& text)
+{
+    for (const QString& word : words)
+        if (!word.isEmpty() && text.contains(word, Qt::CaseSensitive))
+            return word;
+    return std::nullopt;
+}
+
+int RecipientCount(const QString& typedNumber, const std::vector<SendListRow>& rows)
+{
+    const QString number = TypedNumberOf(typedNumber);
+    int count = int(rows.size());
+    if (number.isEmpty())
+        return count;
+    const bool listed =
+        std::any_of(rows.begin(), rows.end(), [&](const SendListRow& r) { return r.tel == number; });
+    return listed ? count : count + 1;
+}
+
+QString CostLineText(int recipients, Money price)
+{
+    const QString cost =
+        price < Money() ? QStringLiteral("未知") : (price * recipients).toText() + QStringLiteral(" 元");
+    return QStringLiteral("共 ") + QString::number(recipients) + QStringLiteral(" 条，预计扣费 ") + cost;
+}
+
+int AddPickedRecipients(const std::vector<SelectionRow>& rows)
+{
+    ListNumbers listed;
+    std::vector<SendListRow> joining;
+    for (const SelectionRow& row : rows) {
+        const QString number = TrimBlanks(row.tel);
+        if (IsMobileNumber(number) && listed.take(number))
+            joining.push_back({0, row.lxr, row.company, number, row.id});
+    }
+    SendListTable::insertMany(joining);
+    return int(joining.size());
+}
+
+SendListRow ListRowForNumber(const QString& number)
+{
+    SendListRow row;
+    row.tel = number;
+    if (const std::optional<qint64> id = ContactTable::findByMobile(number))
+        if (const std::optional<Contact> contact = ContactTable::find(*id)) {
+            row.lxr = contact->name;
+            row.company = contact->company;
+            row.id = contact->id;
+        }
+    return row;
+}
+
+int AddGroupRecipients(const std::vector<GroupMemberNumbers>& members)
+{
+    ListNumbers listed;
+    std::vector<SendListRow> joining;
+    for (const GroupMemberNumbers& member : members) {
+        QString number = TrimBlanks(member.mobile);
+        if (!IsMobileNumber(number))
+            number = TrimBlanks(member.tel);
+        if (IsMobileNumber(number) && listed.take(number))
+            joining.push_back({0, member.name, member.company, number, member.contactId});
+    }
+    SendListTable::insertMany(joining);
+    return int(joining.size());
+}
+
+Signing LoadSigning()
+{
+    Signing s;
+    s.signature = Settings::smsSignature();
+    s.sender = Settings::smsSender();
+    s.fileWasBlank = IsBlank(s.signature) && IsBlank(s.sender);
+    if (const std::optional<QString> v = ConfigTable::value(SignatureRow))
+        s.signature = *v;
+    if (const std::optional<QString> v = ConfigTable::value(SenderRow))
+        s.sender = *v;
+    return s;
+}
+
+void RememberSigning(const QString& signature, const QString& sender)
+{
+    Settings::setSmsSignature(signature);
+    Settings::setSmsSender(sender);
+    Transaction transaction;
+    ConfigTable::setValue(SignatureRow, signature);
+    ConfigTable::setValue(SenderRow, sender);
+    transaction.commit();
+}

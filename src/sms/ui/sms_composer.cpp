@@ -1,0 +1,594 @@
+#include "sms/ui/sms_composer.h"
+
+#include "build_settings.h"
+#include "contacts/contact_editing_logic.h"
+#include "contacts/ui/contact_editor.h"
+#include "contacts/ui/phrase_list_window.h"
+#include "contacts/ui/send_list_group_dialog.h"
+#include "contacts/ui/sms_contact_picker.h"
+#include "contacts/ui/sms_group_manager.h"
+#include "platform/desktop.h"
+#include "platform/prompt.h"
+#include "platform/ui/help_key.h"
+#include "platform/ui/input_boxes.h"
+#include "platform/ui/modal_runner.h"
+#include "session/session_state.h"
+#include "sms/sms_composer_logic.h"
+#include "sms/ui/account_window.h"
+#include "sms/ui/chat_form.h"
+#include "store/column_widths.h"
+#include "store/selection_table.h"
+#include "store/send_list_table.h"
+#include "store/text_utils.h"
+
+#include <QEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTextBlock>
+#include <QTextLayout>
+#include <QVBoxLayout>
+
+namespace {
+const QColor Black(0, 0, 0);
+const QColor Grey(128, 128, 128);
+const QColor Red(255, 0, 0);
+
+template <typename Box> void setTextColour(Box* box, const QColor& colour)
+{
+    QPalette palette = box->palette();
+    palette.setColor(QPalette::Text, colour);
+    box->setPalette(palette);
+}
+
+QLineEdit* makeBox(QWidget* parent, const char* name, const QString& hint, bool readOnly)
+{
+    auto* box = new QLineEdit(parent);
+    box->setObjectName(QString::fromLatin1(name));
+    box->setToolTip(hint);
+    box->setReadOnly(readOnly);
+    return box;
+}
+
+// The gateway as the window reaches it: every exchange behind a status
+// window that keeps painting.
+class WindowGateway final : public ComposerGateway {
+public:
+    explicit WindowGateway(QWidget* owner) : m_owner(owner) {}
+    AccountValues refreshBalance() override { return FetchBalanceQuietly(m_owner); }
+    GatewayFields sendMessages(const GatewayFields& inputs) override
+    {
+        return RunGatewayOperation(m_owner, &TChatForm::Button2Click, inputs, ComposerText::Sending);
+    }
+
+private:
+    QWidget* m_owner;
+};
+} // namespace
+
+TsendsmsForm::TsendsmsForm(QWidget* owner, const QString& operatorName)
+    : QDialog(owner), m_operatorName(operatorName)
+{
+    setObjectName(QStringLiteral("sendsmsForm"));
+    setWindowTitle(ComposerText::Title);
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    InstallHelpKey(this, QStringLiteral("sms_composer"));
+    buildBoxes();
+    buildButtons();
+
+    BalanceCheckAllowed = true;
+    showAccount();
+    Edit4->setText(Session().SmsBalance.toText());
+    Edit5->setText(Session().SmsPrice.toText());
+
+    const Signing signing = LoadSigning();
+    if (signing.fileWasBlank)
+        Prompt::current().information(ComposerText::SigningTip);
+    SendListTable::clear();
+    Edit1->setText(signing.signature);
+    Edit6->setText(signing.sender);
+
+    showSendList();
+    UpdateCounter();
+    // A new operator starts with the signature and name; the others with the text.
+    if (IsBlank(Edit1->text()))
+        Edit1->setFocus();
+    else if (IsBlank(Edit6->text()))
+        Edit6->setFocus();
+    else
+        Memo1->setFocus();
+}
+
+void TsendsmsForm::buildBoxes()
+{
+    Edit1 = makeBox(this, "Edit1", QStringLiteral("签署信息一般为公司名称，随短信发送"), false);
+    Edit6 = makeBox(this, "Edit6", QStringLiteral("在此填写你的姓名随短信发送"), false);
+    // Both are remembered in a data-file setting row.
+    Edit1->setMaxLength(ColumnWidth("Ksmsconfig", "value"));
+    Edit6->setMaxLength(ColumnWidth("Ksmsconfig", "value"));
+
+    Memo1 = new QPlainTextEdit(this);
+    Memo1->setObjectName(QStringLiteral("Memo1"));
+    Memo1->setToolTip(QStringLiteral("输入发送短信内容,长度限制70字。"));
+    Memo1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    Memo1->setPlainText(ComposerText::MemoPlaceholder);
+    setTextColour(Memo1, Grey);
+    NameBox(Memo1, QStringLiteral("短信内容"));
+    Memo1->installEventFilter(this);
+    Memo1->viewport()->installEventFilter(this);
+    Memo1->setTabChangesFocus(true);
+
+    Edit2 = makeBox(this, "Edit2", QStringLiteral("输入要发送的手机号码"), false);
+    Edit2->setMaxLength(ColumnWidth("sms_send", "tel"));
+    Edit2->setText(ComposerText::NumberPlaceholder);
+    Edit2->installEventFilter(this);
+    Edit1->installEventFilter(this);
+    Edit6->installEventFilter(this);
+    Edit3 = makeBox(this, "Edit3", QStringLiteral("系统根据你输入的手机号查找到的联系人"), true);
+    Edit4 = makeBox(this, "Edit4", QString(), true);
+    Edit5 = makeBox(this, "Edit5", QString(), true);
+    Edit11 = makeBox(this, "Edit11", QString(), true);
+    Edit8 = makeBox(this, "Edit8", QString(), true);
+    NameBox(Edit8, QStringLiteral("短信字数"));
+    Edit9 = makeBox(this, "Edit9", QString(), true);
+    Edit10 = makeBox(this, "Edit10", QString(), true);
+    NameBox(Edit10, QStringLiteral("发送结果"));
+    Edit10->hide();
+    CostLine = new QLabel(this);
+    CostLine->setObjectName(QStringLiteral("CostLine"));
+
+    DBGrid1 = new QTableWidget(0, 3, this);
+    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    DBGrid1->setHorizontalHeaderLabels({QStringLiteral("联系人"), QStringLiteral("公司"), QStringLiteral("电话")});
+    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
+    DBGrid1->verticalHeader()->hide();
+    DBGrid1->horizontalHeader()->setStretchLastSection(true);
+    NameBox(DBGrid1, QStringLiteral("群发短信发送列表"));
+
+    connect(Edit2, &QLineEdit::textChanged, this, &TsendsmsForm::Edit2Change);
+    connect(Memo1, &QPlainTextEdit::textChanged, this, &TsendsmsForm::UpdateCounter);
+    // The signature box is left out of the counter, as operators know it.
+    connect(Edit6, &QLineEdit::textChanged, this, &TsendsmsForm::UpdateCounter);
+    Edit2Change();
+    setTextColour(Edit2, Grey);
+}
+
+QPushButton* TsendsmsForm::makeButton(const char* name, const QString& caption, const QString& hint)
+{
+    auto* button = new QPushButton(caption, this);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setToolTip(hint);
+    button->setAutoDefault(false);
+    return button;
+}
+
+void TsendsmsForm::buildButtons()
+{
+    Button2 = makeButton("Button2", QStringLiteral("发送&S"), QStringLiteral("连接电信发送短信"));
+    Button1 = makeButton("Button1", QStringLiteral("退出&Q"), QStringLiteral("退出不发送短信了"));
+    Button3 = makeButton("Button3", QStringLiteral("添加收信人&A"),
+                         QStringLiteral("选择并添加发送人，可一次选择多个联系人群发。"));
+    Button7 =
+        makeButton("Button7", QStringLiteral("按短信群组添加&F"), QStringLiteral("按群组添加要发送的人员。"));
+    Button5 = makeButton("Button5", QStringLiteral("清空&C"), QStringLiteral("请除全部短信发送人员列表"));
+    Button6 = makeButton("Button6", QStringLiteral("删除&D"), QStringLiteral("删除当前选择的发送人员"));
+    Button11 = makeButton("Button11", QStringLiteral("发送联系人添加到短信群"),
+                          QStringLiteral("将发送人员列表添加为分类群组"));
+    Button10 =
+        makeButton("Button10", QStringLiteral("短信常用语"), QStringLiteral("可以选择节日祝福和其它短信用语"));
+    Button8 = makeButton("Button8", QStringLiteral("充值查询"), QString());
+
+    auto* signing = new QHBoxLayout;
+    signing->addWidget(MakeBoxLabel(QStringLiteral("短信签署"), Edit1, this));
+    signing->addWidget(Edit1, 2);
+    signing->addWidget(MakeBoxLabel(QStringLiteral("发送人"), Edit6, this));
+    signing->addWidget(Edit6, 1);
+    signing->addWidget(Button10);
+
+    auto* number = new QGridLayout;
+    AddLabelledRow(number, 0, QStringLiteral("手机号码"), Edit2);
+    auto* note = new QLabel(QStringLiteral("可输入手机号直接发送短信"), this);
+    note->setObjectName(QStringLiteral("NumberNote"));
+    number->addWidget(note, 0, 2);
+    AddLabelledRow(number, 1, QStringLiteral("联系人"), Edit3);
+
+    auto* account = new QGridLayout;
+    AddLabelledRow(account, 0, QStringLiteral("短信账户"), Edit11);
+    AddLabelledRow(account, 1, QStringLiteral("短信余额"), Edit4);
+    account->addWidget(new QLabel(QStringLiteral("元"), this), 1, 2);
+    AddLabelledRow(account, 2, QStringLiteral("资费标准"), Edit5);
+    account->addWidget(Button8, 3, 1);
+
+    auto* upper = new QHBoxLayout;
+    upper->addLayout(number, 3);
+    upper->addLayout(account, 2);
+
+    auto* listHead = new QHBoxLayout;
+    auto* listCaption = new QLabel(QStringLiteral("群发短信发送列表"), this);
+    listCaption->setObjectName(QStringLiteral("ListCaption"));
+    auto* warning = new QLabel(QStringLiteral("严禁发送黄色短信及违法信息"), this);
+    warning->setObjectName(QStringLiteral("Warning"));
+    QPalette red = warning->palette();
+    red.setColor(QPalette::WindowText, Red);
+    warning->setPalette(red);
+    listHead->addWidget(listCaption);
+    listHead->addStretch();
+    listHead->addWidget(warning);
+
+    auto* listButtons = new QVBoxLayout;
+    for (QPushButton* b : {Button3, Button7, Button6, Button5, Button11})
+        listButtons->addWidget(b);
+    listButtons->addStretch();
+    auto* count = new QHBoxLayout;
+    count->addWidget(MakeBoxLabel(QStringLiteral("群发数"), Edit9, this));
+    count->addWidget(Edit9);
+    listButtons->addLayout(count);
+    auto* listRow = new QHBoxLayout;
+    listRow->addWidget(DBGrid1, 1);
+    listRow->addLayout(listButtons);
+
+    auto* actions = new QHBoxLayout;
+    actions->addWidget(Edit10, 1);
+    actions->addStretch();
+    actions->addWidget(Button2);
+    actions->addWidget(Button1);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(signing);
+    layout->addWidget(Memo1, 2);
+    layout->addLayout(listHead);
+    layout->addWidget(Edit8);
+    layout->addWidget(CostLine);
+    layout->addLayout(upper);
+    layout->addLayout(listRow, 3);
+    layout->addLayout(actions);
+    resize(760, 620);
+
+    connect(Button1, &QPushButton::clicked, this, &TsendsmsForm::Button1Click);
+    connect(Button2, &QPushButton::clicked, this, &TsendsmsForm::Button2Click);
+    connect(Button3, &QPushButton::clicked, this, &TsendsmsForm::Button3Click);
+    connect(Button5, &QPushButton::clicked, this, &TsendsmsForm::Button5Click);
+    connect(Button6, &QPushButton::clicked, this, &TsendsmsForm::Button6Click);
+    connect(Button7, &QPushButton::clicked, this, &TsendsmsForm::Button7Click);
+    connect(Button8, &QPushButton::clicked, this, &TsendsmsForm::Button8Click);
+    connect(Button10, &QPushButton::clicked, this, &TsendsmsForm::Button10Click);
+    connect(Button11, &QPushButton::clicked, this, &TsendsmsForm::Button11Click);
+}
+
+void TsendsmsForm::presetNumber(const QString& number)
+{
+    Edit2->setText(number);
+    setTextColour(Edit2, Black);
+}
+
+void TsendsmsForm::applyPreset(const ComposerPreset& preset)
+{
+    Memo1->setPlainText(MultiLineText(preset.text));
+    setTextColour(Memo1, Black);
+    m_operatorName = preset.sendingOperator;
+    Edit1->setText(preset.signature);
+    Edit6->setText(preset.senderName);
+}
+
+void TsendsmsForm::showAccount()
+{
+    const QString account = Session().GatewayAccount;
+    Edit11->setText(account.isEmpty() ? ComposerText::NoAccount : account);
+}
+
+bool TsendsmsForm::eventFilter(QObject* watched, QEvent* event)
+{
+    const bool memo = watched == Memo1 || watched == Memo1->viewport();
+    if (event->type() == QEvent::KeyPress) {
+        // Enter walks signature, sender and number on to the text; it never sends.
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            QWidget* next = watched == Edit1                       ? static_cast<QWidget*>(Edit6)
+                            : watched == Edit6 || watched == Edit2 ? static_cast<QWidget*>(Memo1)
+                                                                   : nullptr;
+            if (next) {
+                next->setFocus();
+                return true;
+            }
+        }
+    } else if (event->type() == QEvent::FocusIn) {
+        if (watched == Memo1)
+            enterMemo();
+        else if (watched == Edit2)
+            enterNumberBox();
+    } else if (event->type() == QEvent::MouseButtonDblClick) {
+        if (memo) {
+            Button10Click();
+            return true;
+        }
+        if (watched == Edit2) {
+            Button3Click();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TsendsmsForm::enterMemo()
+{
+    const QString firstLine = Memo1->toPlainText().section(u'\n', 0, 0);
+    if (TrimBlanks(firstLine) == ComposerText::MemoPlaceholder)
+        Memo1->clear();
+    setTextColour(Memo1, Black);
+    Edit10->hide();
+}
+
+void TsendsmsForm::enterNumberBox()
+{
+    if (Edit2->text() == ComposerText::NumberPlaceholder)
+        Edit2->clear();
+    setTextColour(Edit2, Black);
+}
+
+void TsendsmsForm::Edit2Change()
+{
+    const QString number = TrimBlanks(Edit2->text());
+    if (!number.isEmpty())
+        Edit3->setText(FoundContactText(number));
+    setTextColour(Edit2, IsTypedNumber(number) ? Black : Red);
+    showCost();
+}
+
+QStringList TsendsmsForm::shownMemoLines() const
+{
+    QStringList lines;
+    for (QTextBlock block = Memo1->document()->begin(); block.isValid(); block = block.next()) {
+        const QString text = block.text();
+        const QTextLayout* layout = block.layout();
+        if (!layout || layout->lineCount() == 0) {
+            lines << text;
+            continue;
+        }
+        for (int i = 0; i < layout->lineCount(); ++i) {
+            const QTextLine line = layout->lineAt(i);
+            lines << text.mid(line.textStart(), line.textLength());
+        }
+    }
+    return lines;
+}
+
+void TsendsmsForm::UpdateCounter()
+{
+    Edit8->setText(CounterText(CounterCount(MessageBody(shownMemoLines()), Edit1->text(), Edit6->text())));
+}
+
+void TsendsmsForm::showSendList()
+{
+    const std::vector<SendListRow> rows = SendListTable::all();
+    DBGrid1->setRowCount(int(rows.size()));
+    for (int i = 0; i < int(rows.size()); ++i) {
+        const SendListRow& row = rows[std::size_t(i)];
+        DBGrid1->setItem(i, 0, new QTableWidgetItem(row.lxr));
+        DBGrid1->setItem(i, 1, new QTableWidgetItem(row.company));
+        auto* tel = new QTableWidgetItem(row.tel);
+        tel->setData(Qt::UserRole, row.rowId);
+        DBGrid1->setItem(i, 2, tel);
+    }
+    Edit9->setText(QString::number(rows.size()));
+    showCost();
+}
+
+void TsendsmsForm::showCost()
+{
+    if (!CostLine || !DBGrid1)
+        return;
+    std::vector<SendListRow> rows;
+    rows.reserve(std::size_t(DBGrid1->rowCount()));
+    for (int i = 0; i < DBGrid1->rowCount(); ++i)
+        rows.push_back({0, {}, {}, DBGrid1->item(i, 2)->text(), std::nullopt});
+    CostLine->setText(CostLineText(RecipientCount(Edit2->text(), rows), Session().SmsPrice));
+}
+
+void TsendsmsForm::showStatus(const QString& text)
+{
+    Edit10->setText(text);
+    Edit10->show();
+}
+
+ComposerBoxes TsendsmsForm::readBoxes() const
+{
+    ComposerBoxes b;
+    b.typedNumber = Edit2->text();
+    b.contactText = Edit3->text();
+    b.body = MessageBody(shownMemoLines());
+    b.signature = Edit1->text();
+    b.sender = Edit6->text();
+    b.balanceText = Edit4->text();
+    b.priceText = Edit5->text();
+    b.balanceCheckAllowed = BalanceCheckAllowed;
+    return b;
+}
+
+void TsendsmsForm::showBoxes(const ComposerBoxes& b)
+{
+    if (Edit2->text() != b.typedNumber)
+        Edit2->setText(b.typedNumber);
+    Edit4->setText(b.balanceText);
+    Edit5->setText(b.priceText);
+    BalanceCheckAllowed = b.balanceCheckAllowed;
+}
+
+void TsendsmsForm::Button1Click()
+{
+    reject();
+}
+
+void TsendsmsForm::done(int result)
+{
+    RememberSigning(Edit1->text(), Edit6->text());
+    QDialog::done(result);
+}
+
+void TsendsmsForm::Button2Click()
+{
+    // One press, one request: the button stays off until the press is over.
+    Button2->setEnabled(false);
+    ComposerBoxes boxes = readBoxes();
+    const QString typedNumber = TypedNumberOf(boxes.typedNumber);
+    WindowGateway gateway(this);
+    try {
+        m_lastOutcome =
+            SendComposedMessage(boxes, m_operatorName, ReadForbiddenWords(ForbiddenWordsFile()), gateway);
+    } catch (...) {
+        Button2->setEnabled(true);
+        throw;
+    }
+    showBoxes(boxes);
+    showSendList();
+    Button2->setEnabled(true);
+    const SendOutcome& out = m_lastOutcome;
+    Prompt& prompt = Prompt::current();
+    switch (out.stop) {
+    case SendStop::NeedAccount:
+        if (prompt.question(out.message)) {
+            const AccountValues values = RunAccountWindow(this);
+            Edit4->setText(values.balanceText);
+            showAccount();
+        }
+        showStatus(out.status);
+        return;
+    case SendStop::NeedRecharge:
+        if (prompt.question(out.message))
+            Desktop::current().openUrl(QString::fromUtf8(BuildSettings::PaymentUrl));
+        showStatus(out.status);
+        return;
+    case SendStop::BadNumber:
+        prompt.information(out.message);
+        showStatus(out.status);
+        Edit2->selectAll();
+        Edit2->setFocus();
+        return;
+    case SendStop::NoText:
+        prompt.information(out.message);
+        Memo1->setFocus();
+        return;
+    case SendStop::GatewayFailed:
+    case SendStop::NotRecorded:
+        prompt.error(out.message);
+        if (!out.status.isEmpty())
+            showStatus(out.status);
+        return;
+    case SendStop::Sent:
+        showStatus(out.status);
+        followUp(out, typedNumber);
+        return;
+    default:
+        prompt.information(out.message);
+        showStatus(out.status);
+        return;
+    }
+}
+
+void TsendsmsForm::followUp(const SendOutcome& outcome, const QString& typedNumber)
+{
+    if (outcome.offerNewContact && Prompt::current().question(ComposerText::UnknownNumberQuestion))
+        offerNewContact(typedNumber);
+    if (outcome.offerGroup) {
+        TaddfzqzForm group(this);
+        runModal(group);
+    }
+    Edit3->clear();
+    if (Prompt::current().question(outcome.clearQuestion)) {
+        ClearRecipients();
+        Edit2->clear();
+        showSendList();
+    }
+}
+
+void TsendsmsForm::offerNewContact(const QString& number)
+{
+    TAdd_lxrform editor(this);
+    ContactEntry entry = NewEntry(QString());
+    entry.mobile = number;
+    editor.setEntry(entry);
+    runModal(editor);
+    if (editor.Accepted)
+        AddContactForSentNumber(editor.entry());
+}
+
+void TsendsmsForm::Button3Click()
+{
+    if (!PickSmsContacts(this))
+        return;
+    AddPickedRecipients(SelectionTable::all());
+    showSendList();
+}
+
+void TsendsmsForm::Button5Click()
+{
+    if (!Prompt::current().question(ComposerText::ConfirmClearList))
+        return;
+    ClearRecipients();
+    showSendList();
+}
+
+void TsendsmsForm::Button6Click()
+{
+    const int row = DBGrid1->currentRow();
+    if (row < 0 || !DBGrid1->item(row, 2))
+        return;
+    SendListTable::remove(DBGrid1->item(row, 2)->data(Qt::UserRole).toLongLong());
+    showSendList();
+}
+
+void TsendsmsForm::Button7Click()
+{
+    std::vector<GroupMemberNumbers> members;
+    {
+        TSMS_qzForm groups(this);
+        runModal(groups);
+        if (!groups.GroupAccepted || !groups.currentGroupId())
+            return;
+        for (const SmsGroupMember& m : groups.currentGroupMembers())
+            members.push_back({m.name, m.company, m.Mobiletel, m.tel, m.lxr_id});
+    }
+    AddGroupRecipients(members);
+    showSendList();
+}
+
+void TsendsmsForm::Button8Click()
+{
+    if (!BalanceCheckAllowed) {
+        Prompt::current().information(BalanceAlreadyCheckedMessage(Edit4->text()));
+        return;
+    }
+    const AccountValues values = FetchBalanceQuietly(this);
+    Edit4->setText(values.balanceText);
+    Edit5->setText(Session().SmsPrice.toText());
+    showCost();
+    Prompt::current().information(BalanceShownMessage(Edit4->text()));
+    BalanceCheckAllowed = false;
+}
+
+void TsendsmsForm::Button10Click()
+{
+    QString phrase;
+    {
+        TSMSCYYForm phrases(this);
+        runModal(phrases);
+        if (!phrases.PhraseAccepted)
+            return;
+        phrase = phrases.phrase();
+    }
+    enterMemo();
+    Memo1->setPlainText(TrimBlanks(Memo1->toPlainText()) + u' ' + phrase);
+}
+
+void TsendsmsForm::Button11Click()
+{
+    TaddfzqzForm group(this);
+    runModal(group);
+}

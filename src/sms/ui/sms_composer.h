@@ -1,0 +1,92 @@
+#pragma once
+#include "sms/sms_history.h"
+#include "sms/sms_send.h"
+
+#include <QDialog>
+
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QTableWidget;
+
+// The SMS composer: one text to one typed number and the send list, checked,
+// sent in one gateway request, recorded, then the follow-ups. The opener
+// gives the operator to record as sender and may preset the boxes after the
+// window has loaded its remembered signature and sender.
+class TsendsmsForm : public QDialog {
+    Q_OBJECT
+public:
+    explicit TsendsmsForm(QWidget* owner, const QString& operatorName);
+
+    // The number box, in black (the main window's current contact).
+    void presetNumber(const QString& number);
+    // A re-send from the history: the text in black, signature and sender.
+    void applyPreset(const ComposerPreset& preset);
+
+    // Cleared by the balance query, by the refresh during a send and by every
+    // send attempt that passed its checks.
+    bool BalanceCheckAllowed = true;
+
+    // The send's last outcome (tests and the walk-through read it).
+    const SendOutcome& lastOutcome() const { return m_lastOutcome; }
+
+public Q_SLOTS:
+    void Button1Click();  // 退出
+    void Button2Click();  // 发送
+    void Button3Click();  // add recipients with the picker
+    void Button5Click();  // clear the send list
+    void Button6Click();  // delete the current list row
+    void Button7Click();  // add an SMS group's members
+    void Button8Click();  // balance query
+    void Button10Click(); // insert a common phrase
+    void Button11Click(); // keep the send list as an SMS group
+    void Edit2Change();
+    void UpdateCounter();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void done(int result) override;
+
+private:
+    void buildBoxes();
+    void buildButtons();
+    QPushButton* makeButton(const char* name, const QString& caption, const QString& hint);
+    void enterMemo();
+    void enterNumberBox();
+    QStringList shownMemoLines() const;
+    ComposerBoxes readBoxes() const;
+    void showBoxes(const ComposerBoxes& boxes);
+    void showStatus(const QString& text);
+    void showSendList();
+    void showCost();
+    void showAccount();
+    void followUp(const SendOutcome& outcome, const QString& typedNumber);
+    void offerNewContact(const QString& number);
+
+    QString m_operatorName;
+    SendOutcome m_lastOutcome;
+
+    QLineEdit* Edit1 = nullptr;      // signature
+    QLineEdit* Edit6 = nullptr;      // sender's name
+    QPlainTextEdit* Memo1 = nullptr; // message body
+    QLineEdit* Edit2 = nullptr;      // typed number
+    QLineEdit* Edit3 = nullptr;      // the contact found for it
+    QLineEdit* Edit4 = nullptr;      // balance
+    QLineEdit* Edit5 = nullptr;      // price per message
+    QLineEdit* Edit11 = nullptr;     // account number
+    QLineEdit* Edit8 = nullptr;      // length counter
+    QLabel* CostLine = nullptr;      // recipients and the expected charge
+    QLineEdit* Edit9 = nullptr;      // rows of the send list
+    QLineEdit* Edit10 = nullptr;     // outcome of the last attempt
+    QTableWidget* DBGrid1 = nullptr; // the send list
+    QPushButton* Button1 = nullptr;
+    QPushButton* Button2 = nullptr;
+    QPushButton* Button3 = nullptr;
+    QPushButton* Button5 = nullptr;
+    QPushButton* Button6 = nullptr;
+    QPushButton* Button7 = nullptr;
+    QPushButton* Button8 = nullptr;
+    QPushButton* Button10 = nullptr;
+    QPushButton* Button11 = nullptr;
+};

@@ -1,0 +1,374 @@
+// The SMS composer window: opening and closing, the boxes that follow what is
+// typed, and the send with its follow-ups against the local gateway, its
+// recipients added through the picker, an SMS group and a common phrase.
+#include "build_settings.h"
+#include "contacts/contact_book.h"
+#include "contacts/ui/contact_editor.h"
+#include "contacts/ui/phrase_list_window.h"
+#include "contacts/ui/send_list_group_dialog.h"
+#include "contacts/ui/sms_contact_picker.h"
+#include "contacts/ui/sms_group_manager.h"
+#include "platform/locale_formats.h"
+#include "session/session_state.h"
+#include "sms/account_record.h"
+#include "sms/gateway_account.h"
+#include "sms/sms_composer_logic.h"
+#include "sms/sms_settings.h"
+#include "sms/ui/account_window.h"
+#include "sms/ui/sms_composer.h"
+#include "store/config_table.h"
+#include "store/contact_table.h"
+#include "store/content_cipher.h"
+#include "store/database.h"
+#include "store/send_list_table.h"
+#include "store/sms_group_member_table.h"
+#include "store/sms_group_table.h"
+#include "support/gateway_sim.h"
+#include "support/test_environment.h"
+#include "support/ui/test_modal_runner.h"
+#include "support/ui/widget_lookup.h"
+
+#include <QApplication>
+#include <QFocusEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+const QString Account = u"13800138000"_s;
+const QString Operator = u"操作员"_s;
+
+QLineEdit* box(QWidget& w, const char* name)
+{
+    return Child<QLineEdit>(w, name);
+}
+
+QColor textColour(QWidget* w)
+{
+    return w->palette().color(QPalette::Text);
+}
+
+qint64 addContact(const QString& name, const QString& company, const QString& mobile, const QString& tel = {})
+{
+    Contact c;
+    c.name = name;
+    c.company = company;
+    c.mobile = mobile;
+    c.tel = tel;
+    return ContactTable::insert(c);
+}
+
+// The local gateway with a registered account of 100, recorded and in the
+// session as the main window leaves it before opening the composer.
+struct Road {
+    explicit Road(TestEnvironment& env) : sim(env.programDir())
+    {
+        sim.serveTheProgram();
+        GatewayFields registration;
+        registration.AccountNumber = Account;
+        registration.AccountPassword = u"SECRET1"_s;
+        registered = RunAccountOperation(AccountOperation::Register, registration, sim.endpoint()).Succeeded;
+        AccountValues values = LoadAccountRecord();
+        RecordLocalAccount(values, Account, u"SECRET1"_s);
+        AccountRecord::setBalanceText(u"100"_s);
+        AccountRecord::setPriceText(u"0.1"_s);
+        LoadAccountIntoSession(nullptr);
+        RememberSigning(u"青禾"_s, u"张三"_s);
+    }
+    GatewaySim sim;
+    bool registered = false;
+};
+
+void typeMessage(TsendsmsForm& w, const QString& text)
+{
+    auto* memo = Child<QPlainTextEdit>(w, "Memo1");
+    QFocusEvent entering(QEvent::FocusIn);
+    QApplication::sendEvent(memo, &entering);
+    memo->setPlainText(text);
+}
+} // namespace
+
+class TestSmsComposer : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init()
+    {
+        LocaleFormats::overrideDecimalSeparator(u'.');
+        ResetSession();
+    }
+
+    // Opening empties the list and tips a new operator; closing remembers
+    // signature and sender in both places, the data file's winning next time.
+    void openingAndClosing()
+    {
+        TestEnvironment env;
+        SendListTable::insert({0, u"旧"_s, QString(), u"13900000009"_s, std::nullopt});
+        {
+            TsendsmsForm w(nullptr, Operator);
+            QCOMPARE(w.windowTitle(), ComposerText::Title);
+            QCOMPARE(env.prompt.texts(), QStringList{ComposerText::SigningTip});
+            QCOMPARE(box(w, "Edit11")->text(), ComposerText::NoAccount);
+            QCOMPARE(box(w, "Edit9")->text(), u"0"_s);
+            QCOMPARE(SendListTable::count(), 0);
+            QCOMPARE(Child<QPlainTextEdit>(w, "Memo1")->toPlainText(), ComposerText::MemoPlaceholder);
+            QCOMPARE(box(w, "Edit2")->text(), ComposerText::NumberPlaceholder);
+            QVERIFY(!box(w, "Edit10")->isVisibleTo(&w));
+            box(w, "Edit1")->setText(u"青禾公司"_s);
+            box(w, "Edit6")->setText(u"张三"_s);
+            w.Button1Click();
+        }
+        QCOMPARE(Settings::smsSignature(), u"青禾公司"_s);
+        QCOMPARE(ConfigTable::value(u"smsuser"_s), std::optional<QString>(u"张三"_s));
+        ConfigTable::setValue(u"smsdxqs"_s, u"别家"_s);
+        env.prompt.clear();
+        TsendsmsForm again(nullptr, Operator);
+        QVERIFY(env.prompt.texts().isEmpty());
+        QCOMPARE(box(again, "Edit1")->text(), u"别家"_s);
+        QCOMPARE(box(again, "Edit6")->text(), u"张三"_s);
+    }
+
+    // A new operator starts in the signature; Enter walks on to the text and
+    // never sends.
+    void enterWalksTheBoxes()
+    {
+        TestEnvironment env;
+        TsendsmsForm w(nullptr, Operator);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        QCOMPARE(QApplication::focusWidget(), box(w, "Edit1"));
+        QTest::keyClick(box(w, "Edit1"), Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), box(w, "Edit6"));
+        QTest::keyClick(box(w, "Edit6"), Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(Child<QPlainTextEdit>(w, "Memo1")));
+        QVERIFY(Child<QPlainTextEdit>(w, "Memo1")->toPlainText().isEmpty()); // entering cleared the hint
+        QVERIFY(w.isVisible());
+    }
+
+    // The counter follows the text and the sender, not the signature; the
+    // number box finds its contact and shows whether it will pass; the cost
+    // line counts the recipients as the send will.
+    void boxesFollowWhatIsTyped()
+    {
+        TestEnvironment env;
+        Session().SmsPrice = Money::fromUnits(1000);
+        addContact(u"李四"_s, u"青禾公司"_s, u"13900000001"_s);
+        TsendsmsForm w(nullptr, Operator);
+        w.show();
+        box(w, "Edit1")->setText(u"青禾"_s);
+        box(w, "Edit6")->setText(u"张三"_s);
+        typeMessage(w, u"  明天\n 开会 "_s);
+        QCOMPARE(box(w, "Edit8")->text(), CounterText(4 + 2 + 2 + 2));
+        box(w, "Edit1")->setText(u"青禾公司"_s);
+        QCOMPARE(box(w, "Edit8")->text(), CounterText(10));
+        box(w, "Edit6")->setText(u"张"_s);
+        QCOMPARE(box(w, "Edit8")->text(), CounterText(11));
+
+        auto* number = box(w, "Edit2");
+        number->setText(u"13900000001"_s);
+        QCOMPARE(box(w, "Edit3")->text(), u"李四 青禾公司"_s);
+        QCOMPARE(textColour(number), QColor(Qt::black));
+        auto* cost = Child<QLabel>(w, "CostLine");
+        QCOMPARE(cost->text(), u"共 1 条，预计扣费 0.1 元"_s);
+        number->setText(u"013900000001"_s);
+        QCOMPARE(textColour(number), QColor(Qt::red));
+        QVERIFY(box(w, "Edit3")->text().isEmpty());
+    }
+
+    // As a new user would: a contact's number preset, recipients from the
+    // picker and a group, a common phrase, then the send; the gateway holds
+    // each recipient with the exact text, the balance drops, the record is there.
+    void pickerGroupPhraseAndSend()
+    {
+        TestEnvironment env;
+        Road road(env);
+        QVERIFY2(road.registered, qPrintable(road.sim.startOutput));
+        TestModalRunner runner;
+        const qint64 li = addContact(u"李四"_s, u"青禾公司"_s, u"13900000001"_s);
+        addContact(u"王五"_s, u"甲公司"_s, u"013900000002"_s);
+        addContact(u"赵六"_s, u"乙公司"_s, u"无"_s, u"13900000003"_s);
+        // A member without a company, whom the picker's filter below leaves out.
+        const qint64 sun = addContact(u"孙七"_s, QString(), u"13900000004"_s);
+        ContactBook book;
+        book.load();
+        book.finishLoading();
+        book.makeCurrent();
+        const qint64 group = SmsGroupTable::insert({0, std::nullopt, u"客户"_s, QString(), Operator, false});
+        SmsGroupMemberTable::addMembers(group, {li, sun});
+
+        runner.once<Tfind_lxrForm>([&](Tfind_lxrForm& picker) {
+            picker.Edit1->setText(u"公司"_s);
+            picker.ApplyFilter();
+            env.prompt.answerQuestion(true);
+            picker.Button2Click(); // all listed contacts
+            picker.Button1Click();
+        });
+        runner.once<TSMS_qzForm>([](TSMS_qzForm& groups) { groups.Button7Click(); });
+        QString phrase;
+        runner.once<TSMSCYYForm>([&](TSMSCYYForm& phrases) {
+            phrase = phrases.phrase();
+            phrases.Button1Click();
+        });
+
+        TsendsmsForm w(nullptr, Operator);
+        w.show();
+        w.presetNumber(u"13700000007"_s);
+        Child<QPushButton>(w, "Button3")->click();
+        // 赵六 by his desk phone, 王五 with the leading 0 as written, nobody twice.
+        QCOMPARE(box(w, "Edit9")->text(), u"3"_s);
+        Child<QPushButton>(w, "Button7")->click();
+        QCOMPARE(box(w, "Edit9")->text(), u"4"_s);
+        Child<QPushButton>(w, "Button10")->click();
+        QVERIFY(!phrase.isEmpty());
+        auto* memo = Child<QPlainTextEdit>(w, "Memo1");
+        QCOMPARE(memo->toPlainText(), u" "_s + phrase);
+        memo->setPlainText(u"周末聚会"_s);
+        QCOMPARE(Child<QLabel>(w, "CostLine")->text(), u"共 5 条，预计扣费 0.5 元"_s);
+
+        env.prompt.clear();
+        env.prompt.answerQuestion(false); // add the unknown number to the book? not now
+        env.prompt.answerQuestion(true);  // clear the recipients
+        Child<QPushButton>(w, "Button2")->click();
+        QCOMPARE(w.lastOutcome().stop, SendStop::Sent);
+        QCOMPARE(box(w, "Edit10")->text(), ComposerText::Sent);
+        QVERIFY(box(w, "Edit10")->isVisibleTo(&w));
+        QCOMPARE(env.prompt.texts(),
+                 (QStringList{ComposerText::UnknownNumberQuestion,
+                              ClearRecipientsQuestion(Money::fromUnits(5000), Money::fromUnits(1000),
+                                                      Money::fromUnits(995000))}));
+
+        const std::vector<GatewaySim::Sent> outbox = road.sim.outbox();
+        QStringList numbers;
+        for (const GatewaySim::Sent& s : outbox) {
+            numbers << s.number;
+            QCOMPARE(s.text, u"青禾张三\r周末聚会\r自青禾短信通"_s);
+        }
+        QCOMPARE(numbers.takeFirst(), u"13700000007"_s);
+        numbers.sort();
+        QCOMPARE(numbers, (QStringList{u"013900000002"_s, u"13900000001"_s, u"13900000003"_s, u"13900000004"_s}));
+        QCOMPARE(road.sim.account(Account)->balance, 995000);
+        QCOMPARE(box(w, "Edit4")->text(), u"99.5"_s);
+        QCOMPARE(QueryValue(u"SELECT COUNT(*) FROM KSMS_C"_s).toInt(), 5);
+        QCOMPARE(DecryptContent(QueryValue(u"SELECT CONTENT FROM KSMS_F"_s).toString()), u"青禾张三\r周末聚会"_s);
+        // The book shows the stamp without being read again.
+        QCOMPARE(book.date(book.slotOf(li), ContactBlock::LastDate),
+                 std::optional<double>(ContactTable::find(li)->lastDate));
+        // Yes to the last question: the recipients are gone.
+        QCOMPARE(box(w, "Edit9")->text(), u"0"_s);
+        QVERIFY(box(w, "Edit2")->text().isEmpty());
+        QVERIFY(box(w, "Edit3")->text().isEmpty());
+        QCOMPARE(runner.ran, (QStringList{u"Tfind_lxrForm"_s, u"TSMS_qzForm"_s, u"TSMSCYYForm"_s}));
+    }
+
+    // A number the book does not know joins it through the editor, the main
+    // window's book included; eleven list rows offer the group dialog before
+    // the last question, ten do not.
+    void followUps_data()
+    {
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<QStringList>("dialogs");
+        QTest::newRow("10 rows") << 10 << QStringList{u"TAdd_lxrform"_s};
+        QTest::newRow("11 rows") << 11 << QStringList{u"TAdd_lxrform"_s, u"TaddfzqzForm"_s};
+    }
+    void followUps()
+    {
+        QFETCH(int, rows);
+        QFETCH(QStringList, dialogs);
+        TestEnvironment env;
+        Road road(env);
+        TestModalRunner runner;
+        ContactBook book;
+        book.load();
+        book.finishLoading();
+        book.makeCurrent();
+        QString presetMobile;
+        runner.on<TAdd_lxrform>([&](TAdd_lxrform& editor) {
+            presetMobile = editor.entry().mobile;
+            ContactEntry e = editor.entry();
+            e.name = u"新朋友"_s;
+            editor.setEntry(e);
+            editor.Button1Click();
+        });
+        runner.on<TaddfzqzForm>([](TaddfzqzForm& dialog) { dialog.Button3Click(); });
+
+        TsendsmsForm w(nullptr, Operator);
+        std::vector<SendListRow> list;
+        for (int i = 0; i < rows; ++i)
+            list.push_back({0, u"人"_s, QString(), u"139%1"_s.arg(i, 8, 10, QChar(u'0')), std::nullopt});
+        SendListTable::insertMany(list);
+        w.presetNumber(u"13700000007"_s);
+        typeMessage(w, u"你好"_s);
+        env.prompt.clear();
+        env.prompt.answerQuestion(true);  // add the number
+        env.prompt.answerQuestion(false); // keep the recipients
+        w.Button2Click();
+        QCOMPARE(w.lastOutcome().stop, SendStop::Sent);
+        QCOMPARE(runner.ran, dialogs);
+        QCOMPARE(presetMobile, u"13700000007"_s);
+        const std::optional<qint64> added = ContactTable::findByMobile(u"13700000007"_s);
+        QVERIFY(added);
+        QCOMPARE(ContactTable::find(*added)->name, u"新朋友"_s);
+        QVERIFY(book.slotOf(*added) >= 0);
+        QCOMPARE(env.prompt.texts().size(), 2);
+        QCOMPARE(SendListTable::count(), rows);
+        QCOMPARE(box(w, "Edit2")->text(), u"13700000007"_s);
+        QVERIFY(box(w, "Edit3")->text().isEmpty());
+    }
+
+    // The balance query asks the gateway once per opening.
+    void balanceQueryOncePerOpening()
+    {
+        TestEnvironment env;
+        Road road(env);
+        TsendsmsForm w(nullptr, Operator);
+        env.prompt.clear();
+        w.Button8Click();
+        w.Button8Click();
+        QCOMPARE(env.prompt.texts(),
+                 (QStringList{BalanceShownMessage(u"100"_s), BalanceAlreadyCheckedMessage(u"100"_s)}));
+        QVERIFY(!w.BalanceCheckAllowed);
+    }
+
+    // Without an account the send offers the account window; a balance that
+    // does not cover the cost offers the payment page. Both leave a status.
+    void accountAndRechargeQuestions()
+    {
+        TestEnvironment env;
+        TestModalRunner runner;
+        runner.on<Tdxzhform>([](Tdxzhform& account) { account.Button4Click(); });
+        {
+            TsendsmsForm w(nullptr, Operator);
+            w.presetNumber(u"13700000007"_s);
+            env.prompt.clear();
+            env.prompt.answerQuestion(true);
+            w.Button2Click();
+            QCOMPARE(env.prompt.texts(), QStringList{ComposerText::AccountQuestion});
+            QCOMPARE(runner.ran, QStringList{u"Tdxzhform"_s});
+            QCOMPARE(box(w, "Edit10")->text(), ComposerText::AccountStatus);
+        }
+        Road road(env);
+        AccountRecord::setBalanceText(u"0.05"_s);
+        LoadAccountIntoSession(nullptr);
+        TsendsmsForm w(nullptr, Operator);
+        w.BalanceCheckAllowed = false;
+        w.presetNumber(u"13700000007"_s);
+        typeMessage(w, u"你好"_s);
+        env.prompt.clear();
+        env.prompt.answerQuestion(true);
+        w.Button2Click();
+        QCOMPARE(env.prompt.texts(), QStringList{ComposerText::RechargeQuestion});
+        QCOMPARE(env.desktop.openedUrls, QStringList{QString::fromUtf8(BuildSettings::PaymentUrl)});
+        QVERIFY(env.desktop.openedUrls.first().endsWith(u"/sp/zf.html"_s));
+        QCOMPARE(box(w, "Edit10")->text(), ComposerText::RechargeStatus);
+        QVERIFY(road.sim.outbox().empty());
+    }
+};
+
+QTEST_MAIN(TestSmsComposer)
+#include "test_sms_composer.moc"
