@@ -117,8 +117,8 @@ std::optional<qint64> findByMobileAndCreator(const QString& mobile, const QStrin
 
 std::optional<qint64> findByMobile(const QString& mobile)
 {
-    const QVariant id =
-        QueryValue(QStringLiteral("SELECT auto FROM KSMS_lxr WHERE Mobiletel = ? ORDER BY auto LIMIT 1"), {mobile});
+    const QVariant id = QueryValue(
+        QStringLiteral("SELECT auto FROM KSMS_lxr WHERE Mobiletel = ? ORDER BY auto LIMIT 1"), {mobile});
     return id.isValid() ? std::optional<qint64>(id.toLongLong()) : std::nullopt;
 }
 
@@ -155,4 +155,62 @@ void stampLastDate(const QStringList& numbers, double day)
     }
 }
 
+struct Batch::Statements {
+    QSqlQuery firstWith(const QString& column)
+    {
+        return PrepareQuery(selectFrom() + QStringLiteral(" WHERE %1 = ? ORDER BY auto LIMIT 1").arg(column));
+    }
+    QSqlQuery byMobile = firstWith(QStringLiteral("Mobiletel"));
+    QSqlQuery byName = firstWith(QStringLiteral("name"));
+    QSqlQuery byTel = firstWith(QStringLiteral("tel"));
+    QSqlQuery insert = PrepareQuery(insertStatement<Contact>(Table, Columns));
+    QSqlQuery update = PrepareQuery(updateStatement<Contact>(Table, Key, Columns));
+};
+
+namespace {
+std::optional<Contact> firstOf(QSqlQuery& query, const QString& value)
+{
+    query.bindValue(0, value);
+    ExecQuery(query);
+    std::optional<Contact> found;
+    if (query.next())
+        found = readContact(query);
+    query.finish();
+    return found;
+}
+} // namespace
+
+Batch::Batch() : m_statements(std::make_unique<Statements>()) {}
+Batch::~Batch() = default;
+
+std::optional<Contact> Batch::firstWithMobile(const QString& mobile)
+{
+    return firstOf(m_statements->byMobile, mobile);
+}
+
+std::optional<Contact> Batch::firstWithName(const QString& name)
+{
+    return firstOf(m_statements->byName, name);
+}
+
+std::optional<Contact> Batch::firstWithTel(const QString& tel)
+{
+    return firstOf(m_statements->byTel, tel);
+}
+
+qint64 Batch::insert(const Contact& contact)
+{
+    QSqlQuery& query = m_statements->insert;
+    bindWritten<Contact>(query, contact, Columns);
+    ExecQuery(query);
+    return SqlDialect::insertedRowId(query);
+}
+
+void Batch::update(const Contact& contact)
+{
+    QSqlQuery& query = m_statements->update;
+    bindWritten<Contact>(query, contact, Columns);
+    query.bindValue(int(std::size(Columns)), contact.id);
+    ExecQuery(query);
+}
 } // namespace ContactTable

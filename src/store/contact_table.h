@@ -1,8 +1,9 @@
 #pragma once
+#include <memory>
+#include <optional>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
-#include <optional>
 #include <vector>
 
 class QSqlQuery;
@@ -14,8 +15,8 @@ struct Contact {
     QString company;
     QString mobile; // Mobiletel
     QString address;
-    QString remark;    // bz
-    QString groupPath; // fltext
+    QString remark;            // bz
+    QString groupPath;         // fltext
     std::optional<int> origin; // cate: 0/empty own, 1..4 from the business suite
     bool deleteMark = false;   // scbj
     std::optional<double> lastDate;
@@ -64,4 +65,26 @@ int setGroupPathUnder(const QString& prefix, const QString& newPath);
 // After an SMS: the first contact (lowest id) with each number gets the day
 // (an OLE day number) as its last SMS date. Runs in the caller's transaction.
 void stampLastDate(const QStringList& numbers, double day);
+
+// Lookups and writes for a long batch of contacts (the download's import),
+// each statement prepared once. Runs in the caller's transaction.
+class Batch {
+public:
+    Batch();
+    ~Batch();
+    Batch(const Batch&) = delete;
+    Batch& operator=(const Batch&) = delete;
+
+    // The first contact (lowest id) whose column holds exactly this text.
+    std::optional<Contact> firstWithMobile(const QString& mobile);
+    std::optional<Contact> firstWithName(const QString& name);
+    std::optional<Contact> firstWithTel(const QString& tel);
+    // Returns the new id.
+    qint64 insert(const Contact& contact);
+    void update(const Contact& contact);
+
+private:
+    struct Statements;
+    std::unique_ptr<Statements> m_statements;
+};
 } // namespace ContactTable
