@@ -19,6 +19,7 @@
 #include "platform/ui/toolbar_icons.h"
 #include "session/session_state.h"
 #include "sms/ui/chat_form.h"
+#include "sms/ui/network_book_window.h"
 #include "sms/ui/number_history_window.h"
 #include "sms/ui/sms_history_window.h"
 #include "store/category_table.h"
@@ -206,7 +207,7 @@ void Tsms_lxrForm::buildToolbar(QLayout* row)
     Button5->hide();
     Button9->hide();
     // Modules of later releases: present, not yet available.
-    for (QPushButton* later : {Button5, Button7, Button9, Button10, Button15, Button16, Button17, Button19})
+    for (QPushButton* later : {Button5, Button7, Button9, Button10, Button16, Button17, Button19})
         later->setEnabled(false);
     Label21 = new QLabel(QString::fromUtf8(BuildSettings::VendorUrl), this);
     Label21->setObjectName(QStringLiteral("Label21"));
@@ -219,6 +220,7 @@ void Tsms_lxrForm::buildToolbar(QLayout* row)
     connect(Button4, &QPushButton::clicked, this, &Tsms_lxrForm::Button4Click);
     connect(Button6, &QPushButton::clicked, this, &Tsms_lxrForm::Button6Click);
     connect(Button11, &QPushButton::clicked, this, &Tsms_lxrForm::Button11Click);
+    connect(Button15, &QPushButton::clicked, this, &Tsms_lxrForm::Button15Click);
     connect(Button18, &QPushButton::clicked, this, &Tsms_lxrForm::Button18Click);
 }
 
@@ -522,6 +524,18 @@ void Tsms_lxrForm::Button12Click()
         RebuildGroupTree();
     if (groupsChanged || contactsMoved)
         ReloadContacts();
+}
+
+void Tsms_lxrForm::Button15Click()
+{
+    // The list is read again once the download is in; the filters start over.
+    ClearFilter();
+    {
+        Tupdownform book(this);
+        runModal(book);
+    }
+    RebuildGroupTree();
+    ClearFilter();
 }
 
 void Tsms_lxrForm::Button18Click()

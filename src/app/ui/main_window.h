@@ -58,6 +58,7 @@ public Q_SLOTS:
     void Button11Click();
     void Button8Click() { ClearFilter(); }
     void Button12Click();
+    void Button15Click();
     void Button18Click();
     void ApplyFilter();
     void ClearFilter();

@@ -1,6 +1,5 @@
 // Rules every window of the program keeps. A new window adds one row to
 // Windows() below and is held to them from then on.
-#include "session/session_state.h"
 #include "app/settings.h"
 #include "app/ui/change_password_dialog.h"
 #include "app/ui/login_window.h"
@@ -13,9 +12,11 @@
 #include "exchange/ui/backup_manager_window.h"
 #include "exchange/ui/backup_window.h"
 #include "platform/help.h"
+#include "session/session_state.h"
 #include "session/ui/date_pick_dialog.h"
 #include "session/ui/date_range_dialog.h"
 #include "sms/ui/chat_form.h"
+#include "sms/ui/network_book_window.h"
 #include "sms/ui/number_history_window.h"
 #include "sms/ui/sms_detail_window.h"
 #include "sms/ui/sms_history_window.h"
@@ -70,6 +71,7 @@ const std::vector<WindowEntry>& Windows()
         {"backup", "backup", make<Tbackform>()},
         {"backup manager", "backup_manager", make<TbackglForm>()},
         {"gateway status", "gateway_status", make<TChatForm>()},
+        {"network book", "network_book", make<Tupdownform>()},
         {"sms history", "sms_history", make<TSMSForm>()},
         {"sms detail", "sms_detail", make<Tsms_detailForm>()},
         {"number history", "number_history", make<TfshisinfoForm>()},
