@@ -43,14 +43,19 @@ public:
     }
 
     bool usable() const { return m_usable; }
-    // Below 0x100 one byte, ConverterDecides, otherwise lead byte << 8 | trail byte.
-    quint16 encoded(char16_t c) const { return m_encode[c]; }
-    // 0 when the converter must decide.
-    char16_t decoded(uchar lead, uchar trail) const
+    // Indexed by the character: below 0x100 one byte, ConverterDecides, otherwise
+    // lead byte << 8 | trail byte. Fetched once for a whole text: a loop that
+    // writes bytes through a char pointer would otherwise fetch the table's
+    // address anew for every character.
+    const quint16* encodeTable() const { return m_encode.data(); }
+    // The character of a lead and trail byte, 0 when the converter must
+    // decide; the table is fetched once for a whole text (see encodeTable).
+    const char16_t* decodeTable() const { return m_decode.data(); }
+    static char16_t decoded(const char16_t* table, uchar lead, uchar trail)
     {
         if (trail < FirstTrail || trail > LastTrail)
             return 0;
-        return m_decode[size_t((lead - FirstLead) * TrailCount + (trail - FirstTrail))];
+        return table[size_t((lead - FirstLead) * TrailCount + (trail - FirstTrail))];
     }
 
 private:
@@ -207,9 +212,10 @@ qsizetype encodeInto(QStringView text, char* out)
     const Tables& t = tables();
     if (!t.usable())
         return -1;
+    const quint16* const table = t.encodeTable();
     char* at = out;
     for (QChar c : text) {
-        const quint16 code = t.encoded(c.unicode());
+        const quint16 code = table[c.unicode()];
         if (code == Tables::ConverterDecides)
             return -1;
         if (code < 0x100) {
@@ -236,6 +242,7 @@ QString decode(QByteArrayView bytes)
     const Tables& t = tables();
     if (!t.usable())
         return converterDecode(bytes);
+    const char16_t* const table = t.decodeTable();
     QString text(bytes.size(), Qt::Uninitialized);
     char16_t* at = reinterpret_cast<char16_t*>(text.data());
     const auto* b = reinterpret_cast<const uchar*>(bytes.data());
@@ -247,7 +254,7 @@ QString decode(QByteArrayView bytes)
             ++i;
             continue;
         }
-        const char16_t pair = isLead(c) && i + 1 < n ? t.decoded(c, b[i + 1]) : 0;
+        const char16_t pair = isLead(c) && i + 1 < n ? Tables::decoded(table, c, b[i + 1]) : 0;
         if (pair == 0)
             return converterDecode(bytes);
         *at++ = pair;

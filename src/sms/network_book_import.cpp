@@ -16,6 +16,9 @@
 #include <QHash>
 #include <QSet>
 
+#include <algorithm>
+#include <unordered_map>
+
 namespace {
 constexpr int MostLevels = 5;
 const QString Unrecorded = QStringLiteral("未登记");
@@ -43,19 +46,81 @@ private:
     QHash<QString, std::optional<double>> m_days;
 };
 
-// The first contact the record stands for.
-std::optional<Contact> contactOf(ContactTable::Batch& contacts, const QString& mobile, const QString& name,
-                                 const QString& tel)
-{
-    std::optional<Contact> found;
-    if (!mobile.isEmpty())
-        found = contacts.firstWithMobile(mobile);
-    if (!found && !name.isEmpty())
-        found = contacts.firstWithName(name);
-    if (!found && !tel.isEmpty())
-        found = contacts.firstWithTel(tel);
-    return found;
-}
+// The contacts by mobile number, name and desk number, kept up to date as
+// records are written, so that every record is matched through a hash instead
+// of a statement: a lookup, unlike a write, does not need the engine. Each key
+// lists its contacts in id order, the first being the one a record stands for.
+class ContactIndex {
+public:
+    explicit ContactIndex(std::vector<ContactKeys> all)
+    {
+        m_keys.reserve(all.size());
+        for (ContactKeys& k : all)
+            add(std::move(k));
+    }
+
+    // The contact the record stands for: by mobile number, else name, else
+    // desk number, each only when given.
+    const ContactKeys* find(const QString& mobile, const QString& name, const QString& tel) const
+    {
+        std::optional<qint64> id;
+        if (!mobile.isEmpty())
+            id = first(m_byMobile, mobile);
+        if (!id && !name.isEmpty())
+            id = first(m_byName, name);
+        if (!id && !tel.isEmpty())
+            id = first(m_byTel, tel);
+        return id ? &m_keys.find(*id)->second : nullptr;
+    }
+
+    void add(ContactKeys k)
+    {
+        enter(m_byMobile, k.mobile, k.id);
+        enter(m_byName, k.name, k.id);
+        enter(m_byTel, k.tel, k.id);
+        m_keys[k.id] = std::move(k);
+    }
+
+    void change(const ContactKeys& k)
+    {
+        const ContactKeys& old = m_keys.at(k.id);
+        leave(m_byMobile, old.mobile, k.id);
+        leave(m_byName, old.name, k.id);
+        leave(m_byTel, old.tel, k.id);
+        add(k);
+    }
+
+private:
+    using Map = QHash<QString, std::vector<qint64>>;
+
+    static std::optional<qint64> first(const Map& map, const QString& value)
+    {
+        const auto found = map.constFind(value);
+        if (found == map.constEnd() || found->empty())
+            return std::nullopt;
+        return found->front();
+    }
+    // A column with no text matches no record.
+    static void enter(Map& map, const QString& value, qint64 id)
+    {
+        if (value.isEmpty())
+            return;
+        std::vector<qint64>& ids = map[value];
+        ids.insert(std::lower_bound(ids.begin(), ids.end(), id), id);
+    }
+    static void leave(Map& map, const QString& value, qint64 id)
+    {
+        if (value.isEmpty())
+            return;
+        std::vector<qint64>& ids = map[value];
+        ids.erase(std::remove(ids.begin(), ids.end(), id), ids.end());
+    }
+
+    Map m_byMobile;
+    Map m_byName;
+    Map m_byTel;
+    std::unordered_map<qint64, ContactKeys> m_keys;
+};
 
 // The record's values as they stand, untrimmed.
 void writeRecord(Contact& c, const SelectionRow& r, const QString& operatorName, BirthdayReader& birthdays)
@@ -82,6 +147,22 @@ void writeRecord(Contact& c, const SelectionRow& r, const QString& operatorName,
         c.birthday = day;
     c.groupPath = r.fz;
 }
+
+ContactKeys keysOf(const Contact& c)
+{
+    return {c.id, c.mobile, c.name, c.tel, c.changeMark};
+}
+
+// What a record overwrites; other columns (last SMS day, origin marks of the
+// synchronisation...) stay as they are, and so does the birthday unless the
+// record tells one.
+const QStringList OverwrittenColumns = {
+    QStringLiteral("name"),    QStringLiteral("company"), QStringLiteral("Mobiletel"),  QStringLiteral("bz"),
+    QStringLiteral("cate"),    QStringLiteral("cxm"),     QStringLiteral("companycxm"), QStringLiteral("tel"),
+    QStringLiteral("private"), QStringLiteral("cjr"),     QStringLiteral("zw"),         QStringLiteral("BM"),
+    QStringLiteral("QQ"),      QStringLiteral("msn"),     QStringLiteral("fax"),        QStringLiteral("other"),
+    QStringLiteral("email"),   QStringLiteral("Address"), QStringLiteral("fltext"),     QStringLiteral("sjbj")};
+const QStringList OverwrittenWithBirthday = OverwrittenColumns + QStringList{QStringLiteral("birthday")};
 
 // A group's path as the group windows build it: the trimmed names from the
 // top down, each followed by a backslash. Rewrites kcategory.wztext of every
@@ -188,11 +269,13 @@ std::optional<double> NewerChangeMark(const QString& recordMark, std::optional<d
 BookImportCounts ImportDownloadedBook(const QString& operatorName, const std::function<void()>& stepProgress)
 {
     BookImportCounts counts;
+    const SqlDialect::ScopedPageCache cache(64);
     Transaction transaction;
     GroupPathTable::clear();
     const std::vector<SelectionRow> records = SelectionTable::all();
     const qsizetype step = std::max<qsizetype>(1, qsizetype(records.size()) / 100);
     ContactTable::Batch contacts;
+    ContactIndex index(ContactTable::allKeys());
     BirthdayReader birthdays;
     QSet<QString> collected;
     const double now = OleDate::fromDateTime(Clock::current().now());
@@ -206,22 +289,24 @@ BookImportCounts ImportDownloadedBook(const QString& operatorName, const std::fu
             ++counts.skipped;
             continue;
         }
-        std::optional<Contact> contact = contactOf(contacts, mobile, TrimBlanks(record.lxr), tel);
-        if (contact) {
-            const std::optional<double> mark = NewerChangeMark(record.sjb, contact->changeMark);
+        Contact written;
+        if (const ContactKeys* found = index.find(mobile, TrimBlanks(record.lxr), tel)) {
+            const std::optional<double> mark = NewerChangeMark(record.sjb, found->changeMark);
             if (!mark) {
                 ++counts.skipped;
                 continue;
             }
-            writeRecord(*contact, record, operatorName, birthdays);
-            contact->changeMark = mark;
-            contacts.update(*contact);
+            written.id = found->id;
+            writeRecord(written, record, operatorName, birthdays);
+            written.changeMark = mark;
+            contacts.update(written, written.birthday ? OverwrittenWithBirthday : OverwrittenColumns);
+            index.change(keysOf(written));
             ++counts.updated;
         } else {
-            Contact added;
-            writeRecord(added, record, operatorName, birthdays);
-            added.changeMark = now;
-            contacts.insert(added);
+            writeRecord(written, record, operatorName, birthdays);
+            written.changeMark = now;
+            written.id = contacts.insert(written);
+            index.add(keysOf(written));
             ++counts.added;
         }
         for (const auto& [path, name] : GroupPathsOf(record.fz)) {

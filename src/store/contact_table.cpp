@@ -3,7 +3,10 @@
 #include "store/database.h"
 #include "store/table_columns.h"
 
+#include <QHash>
 #include <QSqlQuery>
+
+#include <algorithm>
 
 namespace ContactTable {
 namespace {
@@ -155,48 +158,30 @@ void stampLastDate(const QStringList& numbers, double day)
     }
 }
 
-struct Batch::Statements {
-    QSqlQuery firstWith(const QString& column)
-    {
-        return PrepareQuery(selectFrom() + QStringLiteral(" WHERE %1 = ? ORDER BY auto LIMIT 1").arg(column));
-    }
-    QSqlQuery byMobile = firstWith(QStringLiteral("Mobiletel"));
-    QSqlQuery byName = firstWith(QStringLiteral("name"));
-    QSqlQuery byTel = firstWith(QStringLiteral("tel"));
-    QSqlQuery insert = PrepareQuery(insertStatement<Contact>(Table, Columns));
-    QSqlQuery update = PrepareQuery(updateStatement<Contact>(Table, Key, Columns));
-};
-
-namespace {
-std::optional<Contact> firstOf(QSqlQuery& query, const QString& value)
+std::vector<ContactKeys> allKeys()
 {
-    query.bindValue(0, value);
-    ExecQuery(query);
-    std::optional<Contact> found;
-    if (query.next())
-        found = readContact(query);
-    query.finish();
-    return found;
+    std::vector<ContactKeys> keys;
+    QSqlQuery q = RunQuery(QStringLiteral("SELECT auto, Mobiletel, name, tel, sjbj FROM KSMS_lxr ORDER BY auto"));
+    while (q.next()) {
+        ContactKeys k;
+        k.id = q.value(0).toLongLong();
+        k.mobile = q.value(1).toString();
+        k.name = q.value(2).toString();
+        k.tel = q.value(3).toString();
+        TableValue::read(q.value(4), k.changeMark);
+        keys.push_back(std::move(k));
+    }
+    return keys;
 }
-} // namespace
+
+struct Batch::Statements {
+    QSqlQuery insert = PrepareQuery(insertStatement<Contact>(Table, Columns));
+    // By the names of the columns they write.
+    QHash<QString, std::pair<QSqlQuery, std::vector<const TableColumn<Contact>*>>> updates;
+};
 
 Batch::Batch() : m_statements(std::make_unique<Statements>()) {}
 Batch::~Batch() = default;
-
-std::optional<Contact> Batch::firstWithMobile(const QString& mobile)
-{
-    return firstOf(m_statements->byMobile, mobile);
-}
-
-std::optional<Contact> Batch::firstWithName(const QString& name)
-{
-    return firstOf(m_statements->byName, name);
-}
-
-std::optional<Contact> Batch::firstWithTel(const QString& tel)
-{
-    return firstOf(m_statements->byTel, tel);
-}
 
 qint64 Batch::insert(const Contact& contact)
 {
@@ -206,11 +191,31 @@ qint64 Batch::insert(const Contact& contact)
     return SqlDialect::insertedRowId(query);
 }
 
-void Batch::update(const Contact& contact)
+void Batch::update(const Contact& contact, const QStringList& columns)
 {
-    QSqlQuery& query = m_statements->update;
-    bindWritten<Contact>(query, contact, Columns);
-    query.bindValue(int(std::size(Columns)), contact.id);
+    const QString key = columns.join(u',');
+    auto found = m_statements->updates.find(key);
+    if (found == m_statements->updates.end()) {
+        std::vector<const TableColumn<Contact>*> written;
+        for (const QString& name : columns) {
+            const auto* column = std::find_if(std::begin(Columns), std::end(Columns), [&name](const auto& c) {
+                return QString::fromUtf16(c.name).compare(name, Qt::CaseInsensitive) == 0;
+            });
+            if (column == std::end(Columns))
+                throw DataError(QStringLiteral("KSMS_lxr has no column %1").arg(name));
+            written.push_back(column);
+        }
+        QStringList names;
+        for (const TableColumn<Contact>* column : written)
+            names << QString::fromUtf16(column->name);
+        QSqlQuery query = PrepareQuery(QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3 = ?")
+                                           .arg(Table, names.join(QStringLiteral(" = ?, ")), Key));
+        found = m_statements->updates.insert(key, {std::move(query), std::move(written)});
+    }
+    auto& [query, written] = *found;
+    for (size_t i = 0; i < written.size(); ++i)
+        query.bindValue(int(i), written[i]->get(contact));
+    query.bindValue(int(written.size()), contact.id);
     ExecQuery(query);
 }
 } // namespace ContactTable

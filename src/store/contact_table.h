@@ -38,6 +38,15 @@ struct Contact {
     friend bool operator==(const Contact&, const Contact&) = default;
 };
 
+// What a long batch (the download's import) finds contacts by.
+struct ContactKeys {
+    qint64 id = 0;
+    QString mobile; // Mobiletel
+    QString name;
+    QString tel;
+    std::optional<double> changeMark; // sjbj
+};
+
 namespace ContactTable {
 // Column list in the order readContact expects, for queries of other modules.
 QString selectColumns();
@@ -66,8 +75,11 @@ int setGroupPathUnder(const QString& prefix, const QString& newPath);
 // (an OLE day number) as its last SMS date. Runs in the caller's transaction.
 void stampLastDate(const QStringList& numbers, double day);
 
-// Lookups and writes for a long batch of contacts (the download's import),
-// each statement prepared once. Runs in the caller's transaction.
+// Every contact's keys in one pass, in id order.
+std::vector<ContactKeys> allKeys();
+
+// Writes for a long batch of contacts, each statement prepared once. Runs in
+// the caller's transaction.
 class Batch {
 public:
     Batch();
@@ -75,13 +87,11 @@ public:
     Batch(const Batch&) = delete;
     Batch& operator=(const Batch&) = delete;
 
-    // The first contact (lowest id) whose column holds exactly this text.
-    std::optional<Contact> firstWithMobile(const QString& mobile);
-    std::optional<Contact> firstWithName(const QString& name);
-    std::optional<Contact> firstWithTel(const QString& tel);
     // Returns the new id.
     qint64 insert(const Contact& contact);
-    void update(const Contact& contact);
+    // Writes the named columns of the contact (KSMS_lxr names), the others
+    // left as they are.
+    void update(const Contact& contact, const QStringList& columns);
 
 private:
     struct Statements;

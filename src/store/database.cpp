@@ -190,6 +190,20 @@ qint64 insertedRowId(const QSqlQuery& insert)
     return id.toLongLong();
 }
 
+ScopedPageCache::ScopedPageCache(int megabytes) : m_before(QueryValue(QStringLiteral("PRAGMA cache_size")))
+{
+    // A negative size counts kibibytes rather than pages.
+    RunQuery(QStringLiteral("PRAGMA cache_size = %1").arg(-qint64(megabytes) * 1024));
+}
+
+ScopedPageCache::~ScopedPageCache()
+{
+    if (!m_before.isValid())
+        return;
+    QSqlQuery restore(Database::connection());
+    restore.exec(QStringLiteral("PRAGMA cache_size = %1").arg(m_before.toLongLong()));
+}
+
 void updateElseInsert(const QString& table, const QString& keyColumn, const QString& nameColumn,
                       const QString& valueColumn, const QVariant& name, const QVariant& value)
 {
