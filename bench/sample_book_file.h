@@ -12,8 +12,11 @@
 #include <QProcess>
 #include <QTextStream>
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <functional>
+#include <vector>
 
 namespace BenchBook {
 
@@ -67,6 +70,29 @@ inline double cpuMs()
     timespec t{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
     return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+// Median wall time and median CPU time of several runs, in ms.
+struct Timing {
+    double wall;
+    double cpu;
+};
+
+inline Timing medianMs(const std::function<void()>& work, int runs = 15)
+{
+    std::vector<double> walls, cpus;
+    for (int i = 0; i < runs; ++i) {
+        timespec w0{}, w1{};
+        clock_gettime(CLOCK_MONOTONIC, &w0);
+        const double cpu0 = cpuMs();
+        work();
+        clock_gettime(CLOCK_MONOTONIC, &w1);
+        walls.push_back((w1.tv_sec - w0.tv_sec) * 1e3 + (w1.tv_nsec - w0.tv_nsec) / 1e6);
+        cpus.push_back(cpuMs() - cpu0);
+    }
+    std::sort(walls.begin(), walls.end());
+    std::sort(cpus.begin(), cpus.end());
+    return {walls[walls.size() / 2], cpus[cpus.size() / 2]};
 }
 
 inline void printMemory(const char* when)

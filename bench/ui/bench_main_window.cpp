@@ -1,9 +1,12 @@
-// From login to a painted main window with a book of 100,000 contacts, beside
-// the same window on an empty book and a plain read of every row.
+// From login to a painted, usable main window with a book of 100,000
+// contacts, then the rest of the book arriving behind the progress mark, a
+// filter while it arrives and a reload; beside the same window on an empty
+// book and a plain read of every row.
 //   bench_main_window [CONTACTS]
 #include "../sample_book_file.h"
 #include "app/settings.h"
 #include "app/ui/main_window.h"
+#include "contacts/contact_book.h"
 #include "contacts/contact_list_model.h"
 #include "session/session_state.h"
 #include "store/connection_string.h"
@@ -11,6 +14,8 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
 #include <QSqlQuery>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -28,9 +33,14 @@ public:
     }
 };
 
+double msSince(const QElapsedTimer& timer)
+{
+    return timer.nsecsElapsed() / 1e6;
+}
+
 // What the login does once the password is right, then the main window until
-// its list has painted. Prints and returns the wall milliseconds.
-double loginToPaintedWindow(const QString& dataFile)
+// its list has painted; then the rest of the load.
+void loginToPaintedWindow(const QString& dataFile)
 {
     QElapsedTimer timer;
     const double cpu0 = BenchBook::cpuMs();
@@ -43,20 +53,48 @@ double loginToPaintedWindow(const QString& dataFile)
     {
         Tsms_lxrForm window(nullptr);
         PaintWatch watch;
-        window.findChild<QTableView*>(QStringLiteral("ContactList"))->viewport()->installEventFilter(&watch);
+        auto* list = window.findChild<QTableView*>(QStringLiteral("ContactList"));
+        list->viewport()->installEventFilter(&watch);
         window.show();
         while (!watch.painted)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        const double ms = timer.nsecsElapsed() / 1e6;
+        const double ms = msSince(timer);
+        ContactListModel* model = window.contactModel();
+        auto* progress = window.findChild<QLabel*>(QStringLiteral("LoadProgress"));
         std::printf("  login to painted window: %.1f ms wall, %.1f ms CPU\n", ms, BenchBook::cpuMs() - cpu0);
-        std::printf("  rows in the list: %d of %d\n", window.contactModel()->rowCount(),
-                    window.contactModel()->totalCount());
+        std::printf("  rows in the list: %d of %d read so far; progress mark %s\n", model->rowCount(),
+                    window.contactBook()->loadedCount(),
+                    progress->isVisible() ? qPrintable(progress->text()) : "hidden");
         BenchBook::printMemory("  with the window shown");
         // A picture of what was painted, to look at: QINGHE_BENCH_SHOT=file.png
         if (const QString shot = qEnvironmentVariable("QINGHE_BENCH_SHOT"); !shot.isEmpty())
             window.grab().save(shot);
+
+        // Usable at once: a filter on what has arrived, rows arriving under it.
+        auto* name = window.findChild<QLineEdit*>(QStringLiteral("Edit5"));
+        name->setText(QStringLiteral("ZS"));
+        QElapsedTimer filterTimer;
+        filterTimer.start();
+        Q_EMIT name->returnPressed();
+        std::printf("  filter ZS on Enter while loading: %.1f ms over %d rows read\n", msSince(filterTimer),
+                    window.contactBook()->loadedCount());
+        list->scrollToBottom();
+        while (window.contactBook()->isLoading())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        std::printf("  every row read: %.1f ms after login began; %d rows pass ZS\n", msSince(timer),
+                    model->visibleCount());
+        BenchBook::printMemory("  with the whole book read");
+
+        QElapsedTimer reloadTimer;
+        reloadTimer.start();
+        window.ReloadContacts();
+        const double firstRows = msSince(reloadTimer);
+        while (window.contactBook()->isLoading())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        std::printf("  reload: first rows back in %.1f ms, the whole book in %.1f ms\n", firstRows,
+                    msSince(reloadTimer));
+        BenchBook::printMemory("  after the reload");
         Database::close();
-        return ms;
     }
 }
 } // namespace
@@ -100,7 +138,7 @@ int main(int argc, char** argv)
             chars += q.value(c).toString().size();
     }
     std::printf("baseline, plain read of %d rows through QSqlQuery: %.1f ms wall, %.1f ms CPU\n", rows,
-                timer.nsecsElapsed() / 1e6, BenchBook::cpuMs() - cpu0);
+                msSince(timer), BenchBook::cpuMs() - cpu0);
     Database::close();
     BenchBook::printMemory("end");
     return 0;

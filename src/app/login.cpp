@@ -3,7 +3,7 @@
 #include "app/settings.h"
 #include "platform/app_error.h"
 #include "session/session_state.h"
-#include "store/config_table.h"
+#include "sms/account_record.h"
 #include "store/content_cipher.h"
 #include "store/operator_table.h"
 #include "store/text_utils.h"
@@ -25,9 +25,9 @@ bool loginPasswordMatches(const QString& typed, const QString& stored)
 
 void loadGatewayAccount()
 {
-    if (const std::optional<QString> account = ConfigTable::decipheredValue(QStringLiteral("count")))
+    if (const std::optional<QString> account = AccountRecord::number())
         Session().GatewayAccount = *account;
-    if (const std::optional<QString> password = ConfigTable::decipheredValue(QStringLiteral("ekey")))
+    if (const std::optional<QString> password = AccountRecord::password())
         Session().GatewayPassword = *password;
 }
 

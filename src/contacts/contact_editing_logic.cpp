@@ -1,5 +1,6 @@
 #include "contacts/contact_editing_logic.h"
 
+#include "contacts/contact_book.h"
 #include "contacts/last_entry_settings.h"
 #include "platform/clock.h"
 #include "session/session_state.h"
@@ -49,6 +50,12 @@ void writeEntry(Contact& c, const ContactEntry& e)
     c.msn = e.msn;
     c.other = e.other;
     c.changeMark = OleDate::now();
+}
+
+void bookSaved(qint64 id)
+{
+    if (ContactBook* book = ContactBook::current())
+        book->contactSaved(id);
 }
 } // namespace
 
@@ -131,6 +138,11 @@ bool IsSuiteContact(const Contact& c)
     return c.origin && *c.origin != 0;
 }
 
+std::optional<Contact> storedContact(qint64 id)
+{
+    return ContactTable::find(id);
+}
+
 AddOutcome AddContact(const ContactEntry& entry)
 {
     if (entry.isPublic && !entry.mobile.isEmpty() &&
@@ -140,7 +152,9 @@ AddOutcome AddContact(const ContactEntry& entry)
     writeEntry(c, entry);
     c.fax = LowerAscii(entry.fax);
     c.qq = LowerAscii(entry.qq);
-    return {ContactTable::insert(c), false};
+    const qint64 id = ContactTable::insert(c);
+    bookSaved(id);
+    return {id, false};
 }
 
 void SaveEditedContact(const Contact& stored, const ContactEntry& entry)
@@ -149,6 +163,7 @@ void SaveEditedContact(const Contact& stored, const ContactEntry& entry)
     writeEntry(c, entry);
     c.fax = entry.fax;
     ContactTable::update(c);
+    bookSaved(c.id);
 }
 
 QString DeleteSelectionQuestion(int count)
@@ -160,4 +175,6 @@ QString DeleteSelectionQuestion(int count)
 void DeleteContacts(const std::vector<qint64>& ids)
 {
     ContactTable::removeMany(ids);
+    if (ContactBook* book = ContactBook::current())
+        book->contactsDeleted(ids);
 }

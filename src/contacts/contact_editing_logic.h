@@ -62,6 +62,12 @@ ContactEntry EntryFromContact(const Contact& contact);
 // not edited here.
 bool IsSuiteContact(const Contact& contact);
 
+// The stored contact with this id, as the editor is filled from it.
+std::optional<Contact> storedContact(qint64 id);
+
+// The functions below write KSMS_lxr and then bring the current contact book
+// (ContactBook::current(), when there is one) in step, in place.
+
 struct AddOutcome {
     std::optional<qint64> id; // the new contact's id when it was saved
     bool duplicate = false;   // the same operator already has this mobile number

@@ -79,6 +79,9 @@ public:
     bool accepts(const ContactRow& row) const;
 
 private:
+    // Runs the same rule column by column over a whole book.
+    friend class ContactFilterScan;
+
     bool birthdayPasses(const std::optional<double>& birthday) const;
     bool silencePasses(const std::optional<double>& lastDate) const;
 

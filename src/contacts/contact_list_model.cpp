@@ -1,20 +1,15 @@
 #include "contacts/contact_list_model.h"
 
-#include "store/database.h"
+#include "contacts/contact_book.h"
+#include "contacts/contact_filter_scan.h"
 #include "store/ole_date.h"
-
-#include <QSqlDriver>
-#include <QSqlQuery>
-
-#include <sqlite3.h>
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
-#include <memory>
+#include <iterator>
 
 namespace {
-constexpr double NoDate = std::numeric_limits<double>::quiet_NaN();
+using Text = ContactBlock::Text;
 
 struct ColumnInfo {
     const char16_t* field;
@@ -31,34 +26,52 @@ constexpr ColumnInfo Columns[] = {
 };
 static_assert(std::size(Columns) == ContactListModel::ColumnCount);
 
-const QString SelectAll = QStringLiteral(
-    "SELECT auto, name, company, Mobiletel, tel, BM, zw, bz, fltext, QQ, Address, other, msn, fax, email, "
-    "cxm, companycxm, lastdate, birthday, sjbj FROM KSMS_lxr ORDER BY auto");
-constexpr int FirstTextColumn = 1;
-constexpr int FirstDateColumn = 17;
+// The book's field of each text column (date columns have none).
+constexpr Text FieldOfColumn[] = {Text::Name,  Text::Company, Text::Mobile,    Text::Tel,  Text::Department,
+                                  Text::Post,  Text::Remark,  Text::GroupPath, Text::Name, Text::Name,
+                                  Text::Qq,    Text::Address, Text::Other,     Text::Msn,  Text::Fax,
+                                  Text::Email, Text::Name};
+static_assert(std::size(FieldOfColumn) == ContactListModel::ColumnCount);
 
-double storedDate(sqlite3_stmt* statement, int column)
+std::optional<ContactBlock::Date> dateOfColumn(ContactListModel::Column column)
 {
-    return sqlite3_column_type(statement, column) == SQLITE_NULL ? NoDate
-                                                                 : sqlite3_column_double(statement, column);
+    switch (column) {
+    case ContactListModel::LastDateColumn:
+        return ContactBlock::LastDate;
+    case ContactListModel::BirthdayColumn:
+        return ContactBlock::Birthday;
+    case ContactListModel::ChangeMarkColumn:
+        return ContactBlock::ChangeMark;
+    default:
+        return std::nullopt;
+    }
 }
 
-sqlite3* sqliteHandle()
-{
-    const QVariant handle = Database::connection().driver()->handle();
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
-        throw DataError(QStringLiteral("the data file is not open"));
-    sqlite3* db = *static_cast<sqlite3* const*>(handle.constData());
-    if (!db)
-        throw DataError(QStringLiteral("the data file is not open"));
-    return db;
-}
+// A run of rows to insert: where in the rows as they are, and which slots.
+struct InsertRun {
+    int at;
+    std::size_t first;
+    std::size_t count;
+};
 } // namespace
 
-ContactListModel::ContactListModel(QDate today, QObject* parent)
-    : QAbstractTableModel(parent), m_today(today), m_filter(today)
+ContactListModel::ContactListModel(ContactBook* book, QDate today, QObject* parent)
+    : QAbstractTableModel(parent), m_book(book), m_today(today), m_filter(today)
 {
+    connect(book, &ContactBook::aboutToReset, this, &ContactListModel::bookAboutToReset);
+    connect(book, &ContactBook::wasReset, this, &ContactListModel::bookWasReset);
+    connect(book, &ContactBook::slotsAppended, this, &ContactListModel::slotsAppended);
+    connect(book, &ContactBook::slotReplaced, this, &ContactListModel::slotReplaced);
+    connect(book, &ContactBook::slotsRemoved, this, &ContactListModel::slotsRemoved);
+    connect(book, &ContactBook::loadFinished, this, &ContactListModel::loadFinished);
+    m_scan = std::make_unique<ContactFilterScan>(m_filter);
+    m_order = book->liveSlotsById();
+    m_orderBySlot = std::is_sorted(m_order.begin(), m_order.end());
+    refilter();
+    resetFetched();
 }
+
+ContactListModel::~ContactListModel() = default;
 
 QString ContactListModel::columnField(Column column)
 {
@@ -76,85 +89,36 @@ QString ContactListModel::shortDateText(const std::optional<double>& date)
     return OleDate::toDate(*date).toString(QStringLiteral("yy-MM-dd"));
 }
 
-void ContactListModel::ReloadContacts()
+int ContactListModel::totalCount() const
 {
-    std::vector<char16_t> pool;
-    std::vector<quint32> offsets;
-    std::vector<qint64> ids;
-    std::vector<Dates> dates;
-    const qint64 expected = QueryValue(QStringLiteral("SELECT COUNT(*) FROM KSMS_lxr")).toLongLong();
-    ids.reserve(expected);
-    dates.reserve(expected);
-    offsets.reserve(expected * FieldCount + 1);
-    pool.reserve(expected * 64);
-
-    // Read straight from SQLite on the program's connection: a QVariant and a
-    // QString per field would cost more than the whole filter pass.
-    sqlite3_stmt* statement = nullptr;
-    sqlite3* handle = sqliteHandle();
-    if (sqlite3_prepare_v2(handle, SelectAll.toUtf8().constData(), -1, &statement, nullptr) != SQLITE_OK)
-        throw DataError(QString::fromUtf8(sqlite3_errmsg(handle)));
-    const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> owner(statement, sqlite3_finalize);
-    int step = SQLITE_ROW;
-    while ((step = sqlite3_step(statement)) == SQLITE_ROW) {
-        ids.push_back(sqlite3_column_int64(statement, 0));
-        for (int f = 0; f < FieldCount; ++f) {
-            offsets.push_back(quint32(pool.size()));
-            const auto* units =
-                static_cast<const char16_t*>(sqlite3_column_text16(statement, FirstTextColumn + f));
-            if (units)
-                pool.insert(pool.end(), units,
-                            units + sqlite3_column_bytes16(statement, FirstTextColumn + f) / sizeof(char16_t));
-        }
-        dates.push_back({storedDate(statement, FirstDateColumn), storedDate(statement, FirstDateColumn + 1),
-                         storedDate(statement, FirstDateColumn + 2)});
-    }
-    if (step != SQLITE_DONE)
-        throw DataError(QString::fromUtf8(sqlite3_errmsg(handle)));
-    offsets.push_back(quint32(pool.size()));
-    pool.shrink_to_fit();
-
-    beginResetModel();
-    m_pool = std::move(pool);
-    m_offsets = std::move(offsets);
-    m_ids = std::move(ids);
-    m_dates = std::move(dates);
-    m_order.resize(m_ids.size());
-    for (int i = 0; i < int(m_order.size()); ++i)
-        m_order[i] = i;
-    if (m_sortColumn >= 0)
-        std::stable_sort(m_order.begin(), m_order.end(), [this](int a, int b) {
-            const bool less = lessThan(a, b, Column(m_sortColumn));
-            return m_sortOrder == Qt::AscendingOrder ? less : lessThan(b, a, Column(m_sortColumn));
-        });
-    rebuildVisible(m_filterOn ? &m_filter : nullptr);
-    resetFetched();
-    endResetModel();
+    return m_book->contactCount();
 }
 
 void ContactListModel::applyFilter(const ContactFilter& filter)
 {
     beginResetModel();
-    m_filter = filter;
-    m_filterOn = true;
-    rebuildVisible(&m_filter);
+    setFilter(filter);
+    refilter();
     resetFetched();
     endResetModel();
+    Q_EMIT visibleCountChanged(visibleCount());
+}
+
+void ContactListModel::setFilter(const ContactFilter& filter)
+{
+    m_filter = filter;
+    m_scan = std::make_unique<ContactFilterScan>(m_filter);
+    m_filterOn = true;
 }
 
 void ContactListModel::showAllRows()
 {
     beginResetModel();
     m_filterOn = false;
-    rebuildVisible(nullptr);
+    refilter();
     resetFetched();
     endResetModel();
-}
-
-void ContactListModel::setFilter(const ContactFilter& filter)
-{
-    m_filter = filter;
-    m_filterOn = true;
+    Q_EMIT visibleCountChanged(visibleCount());
 }
 
 void ContactListModel::setLoadAllRows(bool all)
@@ -165,93 +129,338 @@ void ContactListModel::setLoadAllRows(bool all)
     endResetModel();
 }
 
-void ContactListModel::rebuildVisible(const ContactFilter* filter)
+void ContactListModel::refilter()
 {
+    if (!m_filterOn || m_scan->acceptsAll()) {
+        m_visible = m_order;
+        return;
+    }
+    if (m_orderBySlot) {
+        // The order is the book's own: the passing slots come out in it.
+        m_scan->collect(*m_book, m_visible);
+        return;
+    }
+    m_scan->run(*m_book, m_pass);
     m_visible.clear();
     m_visible.reserve(m_order.size());
-    for (int stored : m_order)
-        if (!filter || filter->accepts(rowOf(stored)))
-            m_visible.push_back(stored);
+    for (int slot : m_order)
+        if (m_pass[std::size_t(slot)])
+            m_visible.push_back(slot);
+}
+
+bool ContactListModel::passes(int slot) const
+{
+    return !m_filterOn || m_filter.accepts(m_book->row(slot));
 }
 
 void ContactListModel::resetFetched()
 {
-    m_fetched = m_loadAll ? int(m_visible.size()) : std::min<int>(FetchChunk, int(m_visible.size()));
+    m_fetched = m_loadAll ? visibleCount() : std::min(FetchChunk, visibleCount());
 }
 
-QStringView ContactListModel::field(int stored, Field f) const
+void ContactListModel::topUpFetched()
 {
-    const std::size_t at = std::size_t(stored) * FieldCount + f;
-    const quint32 begin = m_offsets[at];
-    return QStringView(m_pool.data() + begin, qsizetype(m_offsets[at + 1] - begin));
+    const int target = m_loadAll ? visibleCount() : std::max(m_fetched, std::min(FetchChunk, visibleCount()));
+    if (target <= m_fetched)
+        return;
+    beginInsertRows({}, m_fetched, target - 1);
+    m_fetched = target;
+    endInsertRows();
 }
 
-std::optional<double> ContactListModel::dateOf(double stored) const
+bool ContactListModel::keyLess(int a, int b) const
 {
-    if (std::isnan(stored))
-        return std::nullopt;
-    return stored;
-}
-
-ContactRow ContactListModel::rowOf(int stored) const
-{
-    const Dates& d = m_dates[stored];
-    return ContactRow{field(stored, FName),     field(stored, FCompany),     field(stored, FMobile),
-                      field(stored, FNameCode), field(stored, FCompanyCode), field(stored, FRemark),
-                      field(stored, FGroup),    field(stored, FDepartment),  field(stored, FPost),
-                      field(stored, FEmail),    field(stored, FQq),          dateOf(d.birthday),
-                      dateOf(d.lastDate)};
-}
-
-QString ContactListModel::displayText(int stored, Column column) const
-{
-    const Dates& d = m_dates[stored];
-    switch (column) {
-    case NameColumn:
-        return field(stored, FName).toString();
-    case CompanyColumn:
-        return field(stored, FCompany).toString();
-    case MobileColumn:
-        return field(stored, FMobile).toString();
-    case TelColumn:
-        return field(stored, FTel).toString();
-    case DepartmentColumn:
-        return field(stored, FDepartment).toString();
-    case PostColumn:
-        return field(stored, FPost).toString();
-    case RemarkColumn:
-        return field(stored, FRemark).toString();
-    case GroupColumn:
-        return field(stored, FGroup).toString();
-    case QqColumn:
-        return field(stored, FQq).toString();
-    case AddressColumn:
-        return field(stored, FAddress).toString();
-    case OtherColumn:
-        return field(stored, FOther).toString();
-    case MsnColumn:
-        return field(stored, FMsn).toString();
-    case FaxColumn:
-        return field(stored, FFax).toString();
-    case EmailColumn:
-        return field(stored, FEmail).toString();
-    case LastDateColumn:
-        return shortDateText(dateOf(d.lastDate));
-    case BirthdayColumn: {
-        // Unrecorded birthdays are stored null or as a placeholder about 80 years back.
-        const auto birthday = dateOf(d.birthday);
-        if (!birthday || *birthday < OleDate::fromDate(m_today) - PlaceholderDateAge)
-            return QStringLiteral("未登记");
-        return shortDateText(birthday);
+    const Column column = Column(m_sortColumn);
+    if (const auto date = dateOfColumn(column)) {
+        // Null dates sort first.
+        const auto x = m_book->date(a, *date);
+        const auto y = m_book->date(b, *date);
+        if (!x)
+            return y.has_value();
+        return y && *x < *y;
     }
-    case ChangeMarkColumn: {
-        const auto mark = dateOf(d.changeMark);
-        return mark ? OleDate::toDateTime(*mark).toString(QStringLiteral("yy-MM-dd hh:mm:ss")) : QString();
+    const Text field = FieldOfColumn[column];
+    return m_book->text(a, field).compare(m_book->text(b, field), Qt::CaseSensitive) < 0;
+}
+
+bool ContactListModel::orderLess(int a, int b) const
+{
+    if (m_sortColumn >= 0) {
+        // Equal values keep the order they were entered in, whichever way.
+        const bool ascending = m_sortOrder == Qt::AscendingOrder;
+        if (keyLess(a, b))
+            return ascending;
+        if (keyLess(b, a))
+            return !ascending;
     }
-    case ColumnCount:
-        break;
+    return m_book->idAt(a) < m_book->idAt(b);
+}
+
+void ContactListModel::bookAboutToReset()
+{
+    beginResetModel();
+    m_order.clear();
+    m_visible.clear();
+    m_fetched = 0;
+    m_sortPending = false;
+    m_orderBySlot = m_sortColumn < 0;
+}
+
+void ContactListModel::bookWasReset()
+{
+    endResetModel();
+    Q_EMIT visibleCountChanged(0);
+}
+
+void ContactListModel::slotsAppended(int first, int count)
+{
+    std::vector<int> slots;
+    std::vector<quint8> show;
+    slots.reserve(std::size_t(count));
+    const int block = m_book->blockOfSlot(first);
+    const bool wholeBlock =
+        count > 1 && m_book->firstSlotOf(block) == first && m_book->block(block).size() == count;
+    if (wholeBlock && m_filterOn) {
+        // A block read by the loader: its rows are tested column by column.
+        m_pass.resize(std::size_t(m_book->slotCount()));
+        m_scan->runBlock(*m_book, block, m_pass.data() + first);
     }
-    return {};
+    for (int slot = first; slot < first + count; ++slot) {
+        if (!m_book->isAlive(slot))
+            continue;
+        slots.push_back(slot);
+        show.push_back(wholeBlock && m_filterOn ? m_pass[std::size_t(slot)] : passes(slot));
+    }
+    if (slots.empty())
+        return;
+    insertSlots(slots, show);
+    Q_EMIT visibleCountChanged(visibleCount());
+}
+
+void ContactListModel::insertSlots(const std::vector<int>& slots, const std::vector<quint8>& show)
+{
+    std::vector<int> shown;
+    for (std::size_t i = 0; i < slots.size(); ++i)
+        if (show[i])
+            shown.push_back(slots[i]);
+    if (m_sortColumn >= 0 && slots.size() > 1) {
+        // Sorting every block into a million rows as it arrives would cost more
+        // than the load; the rows go to the end and are sorted in once it is done.
+        m_order.insert(m_order.end(), slots.begin(), slots.end());
+        m_visible.insert(m_visible.end(), shown.begin(), shown.end());
+        m_sortPending = true;
+        m_orderBySlot = false;
+        topUpFetched();
+        return;
+    }
+    // The slots come in id order, which is the view order when nothing is sorted.
+    const auto less = [this](int a, int b) { return orderLess(a, b); };
+    if (m_order.empty() || less(m_order.back(), slots.front())) {
+        m_orderBySlot = m_orderBySlot && (m_order.empty() || m_order.back() < slots.front());
+        m_order.insert(m_order.end(), slots.begin(), slots.end());
+    } else {
+        // Merged in behind the rows that come before them; only the few rows
+        // after them (contacts saved ahead of the loader) move.
+        m_orderBySlot = false;
+        const auto from = std::upper_bound(m_order.begin(), m_order.end(), slots.front(), less);
+        const std::vector<int> after(from, m_order.end());
+        m_order.erase(from, m_order.end());
+        std::merge(after.begin(), after.end(), slots.begin(), slots.end(), std::back_inserter(m_order), less);
+    }
+    insertVisible(shown);
+}
+
+void ContactListModel::insertVisible(const std::vector<int>& slots)
+{
+    if (slots.empty())
+        return;
+    const auto less = [this](int a, int b) { return orderLess(a, b); };
+    std::vector<InsertRun> runs;
+    if (m_visible.empty() || less(m_visible.back(), slots.front())) {
+        runs.push_back({visibleCount(), 0, slots.size()});
+    } else {
+        for (std::size_t i = 0; i < slots.size(); ++i) {
+            const int at =
+                int(std::upper_bound(m_visible.begin(), m_visible.end(), slots[i], less) - m_visible.begin());
+            if (!runs.empty() && runs.back().at == at)
+                ++runs.back().count;
+            else
+                runs.push_back({at, i, 1});
+        }
+    }
+    int shift = 0;
+    for (const InsertRun& run : runs) {
+        const int at = run.at + shift;
+        const int count = int(run.count);
+        const bool inView = m_loadAll || at < m_fetched;
+        if (inView)
+            beginInsertRows({}, at, at + count - 1);
+        m_visible.insert(m_visible.begin() + at, slots.begin() + std::ptrdiff_t(run.first),
+                         slots.begin() + std::ptrdiff_t(run.first + run.count));
+        if (inView) {
+            m_fetched += count;
+            endInsertRows();
+        }
+        shift += count;
+    }
+    topUpFetched();
+}
+
+void ContactListModel::slotReplaced(int oldSlot, int newSlot)
+{
+    const bool keepsPlace = m_sortColumn < 0 || m_sortPending;
+    // The new slot comes after every other: the order is no longer the book's.
+    m_orderBySlot = false;
+    const auto inOrder = std::find(m_order.begin(), m_order.end(), oldSlot);
+    if (inOrder != m_order.end()) {
+        if (keepsPlace) {
+            *inOrder = newSlot;
+        } else {
+            m_order.erase(inOrder);
+            m_order.insert(std::upper_bound(m_order.begin(), m_order.end(), newSlot,
+                                            [this](int a, int b) { return orderLess(a, b); }),
+                           newSlot);
+        }
+    }
+    const auto shown = std::find(m_visible.begin(), m_visible.end(), oldSlot);
+    if (shown == m_visible.end()) {
+        if (passes(newSlot))
+            insertVisible({newSlot});
+        Q_EMIT visibleCountChanged(visibleCount());
+        return;
+    }
+    // A contact the operator was looking at stays in sight, even when the
+    // change takes it out of the filter.
+    const int row = int(shown - m_visible.begin());
+    if (keepsPlace) {
+        *shown = newSlot;
+        if (row < m_fetched)
+            Q_EMIT dataChanged(index(row, 0), index(row, ColumnCount - 1));
+        return;
+    }
+    const bool inView = row < m_fetched;
+    if (inView)
+        beginRemoveRows({}, row, row);
+    m_visible.erase(shown);
+    if (inView) {
+        --m_fetched;
+        endRemoveRows();
+    }
+    insertVisible({newSlot});
+}
+
+void ContactListModel::slotsRemoved(const std::vector<int>& slots)
+{
+    const auto gone = [this](int slot) { return !m_book->isAlive(slot); };
+    if (slots.size() == 1) {
+        const auto at = std::find(m_order.begin(), m_order.end(), slots.front());
+        if (at != m_order.end())
+            m_order.erase(at);
+    } else {
+        m_order.erase(std::remove_if(m_order.begin(), m_order.end(), gone), m_order.end());
+    }
+    // Removed rows, as runs of neighbours, from the last run to the first.
+    std::vector<std::pair<int, int>> runs;
+    if (slots.size() == 1) {
+        const auto at = std::find(m_visible.begin(), m_visible.end(), slots.front());
+        if (at != m_visible.end())
+            runs.emplace_back(int(at - m_visible.begin()), 1);
+    } else {
+        for (int row = 0; row < visibleCount(); ++row) {
+            if (!gone(m_visible[std::size_t(row)]))
+                continue;
+            if (!runs.empty() && runs.back().first + runs.back().second == row)
+                ++runs.back().second;
+            else
+                runs.emplace_back(row, 1);
+        }
+    }
+    if (runs.empty())
+        return;
+    constexpr std::size_t ManyRuns = 64;
+    if (runs.size() > ManyRuns) {
+        beginResetModel();
+        m_visible.erase(std::remove_if(m_visible.begin(), m_visible.end(), gone), m_visible.end());
+        m_fetched = std::min(m_fetched, visibleCount());
+        endResetModel();
+    } else {
+        for (auto run = runs.rbegin(); run != runs.rend(); ++run) {
+            const auto [at, count] = *run;
+            const int inView = std::clamp(m_fetched - at, 0, count);
+            if (inView > 0)
+                beginRemoveRows({}, at, at + inView - 1);
+            m_visible.erase(m_visible.begin() + at, m_visible.begin() + at + count);
+            if (inView > 0) {
+                m_fetched -= inView;
+                endRemoveRows();
+            }
+        }
+    }
+    topUpFetched();
+    Q_EMIT visibleCountChanged(visibleCount());
+}
+
+void ContactListModel::loadFinished()
+{
+    if (m_sortPending)
+        sortKeepingRows();
+}
+
+void ContactListModel::sort(int column, Qt::SortOrder order)
+{
+    if (column < 0 || column >= ColumnCount)
+        return;
+    m_sortColumn = column;
+    m_sortOrder = order;
+    m_orderBySlot = false;
+    sortKeepingRows();
+}
+
+void ContactListModel::sortKeepingRows()
+{
+    Q_EMIT layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    // Selection and current row follow their contacts to the new rows.
+    const QModelIndexList persistent = persistentIndexList();
+    std::vector<int> slotOfPersistent;
+    slotOfPersistent.reserve(std::size_t(persistent.size()));
+    for (const QModelIndex& index : persistent)
+        slotOfPersistent.push_back(index.row() < m_fetched ? m_visible[std::size_t(index.row())] : -1);
+
+    std::sort(m_order.begin(), m_order.end(), [this](int a, int b) { return orderLess(a, b); });
+    // The same rows stay visible, pinned and edited ones included, in the new order.
+    m_pass.assign(std::size_t(m_book->slotCount()), 0);
+    for (int slot : m_visible)
+        m_pass[std::size_t(slot)] = 1;
+    m_visible.clear();
+    for (int slot : m_order)
+        if (m_pass[std::size_t(slot)])
+            m_visible.push_back(slot);
+    m_sortPending = false;
+
+    std::vector<int> rowOfSlot(std::size_t(m_book->slotCount()), -1);
+    for (int row = 0; row < m_fetched; ++row)
+        rowOfSlot[std::size_t(m_visible[std::size_t(row)])] = row;
+    QModelIndexList moved;
+    moved.reserve(persistent.size());
+    for (qsizetype i = 0; i < persistent.size(); ++i) {
+        const int slot = slotOfPersistent[std::size_t(i)];
+        const int row = slot >= 0 ? rowOfSlot[std::size_t(slot)] : -1;
+        moved.push_back(row >= 0 ? index(row, persistent[i].column()) : QModelIndex());
+    }
+    changePersistentIndexList(persistent, moved);
+    Q_EMIT layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+}
+
+int ContactListModel::pinContact(qint64 id)
+{
+    const int slot = m_book->slotOf(id);
+    if (slot < 0)
+        return -1;
+    if (std::find(m_visible.begin(), m_visible.end(), slot) == m_visible.end()) {
+        insertVisible({slot});
+        Q_EMIT visibleCountChanged(visibleCount());
+    }
+    return revealContact(id);
 }
 
 int ContactListModel::rowCount(const QModelIndex& parent) const
@@ -264,14 +473,38 @@ int ContactListModel::columnCount(const QModelIndex& parent) const
     return parent.isValid() ? 0 : ColumnCount;
 }
 
+QString ContactListModel::displayText(int slot, Column column) const
+{
+    switch (column) {
+    case LastDateColumn:
+        return shortDateText(m_book->date(slot, ContactBlock::LastDate));
+    case BirthdayColumn: {
+        // Unrecorded birthdays are stored null or as a placeholder about 80 years back.
+        const auto birthday = m_book->date(slot, ContactBlock::Birthday);
+        if (!birthday || *birthday < OleDate::fromDate(m_today) - PlaceholderDateAge)
+            return QStringLiteral("未登记");
+        return shortDateText(birthday);
+    }
+    case ChangeMarkColumn: {
+        const auto mark = m_book->date(slot, ContactBlock::ChangeMark);
+        return mark ? OleDate::toDateTime(*mark).toString(QStringLiteral("yy-MM-dd hh:mm:ss")) : QString();
+    }
+    case ColumnCount:
+        return {};
+    default:
+        return m_book->text(slot, FieldOfColumn[column]).toString();
+    }
+}
+
 QVariant ContactListModel::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid() || index.row() >= m_fetched || index.column() >= ColumnCount)
         return {};
+    const int slot = m_visible[std::size_t(index.row())];
     if (role == Qt::DisplayRole)
-        return displayText(m_visible[index.row()], Column(index.column()));
+        return displayText(slot, Column(index.column()));
     if (role == Qt::UserRole)
-        return m_ids[m_visible[index.row()]];
+        return m_book->idAt(slot);
     return {};
 }
 
@@ -282,79 +515,16 @@ QVariant ContactListModel::headerData(int section, Qt::Orientation orientation, 
     return QAbstractTableModel::headerData(section, orientation, role);
 }
 
-bool ContactListModel::lessThan(int a, int b, Column column) const
-{
-    auto dateLess = [](double x, double y) {
-        // Null dates sort first.
-        if (std::isnan(x))
-            return !std::isnan(y);
-        return !std::isnan(y) && x < y;
-    };
-    switch (column) {
-    case LastDateColumn:
-        return dateLess(m_dates[a].lastDate, m_dates[b].lastDate);
-    case BirthdayColumn:
-        return dateLess(m_dates[a].birthday, m_dates[b].birthday);
-    case ChangeMarkColumn:
-        return dateLess(m_dates[a].changeMark, m_dates[b].changeMark);
-    default:
-        break;
-    }
-    static constexpr Field FieldOfColumn[] = {FName,   FCompany, FMobile, FTel,   FDepartment, FPost,
-                                              FRemark, FGroup,   FName,   FName,  FQq,         FAddress,
-                                              FOther,  FMsn,     FFax,    FEmail, FName};
-    const Field f = FieldOfColumn[column];
-    return field(a, f).compare(field(b, f), Qt::CaseSensitive) < 0;
-}
-
-void ContactListModel::sort(int column, Qt::SortOrder order)
-{
-    if (column < 0 || column >= ColumnCount)
-        return;
-    Q_EMIT layoutAboutToBeChanged();
-    // Selection and current row follow their contacts to the new rows.
-    const QModelIndexList persistent = persistentIndexList();
-    std::vector<int> storedOfPersistent;
-    storedOfPersistent.reserve(persistent.size());
-    for (const QModelIndex& index : persistent)
-        storedOfPersistent.push_back(index.row() < m_fetched ? m_visible[index.row()] : -1);
-    m_sortColumn = column;
-    m_sortOrder = order;
-    const Column c = Column(column);
-    // Stable on the id order, so equal values keep the order they were entered in.
-    for (int i = 0; i < int(m_order.size()); ++i)
-        m_order[i] = i;
-    if (order == Qt::AscendingOrder)
-        std::stable_sort(m_order.begin(), m_order.end(), [&](int a, int b) { return lessThan(a, b, c); });
-    else
-        std::stable_sort(m_order.begin(), m_order.end(), [&](int a, int b) { return lessThan(b, a, c); });
-    const int fetched = m_fetched;
-    rebuildVisible(m_filterOn ? &m_filter : nullptr);
-    m_fetched = std::min<int>(fetched, int(m_visible.size()));
-    std::vector<int> rowOfStored(m_ids.size(), -1);
-    for (int row = 0; row < m_fetched; ++row)
-        rowOfStored[m_visible[row]] = row;
-    QModelIndexList moved;
-    moved.reserve(persistent.size());
-    for (qsizetype i = 0; i < persistent.size(); ++i) {
-        const int stored = storedOfPersistent[i];
-        const int row = stored >= 0 ? rowOfStored[stored] : -1;
-        moved.push_back(row >= 0 ? index(row, persistent[i].column()) : QModelIndex());
-    }
-    changePersistentIndexList(persistent, moved);
-    Q_EMIT layoutChanged();
-}
-
 bool ContactListModel::canFetchMore(const QModelIndex& parent) const
 {
-    return !parent.isValid() && m_fetched < int(m_visible.size());
+    return !parent.isValid() && m_fetched < visibleCount();
 }
 
 void ContactListModel::fetchMore(const QModelIndex& parent)
 {
     if (parent.isValid())
         return;
-    const int more = std::min<int>(FetchChunk, int(m_visible.size()) - m_fetched);
+    const int more = std::min(FetchChunk, visibleCount() - m_fetched);
     if (more <= 0)
         return;
     beginInsertRows({}, m_fetched, m_fetched + more - 1);
@@ -362,32 +532,43 @@ void ContactListModel::fetchMore(const QModelIndex& parent)
     endInsertRows();
 }
 
+std::vector<qint64> ContactListModel::visibleContactIds() const
+{
+    std::vector<qint64> ids;
+    ids.reserve(m_visible.size());
+    for (int slot : m_visible)
+        ids.push_back(m_book->idAt(slot));
+    return ids;
+}
+
 qint64 ContactListModel::contactIdAt(int row) const
 {
     if (row < 0 || row >= m_fetched)
         return 0;
-    return m_ids[m_visible[row]];
+    return m_book->idAt(m_visible[std::size_t(row)]);
 }
 
 int ContactListModel::rowOfContact(qint64 id) const
 {
-    for (int row = 0; row < m_fetched; ++row)
-        if (m_ids[m_visible[row]] == id)
-            return row;
-    return -1;
+    const int slot = m_book->slotOf(id);
+    if (slot < 0)
+        return -1;
+    const auto end = m_visible.begin() + m_fetched;
+    const auto at = std::find(m_visible.begin(), end, slot);
+    return at == end ? -1 : int(at - m_visible.begin());
 }
 
 int ContactListModel::revealContact(qint64 id)
 {
-    const auto stored = std::find(m_ids.begin(), m_ids.end(), id);
-    if (stored == m_ids.end())
+    const int slot = m_book->slotOf(id);
+    if (slot < 0)
         return -1;
-    const auto visible = std::find(m_visible.begin(), m_visible.end(), int(stored - m_ids.begin()));
-    if (visible == m_visible.end())
+    const auto at = std::find(m_visible.begin(), m_visible.end(), slot);
+    if (at == m_visible.end())
         return -1;
-    const int row = int(visible - m_visible.begin());
+    const int row = int(at - m_visible.begin());
     if (row >= m_fetched) {
-        const int upTo = std::min<int>(int(m_visible.size()), (row / FetchChunk + 1) * FetchChunk);
+        const int upTo = std::min(visibleCount(), (row / FetchChunk + 1) * FetchChunk);
         beginInsertRows({}, m_fetched, upTo - 1);
         m_fetched = upTo;
         endInsertRows();
@@ -399,17 +580,10 @@ QString ContactListModel::textAt(int row, Column column) const
 {
     if (row < 0 || row >= m_fetched)
         return {};
-    return displayText(m_visible[row], column);
+    return displayText(m_visible[std::size_t(row)], column);
 }
 
 ContactRow ContactListModel::contactRowAt(int row) const
 {
-    return rowOf(m_visible[row]);
-}
-
-qint64 ContactListModel::storageBytes() const
-{
-    return qint64(m_pool.capacity() * sizeof(char16_t) + m_offsets.capacity() * sizeof(quint32) +
-                  m_ids.capacity() * sizeof(qint64) + m_dates.capacity() * sizeof(Dates) +
-                  (m_order.capacity() + m_visible.capacity()) * sizeof(int));
+    return m_book->row(m_visible[std::size_t(row)]);
 }

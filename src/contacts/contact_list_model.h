@@ -4,12 +4,25 @@
 #include <QAbstractTableModel>
 #include <QDate>
 
+#include <memory>
+#include <optional>
 #include <vector>
 
-// All contacts of KSMS_lxr, loaded once into compact storage (one text pool
-// for every field of every row) and filtered in place: applying the filter
-// walks the rows once and keeps a vector of the visible ones, so a keystroke
-// never costs a query. Shared by every window that lists contacts.
+class ContactBook;
+class ContactFilterScan;
+
+// One window's view of the shared contact book (see contact_book.h): its
+// filter, its sort order and the rows that pass, handed to a QTableView.
+// Applying the filter tests the held rows column by column, so a keystroke
+// never costs a query; rows the book delivers later (a load under way, a
+// contact saved) are tested as they come, and an edited or deleted contact
+// changes its one row in place, so the current row and the selection stay.
+//
+//   auto* model = new ContactListModel(ContactBook::current(), today, this);
+//   model->setLoadAllRows(Session().ContactCount <= SessionState::LargeBookThreshold);
+//   model->applyFilter(filter);        // Enter in a filter box
+//   model->pinContact(newId);          // show a new contact that does not pass
+//   model->contactIdAt(row);           // the contact of a view row
 class ContactListModel final : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -39,17 +52,27 @@ public:
     // Rows handed to a view at a time when not all rows load at once.
     static constexpr int FetchChunk = 2000;
 
-    explicit ContactListModel(QDate today, QObject* parent = nullptr);
+    // A view of the book, which must outlive it. today is the reference of the
+    // birthday column's "未登记" rule.
+    ContactListModel(ContactBook* book, QDate today, QObject* parent = nullptr);
+    ~ContactListModel() override;
 
-    // Reads every row of KSMS_lxr again (throws DataError) and applies the
-    // current filter. Also what closing and reopening the table means here.
-    void ReloadContacts();
-    // Tests every row against the filter again.
+    ContactBook* book() const { return m_book; }
+
+    // Tests every held row against the filter; rows arriving later are tested
+    // too. Rows shown despite the filter (pinned, edited) are let go.
     void applyFilter(const ContactFilter& filter);
-    // Every row shows until the next applyFilter.
-    void showAllRows();
-    // The filter the next ReloadContacts applies, without filtering now.
+    // The filter rows arriving from now on are tested against, without testing
+    // the held ones again (before the book is loaded again).
     void setFilter(const ContactFilter& filter);
+    // Every row shows until the next applyFilter (the pickers' ClearFilter).
+    void showAllRows();
+    const ContactFilter& filter() const { return m_filter; }
+
+    // Shows the contact even when it does not pass the filter, until the next
+    // applyFilter, and hands rows to the views up to it. Returns its row, or -1
+    // when the book does not hold it.
+    int pinContact(qint64 id);
 
     // Above SessionState::LargeBookThreshold contacts the list does not load
     // all rows at once: views get the visible rows chunk by chunk as they scroll.
@@ -59,8 +82,13 @@ public:
     // Rows that pass the filter, whether or not a view has fetched them yet
     // (the company footer's count).
     int visibleCount() const { return int(m_visible.size()); }
-    int totalCount() const { return int(m_ids.size()); }
+    // Contacts the book holds.
+    int totalCount() const;
 
+    // Every contact that passes, fetched by a view or not, in view order (the
+    // pickers' "全部添加", the export of the shown list); the book gives the
+    // fields of each through slotOf and text.
+    std::vector<qint64> visibleContactIds() const;
     qint64 contactIdAt(int row) const;
     // The view row of a contact, or -1 when it is filtered out or not fetched.
     int rowOfContact(qint64 id) const;
@@ -83,55 +111,47 @@ public:
     bool canFetchMore(const QModelIndex& parent) const override;
     void fetchMore(const QModelIndex& parent) override;
 
-    // Bytes held by the stored rows (benchmarks).
-    qint64 storageBytes() const;
+Q_SIGNALS:
+    // The number of rows that pass changed, fetched by a view or not.
+    void visibleCountChanged(int count);
 
 private:
-    // Text fields held in the pool, per row in this order.
-    enum Field {
-        FName,
-        FCompany,
-        FMobile,
-        FTel,
-        FDepartment,
-        FPost,
-        FRemark,
-        FGroup,
-        FQq,
-        FAddress,
-        FOther,
-        FMsn,
-        FFax,
-        FEmail,
-        FNameCode,
-        FCompanyCode,
-        FieldCount
-    };
-    struct Dates {
-        double lastDate;
-        double birthday;
-        double changeMark;
-    };
+    void bookAboutToReset();
+    void bookWasReset();
+    void slotsAppended(int first, int count);
+    void slotReplaced(int oldSlot, int newSlot);
+    void slotsRemoved(const std::vector<int>& slots);
+    void loadFinished();
 
-    QStringView field(int stored, Field f) const;
-    std::optional<double> dateOf(double stored) const;
-    QString displayText(int stored, Column column) const;
-    ContactRow rowOf(int stored) const;
-    void rebuildVisible(const ContactFilter* filter);
+    bool passes(int slot) const;
+    bool orderLess(int a, int b) const;
+    bool keyLess(int a, int b) const;
+    // Puts the slots, in view order, into the order and, those that pass or
+    // are forced, into the visible rows.
+    void insertSlots(const std::vector<int>& slots, const std::vector<quint8>& show);
+    void insertVisible(const std::vector<int>& slots);
+    void refilter();
+    void sortKeepingRows();
+    void topUpFetched();
     void resetFetched();
-    bool lessThan(int a, int b, Column column) const;
+    QString displayText(int slot, Column column) const;
 
+    ContactBook* m_book;
     QDate m_today;
     bool m_loadAll = true;
-    std::vector<char16_t> m_pool;
-    std::vector<quint32> m_offsets; // FieldCount per row, plus one closing offset
-    std::vector<qint64> m_ids;
-    std::vector<Dates> m_dates;
-    std::vector<int> m_order;   // stored rows in the current sort order
-    std::vector<int> m_visible; // stored rows that pass the filter, in sort order
-    int m_fetched = 0;
     ContactFilter m_filter;
+    std::unique_ptr<ContactFilterScan> m_scan; // m_filter, compiled
     bool m_filterOn = true;
+    std::vector<int> m_order;   // live slots in view order
+    std::vector<int> m_visible; // slots shown, in view order
+    std::vector<quint8> m_pass; // per slot, scratch of the filter pass
+    int m_fetched = 0;
     int m_sortColumn = -1;
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
+    // Rows arrived in bulk while sorted by a column: appended at the end and
+    // sorted in when the load is done.
+    bool m_sortPending = false;
+    // The order runs by slot, as the book's blocks do (nothing sorted or
+    // edited since the load), so a filter pass can give the rows straight out.
+    bool m_orderBySlot = true;
 };

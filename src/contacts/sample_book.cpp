@@ -2,15 +2,17 @@
 
 #include "platform/app_error.h"
 #include "platform/clock.h"
+#include "store/contact_table.h"
 #include "store/database.h"
+#include "store/group_table.h"
 #include "store/ole_date.h"
 #include "store/pinyin_code.h"
 #include "store/text_utils.h"
 
 #include <QRandomGenerator>
-#include <QSqlQuery>
 #include <QStringList>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -79,84 +81,60 @@ public:
 
     void insertGroups()
     {
-        QSqlQuery insert = PrepareQuery(QStringLiteral(
-            "INSERT INTO kcategory (text, Mainid, Subid, Subsubid, Zid, Zjm) VALUES (?, ?, ?, ?, ?, ?)"));
         int topNumber = 0;
         for (const GroupOutline& top : GroupTree())
-            insertGroup(insert, top, QString(), QString(), ++topNumber);
+            insertGroup(top, QString(), QString(), ++topNumber);
     }
 
     void insertContacts(int count)
     {
-        QSqlQuery insert = PrepareQuery(QStringLiteral(
-            "INSERT INTO KSMS_lxr (name, company, Mobiletel, Address, bz, fltext, cate, scbj, lastdate, "
-            "birthday, cxm, companycxm, tel, cjr, private, BM, zw, email, fax, QQ, msn, other, sjbj) "
-            "VALUES (?, ?, ?, ?, ?, ?, 0, 0, ?, ?, ?, ?, ?, ?, 0, ?, ?, ?, ?, ?, ?, ?, ?)"));
         const double today = OleDate::fromDate(Clock::current().today());
         const double now = OleDate::fromDateTime(Clock::current().now());
-        for (int i = 0; i < count; ++i) {
-            const QString name = personName();
-            const QString company = chance(8) ? QString() : companyName();
-            const QString nameCode = UpperAscii(PinyinCode(name));
-            const QVariant nullDate{QMetaType(QMetaType::Double)};
-            QVariant lastDate = nullDate;
+        // Fields are drawn in the order they always were, so a seed gives the same book.
+        ContactTable::insertEach(count, [&](int i, Contact& c) {
+            c.name = personName();
+            c.company = chance(8) ? QString() : companyName();
             if (chance(45))
-                lastDate = today - m_random.bounded(400) - m_random.bounded(1000) / 1000.0;
-            QVariant birthday = nullDate;
+                c.lastDate = today - m_random.bounded(400) - m_random.bounded(1000) / 1000.0;
             if (chance(5))
-                birthday = 0.0; // the old "unrecorded" placeholder
+                c.birthday = 0.0; // the old "unrecorded" placeholder
             else if (!chance(20))
-                birthday =
+                c.birthday =
                     OleDate::fromDate(QDate(1950 + m_random.bounded(56), 1, 1).addDays(m_random.bounded(365)));
-            const QVariantList values = {
-                name,
-                company,
-                mobileNumber(i),
-                chance(40) ? address() : QString(),
-                chance(15) ? pick(Remarks) : QString(),
-                chance(15) ? QString() : pick(m_groupPaths),
-                lastDate,
-                birthday,
-                nameCode,
-                UpperAscii(PinyinCode(company)),
-                chance(30) ? phoneNumber() : QString(),
-                m_creator,
-                chance(10) ? QString() : pick(Departments),
-                chance(10) ? QString() : pick(Posts),
-                chance(30) ? mailAddress(nameCode, i) : QString(),
-                chance(10) ? phoneNumber() : QString(),
-                chance(35) ? QString::number(10000 + m_random.bounded(900000000)) : QString(),
-                chance(5) ? QStringLiteral("user%1@hotmail.com").arg(i) : QString(),
-                chance(5) ? QStringLiteral("生日前一周提醒\r\n喜欢喝茶") : QString(),
-                now,
-            };
-            for (int v = 0; v < values.size(); ++v)
-                insert.bindValue(v, values[v]);
-            ExecQuery(insert);
-        }
+            c.mobile = mobileNumber(i);
+            c.address = chance(40) ? address() : QString();
+            c.remark = chance(15) ? pick(Remarks) : QString();
+            c.groupPath = chance(15) ? QString() : pick(m_groupPaths);
+            c.nameCode = UpperAscii(PinyinCode(c.name));
+            c.companyCode = UpperAscii(PinyinCode(c.company));
+            c.tel = chance(30) ? phoneNumber() : QString();
+            c.creator = m_creator;
+            c.department = chance(10) ? QString() : pick(Departments);
+            c.post = chance(10) ? QString() : pick(Posts);
+            c.email = chance(30) ? mailAddress(c.nameCode, i) : QString();
+            c.fax = chance(10) ? phoneNumber() : QString();
+            c.qq = chance(35) ? QString::number(10000 + m_random.bounded(900000000)) : QString();
+            c.msn = chance(5) ? QStringLiteral("user%1@hotmail.com").arg(i) : QString();
+            c.other = chance(5) ? QStringLiteral("生日前一周提醒\r\n喜欢喝茶") : QString();
+            c.origin = 0;
+            c.changeMark = now;
+        });
     }
 
     int groupCount() const { return int(m_groupPaths.size()); }
 
 private:
-    void insertGroup(QSqlQuery& insert, const GroupOutline& group, const QString& parentCode,
-                     const QString& parentPath, int number)
+    void insertGroup(const GroupOutline& group, const QString& parentCode, const QString& parentPath, int number)
     {
         const QString code = parentCode + QStringLiteral("%1").arg(number, 3, 10, QLatin1Char('0'));
         const int level = int(code.size() / 3);
         const QString name = QString::fromUtf16(group.name);
         const QString path = parentPath + UpperAscii(name) + u'\\';
-        insert.bindValue(0, QString(QString(level - 1, u' ') + UpperAscii(name)));
-        insert.bindValue(1, code.left(3));
-        insert.bindValue(2, code.left(6));
-        insert.bindValue(3, code.left(9));
-        insert.bindValue(4, code);
-        insert.bindValue(5, UpperAscii(PinyinCode(name)));
-        ExecQuery(insert);
+        GroupTable::insert(QString(level - 1, u' ') + UpperAscii(name), code, UpperAscii(PinyinCode(name)));
         m_groupPaths.push_back(path);
         int child = 0;
         for (const GroupOutline& sub : group.children)
-            insertGroup(insert, sub, code, path, ++child);
+            insertGroup(sub, code, path, ++child);
     }
 
     bool chance(int percent) { return int(m_random.bounded(100)) < percent; }
@@ -206,11 +184,12 @@ private:
 
 SampleBookSummary MakeSampleBook(int contacts, quint32 seed, const QString& creator)
 {
-    if (QueryValue(QStringLiteral("SELECT COUNT(*) FROM KSMS_lxr")).toLongLong() > 0 ||
-        QueryValue(QStringLiteral("SELECT COUNT(*) FROM kcategory")).toLongLong() > 0)
+    if (ContactTable::count() > 0 || !GroupTable::isEmpty())
         throw AppError(
             QStringLiteral("the data file already holds contacts or groups; a sample fills an empty book"));
     SampleMaker maker(seed, creator);
+    // Every index of KSMS_lxr stays in memory until the commit.
+    const SqlDialect::BulkWriteCache cache(std::clamp(contacts / 2000, 2, 512));
     Transaction transaction;
     maker.insertGroups();
     maker.insertContacts(contacts);

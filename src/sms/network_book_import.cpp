@@ -269,7 +269,7 @@ std::optional<double> NewerChangeMark(const QString& recordMark, std::optional<d
 BookImportCounts ImportDownloadedBook(const QString& operatorName, const std::function<void()>& stepProgress)
 {
     BookImportCounts counts;
-    const SqlDialect::ScopedPageCache cache(64);
+    const SqlDialect::BulkWriteCache cache(64);
     Transaction transaction;
     GroupPathTable::clear();
     const std::vector<SelectionRow> records = SelectionTable::all();

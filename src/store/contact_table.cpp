@@ -4,9 +4,16 @@
 #include "store/table_columns.h"
 
 #include <QHash>
+#include <QSqlDriver>
 #include <QSqlQuery>
+#include <QStringDecoder>
+
+#include <sqlite3.h>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
+#include <memory>
 
 namespace ContactTable {
 namespace {
@@ -86,6 +93,17 @@ qint64 insert(const Contact& contact)
 {
     static const QString sql = insertStatement<Contact>(Table, Columns);
     return SqlDialect::insertRow(sql, writtenValues<Contact>(contact, Columns));
+}
+
+void insertEach(int count, const std::function<void(int, Contact&)>& fill)
+{
+    QSqlQuery insert = PrepareQuery(insertStatement<Contact>(Table, Columns));
+    for (int i = 0; i < count; ++i) {
+        Contact contact;
+        fill(i, contact);
+        bindWritten<Contact>(insert, contact, Columns);
+        ExecQuery(insert);
+    }
 }
 
 void update(const Contact& contact)
@@ -217,5 +235,194 @@ void Batch::update(const Contact& contact, const QStringList& columns)
         query.bindValue(int(i), written[i]->get(contact));
     query.bindValue(int(written.size()), contact.id);
     ExecQuery(query);
+}
+} // namespace ContactTable
+
+namespace {
+constexpr double NoDate = std::numeric_limits<double>::quiet_NaN();
+
+template <auto... Members> struct MemberList {
+};
+// ContactBlock's fields as members of the record, in the order of its enums.
+using BlockTexts = MemberList<&Contact::name, &Contact::company, &Contact::mobile, &Contact::tel,
+                              &Contact::department, &Contact::post, &Contact::remark, &Contact::groupPath,
+                              &Contact::qq, &Contact::address, &Contact::other, &Contact::msn, &Contact::fax,
+                              &Contact::email, &Contact::nameCode, &Contact::companyCode>;
+using BlockDates = MemberList<&Contact::lastDate, &Contact::birthday, &Contact::changeMark>;
+
+// The column of ContactTable's one list that fills the member: the block reads
+// the same columns under the same names.
+template <auto Member> QString columnOf()
+{
+    const auto fills = column<Member>(u"").set;
+    for (const TableColumn<Contact>& c : ContactTable::Columns)
+        if (c.set == fills)
+            return QString::fromUtf16(c.name);
+    throw DataError(QStringLiteral("a listed contact field has no column"));
+}
+
+template <auto... Members> QStringList columnsOf(MemberList<Members...>)
+{
+    return {columnOf<Members>()...};
+}
+
+template <auto... Members> void appendTexts(ContactBlock& block, const Contact& c, MemberList<Members...>)
+{
+    int field = 0;
+    (block.texts[field++].append(c.*Members), ...);
+}
+
+template <auto... Members> void appendDates(ContactBlock& block, const Contact& c, MemberList<Members...>)
+{
+    int field = 0;
+    (block.dates[field++].push_back((c.*Members).value_or(NoDate)), ...);
+}
+
+constexpr int FirstBlockText = 1; // after auto
+constexpr int FirstBlockDate = FirstBlockText + ContactBlock::TextCount;
+
+// The listed fields of the rows that meet the condition, in id order; the
+// last bound value is the row limit.
+QString blockSelect(const char* condition)
+{
+    static const QStringList columns = columnsOf(BlockTexts{}) + columnsOf(BlockDates{});
+    Q_ASSERT(columns.size() == int(ContactBlock::TextCount) + int(ContactBlock::DateCount));
+    return QStringLiteral("SELECT auto, ") + columns.join(QStringLiteral(", ")) +
+           QStringLiteral(" FROM KSMS_lxr WHERE ") + QLatin1StringView(condition) +
+           QStringLiteral(" ORDER BY auto LIMIT ?");
+}
+
+sqlite3* sqliteHandle()
+{
+    const QVariant handle = Database::connection().driver()->handle();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3* const*>(handle.constData());
+}
+
+void appendUtf8(ContactBlock::TextColumn& column, const char* bytes, int size, QStringDecoder& decoder)
+{
+    if (size <= 0) {
+        column.starts.push_back(quint32(column.units.size()));
+        return;
+    }
+    // UTF-8 never takes fewer bytes than UTF-16 takes code units.
+    const std::size_t at = column.units.size();
+    column.units.resize(at + std::size_t(size));
+    const QChar* end =
+        decoder.appendToBuffer(reinterpret_cast<QChar*>(column.units.data() + at), QByteArrayView(bytes, size));
+    column.units.resize(std::size_t(reinterpret_cast<const char16_t*>(end) - column.units.data()));
+    column.starts.push_back(quint32(column.units.size()));
+}
+
+void readThroughSqlite(sqlite3* db, ContactBlock& block, const QString& sql, qint64 key, int limit)
+{
+    sqlite3_stmt* statement = nullptr;
+    const QByteArray text = sql.toUtf8();
+    if (sqlite3_prepare_v2(db, text.constData(), int(text.size()), &statement, nullptr) != SQLITE_OK)
+        throw DataError(QString::fromUtf8(sqlite3_errmsg(db)), DataFileWords(sqlite3_extended_errcode(db)));
+    // Finalized at once, so no read lock or open statement outlives the call.
+    const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> owner(statement, sqlite3_finalize);
+    sqlite3_bind_int64(statement, 1, key);
+    sqlite3_bind_int(statement, 2, limit);
+    QStringDecoder decoder(QStringDecoder::Utf8,
+                           QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    int step = SQLITE_ROW;
+    while ((step = sqlite3_step(statement)) == SQLITE_ROW) {
+        block.ids.push_back(sqlite3_column_int64(statement, 0));
+        for (int f = 0; f < ContactBlock::TextCount; ++f) {
+            const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(statement, FirstBlockText + f));
+            appendUtf8(block.texts[f], bytes, bytes ? sqlite3_column_bytes(statement, FirstBlockText + f) : 0,
+                       decoder);
+        }
+        for (int d = 0; d < ContactBlock::DateCount; ++d)
+            block.dates[d].push_back(sqlite3_column_type(statement, FirstBlockDate + d) == SQLITE_NULL
+                                         ? NoDate
+                                         : sqlite3_column_double(statement, FirstBlockDate + d));
+    }
+    if (step != SQLITE_DONE)
+        throw DataError(QString::fromUtf8(sqlite3_errmsg(db)), DataFileWords(sqlite3_extended_errcode(db)));
+}
+
+void readThroughQtSql(ContactBlock& block, const QString& sql, qint64 key, int limit)
+{
+    QSqlQuery query = RunQuery(sql, {key, limit});
+    while (query.next()) {
+        block.ids.push_back(query.value(0).toLongLong());
+        for (int f = 0; f < ContactBlock::TextCount; ++f)
+            block.texts[f].append(query.value(FirstBlockText + f).toString());
+        for (int d = 0; d < ContactBlock::DateCount; ++d) {
+            const QVariant v = query.value(FirstBlockDate + d);
+            block.dates[d].push_back(v.isNull() ? NoDate : v.toDouble());
+        }
+    }
+}
+
+ContactBlock readBlockWhere(const char* condition, qint64 key, int limit,
+                            ContactTable::BlockReader reader = ContactTable::BlockReader::Fastest)
+{
+    ContactBlock block;
+    const QString sql = blockSelect(condition);
+    sqlite3* db = reader == ContactTable::BlockReader::Fastest ? sqliteHandle() : nullptr;
+    if (db)
+        readThroughSqlite(db, block, sql, key, limit);
+    else
+        readThroughQtSql(block, sql, key, limit);
+    block.shrinkToFit();
+    return block;
+}
+} // namespace
+
+void ContactBlock::TextColumn::append(QStringView text)
+{
+    units.insert(units.end(), text.utf16(), text.utf16() + text.size());
+    starts.push_back(quint32(units.size()));
+}
+
+std::optional<double> ContactBlock::date(int row, Date field) const
+{
+    const double d = dates[field][std::size_t(row)];
+    if (std::isnan(d))
+        return std::nullopt;
+    return d;
+}
+
+void ContactBlock::append(const Contact& c)
+{
+    ids.push_back(c.id);
+    appendTexts(*this, c, BlockTexts{});
+    appendDates(*this, c, BlockDates{});
+}
+
+void ContactBlock::shrinkToFit()
+{
+    ids.shrink_to_fit();
+    for (TextColumn& column : texts) {
+        column.units.shrink_to_fit();
+        column.starts.shrink_to_fit();
+    }
+    for (std::vector<double>& column : dates)
+        column.shrink_to_fit();
+}
+
+qint64 ContactBlock::bytes() const
+{
+    qint64 total = qint64(ids.capacity() * sizeof(qint64));
+    for (const TextColumn& column : texts)
+        total += qint64(column.units.capacity() * sizeof(char16_t) + column.starts.capacity() * sizeof(quint32));
+    for (const std::vector<double>& column : dates)
+        total += qint64(column.capacity() * sizeof(double));
+    return total;
+}
+
+namespace ContactTable {
+ContactBlock readBlock(qint64 afterId, int limit, BlockReader reader)
+{
+    return readBlockWhere("auto > ?", afterId, limit, reader);
+}
+
+ContactBlock readBlockOf(qint64 id)
+{
+    return readBlockWhere("auto = ?", id, 1);
 }
 } // namespace ContactTable

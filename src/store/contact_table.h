@@ -1,9 +1,12 @@
 #pragma once
-#include <memory>
-#include <optional>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 #include <QVariant>
+#include <array>
+#include <functional>
+#include <memory>
+#include <optional>
 #include <vector>
 
 class QSqlQuery;
@@ -57,6 +60,9 @@ std::vector<Contact> all(); // in id order
 qint64 count();
 // Returns the new id.
 qint64 insert(const Contact& contact);
+// Adds count contacts, the i-th as fill(i, contact) leaves it, through one
+// prepared statement, in the caller's transaction (sample books).
+void insertEach(int count, const std::function<void(int, Contact&)>& fill);
 void update(const Contact& contact);
 void remove(qint64 id);
 void removeMany(const std::vector<qint64>& ids); // one transaction
@@ -97,4 +103,68 @@ private:
     struct Statements;
     std::unique_ptr<Statements> m_statements;
 };
+} // namespace ContactTable
+
+// Rows of KSMS_lxr held column by column, the compact form in which the
+// contact list keeps a whole book: the characters of one text field of every
+// row lie back to back, so a search on that field runs through one array and
+// a row costs no allocation of its own. Fields the list never shows (origin,
+// creator, ...) are left out; ContactTable::find gives the whole record.
+struct ContactBlock {
+    enum Text : int {
+        Name,
+        Company,
+        Mobile, // Mobiletel
+        Tel,
+        Department, // BM
+        Post,       // zw
+        Remark,     // bz
+        GroupPath,  // fltext
+        Qq,
+        Address,
+        Other,
+        Msn,
+        Fax,
+        Email,
+        NameCode,    // cxm
+        CompanyCode, // companycxm
+        TextCount
+    };
+    enum Date : int { LastDate, Birthday, ChangeMark, DateCount }; // lastdate, birthday, sjbj
+
+    struct TextColumn {
+        std::vector<char16_t> units;
+        std::vector<quint32> starts{0}; // row r is units[starts[r], starts[r + 1])
+        QStringView at(int row) const
+        {
+            return QStringView(units.data() + starts[row], qsizetype(starts[row + 1] - starts[row]));
+        }
+        void append(QStringView text);
+    };
+
+    std::vector<qint64> ids; // auto
+    std::array<TextColumn, TextCount> texts;
+    std::array<std::vector<double>, DateCount> dates; // NaN for a null date
+
+    int size() const { return int(ids.size()); }
+    QStringView text(int row, Text field) const { return texts[field].at(row); }
+    std::optional<double> date(int row, Date field) const;
+    // Appends one record's listed fields.
+    void append(const Contact& contact);
+    // Gives back the room the vectors grew beyond their contents.
+    void shrinkToFit();
+    qint64 bytes() const;
+};
+
+namespace ContactTable {
+enum class BlockReader {
+    Fastest, // SQLite's own interface when the data file is SQLite, else Qt Sql
+    QtSql,   // plain Qt Sql whatever the engine (tests compare the two)
+};
+// Up to `limit` rows whose id is above afterId, in id order. SQLite's own
+// interface spares a QVariant and a QString per field, which would cost more
+// than the whole filter pass; other engines go through plain Qt Sql.
+ContactBlock readBlock(qint64 afterId, int limit, BlockReader reader = BlockReader::Fastest);
+// The listed fields of one contact; an empty block when no row has the id.
+ContactBlock readBlockOf(qint64 id);
 } // namespace ContactTable

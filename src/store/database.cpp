@@ -190,20 +190,6 @@ qint64 insertedRowId(const QSqlQuery& insert)
     return id.toLongLong();
 }
 
-ScopedPageCache::ScopedPageCache(int megabytes) : m_before(QueryValue(QStringLiteral("PRAGMA cache_size")))
-{
-    // A negative size counts kibibytes rather than pages.
-    RunQuery(QStringLiteral("PRAGMA cache_size = %1").arg(-qint64(megabytes) * 1024));
-}
-
-ScopedPageCache::~ScopedPageCache()
-{
-    if (!m_before.isValid())
-        return;
-    QSqlQuery restore(Database::connection());
-    restore.exec(QStringLiteral("PRAGMA cache_size = %1").arg(m_before.toLongLong()));
-}
-
 void updateElseInsert(const QString& table, const QString& keyColumn, const QString& nameColumn,
                       const QString& valueColumn, const QVariant& name, const QVariant& value)
 {
@@ -253,4 +239,28 @@ void Transaction::commit()
     if (!Database::connection().commit())
         throw DataErrorOf(Database::connection().lastError());
     m_open = false;
+}
+
+namespace {
+bool isSqlite()
+{
+    return Database::connection().driverName() == QStringLiteral("QSQLITE");
+}
+} // namespace
+
+SqlDialect::BulkWriteCache::BulkWriteCache(int megabytes)
+{
+    if (!isSqlite())
+        return;
+    m_previous = QueryValue(QStringLiteral("PRAGMA cache_size"));
+    // A negative size counts kibibytes rather than pages.
+    RunQuery(QStringLiteral("PRAGMA cache_size = %1").arg(-qint64(megabytes) * 1024));
+}
+
+SqlDialect::BulkWriteCache::~BulkWriteCache()
+{
+    if (!m_previous.isValid())
+        return;
+    QSqlQuery query(Database::connection());
+    query.exec(QStringLiteral("PRAGMA cache_size = %1").arg(m_previous.toLongLong()));
 }

@@ -52,24 +52,24 @@ qint64 insertedRowId(const QSqlQuery& insert);
 void updateElseInsert(const QString& table, const QString& keyColumn, const QString& nameColumn,
                       const QString& valueColumn, const QVariant& name, const QVariant& value);
 
-// While it lives, the engine keeps up to that many megabytes of the data file
-// in memory: a batch that writes all over a large book (an import of
-// 100,000 contacts) otherwise spends its time writing out and reading back
-// pages of its own transaction. The cache goes back to its size afterwards.
-class ScopedPageCache {
-public:
-    explicit ScopedPageCache(int megabytes);
-    ~ScopedPageCache();
-    ScopedPageCache(const ScopedPageCache&) = delete;
-    ScopedPageCache& operator=(const ScopedPageCache&) = delete;
-
-private:
-    QVariant m_before;
-};
-
 // "<column> LIKE ? ESCAPE ...": true for texts that begin with the bound
 // LikePrefixPattern, ignoring the case of ASCII letters as SQLite's LIKE does.
 QString likePrefixCondition(const QString& column);
+
+// Lets the connection keep up to this many megabytes of the data file in
+// memory while it lives, for a write of very many rows: SQLite's own cache of
+// 2 MB would write index pages out and read them back for every few rows.
+// Other engines size their caches themselves; there it does nothing.
+class BulkWriteCache {
+public:
+    explicit BulkWriteCache(int megabytes);
+    ~BulkWriteCache();
+    BulkWriteCache(const BulkWriteCache&) = delete;
+    BulkWriteCache& operator=(const BulkWriteCache&) = delete;
+
+private:
+    QVariant m_previous;
+};
 } // namespace SqlDialect
 
 // A LIKE pattern matching texts that begin with the given text, whatever

@@ -285,10 +285,11 @@ private Q_SLOTS:
         for (const QString& g : before)
             GroupTable::insert(g.section(u' ', 1), g.section(u' ', 0, 0), QString());
         std::vector<SelectionRow> records;
-        int n = 0;
-        for (const QString& path : paths)
+        for (const QString& path : paths) {
+            const qsizetype n = qsizetype(records.size());
             records.push_back(
-                record(QStringLiteral("人%1").arg(n), QStringLiteral("1380000000%1").arg(n++), QString(), path));
+                record(QStringLiteral("人%1").arg(n), QStringLiteral("1380000000%1").arg(n), QString(), path));
+        }
         const BookImportCounts counts = importRecords(records);
         QCOMPARE(groups(), after);
         QCOMPARE(counts.groupsCreated, int(after.size() - before.size()));

@@ -212,7 +212,7 @@ private Q_SLOTS:
         TestEnvironment env;
         const QVariant before = QueryValue(QStringLiteral("PRAGMA cache_size"));
         {
-            const SqlDialect::ScopedPageCache cache(64);
+            const SqlDialect::BulkWriteCache cache(64);
             QCOMPARE(QueryValue(QStringLiteral("PRAGMA cache_size")).toLongLong(), -64 * 1024);
         }
         QCOMPARE(QueryValue(QStringLiteral("PRAGMA cache_size")), before);

@@ -18,6 +18,7 @@
 #include "platform/ui/modal_runner.h"
 #include "platform/ui/toolbar_icons.h"
 #include "session/session_state.h"
+#include "sms/ui/account_window.h"
 #include "sms/ui/chat_form.h"
 #include "sms/ui/network_book_window.h"
 #include "sms/ui/number_history_window.h"
@@ -45,6 +46,7 @@
 #include <QTreeWidgetItemIterator>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -97,11 +99,22 @@ QPushButton* makeButton(QWidget* parent, const QString& objectName, const QStrin
 }
 } // namespace
 
-Tsms_lxrForm::Tsms_lxrForm(QWidget* owner) : QDialog(owner), m_filter(Clock::current().today())
+Tsms_lxrForm::Tsms_lxrForm(QWidget* owner, const ContactBook::Options& bookOptions)
+    : QDialog(owner), m_filter(Clock::current().today())
 {
     setObjectName(QStringLiteral("sms_lxrForm"));
     setWindowTitle(QStringLiteral("青禾短信通单机版"));
-    m_model = new ContactListModel(Clock::current().today(), this);
+    // The one book of the session: the pickers open their views on it.
+    m_book = new ContactBook(bookOptions, this);
+    m_book->makeCurrent();
+    m_model = new ContactListModel(m_book, Clock::current().today(), this);
+    connect(m_book, &ContactBook::loadProgress, this, &Tsms_lxrForm::showLoadProgress);
+    connect(m_book, &ContactBook::loadFinished, this, &Tsms_lxrForm::loadEnded);
+    connect(m_book, &ContactBook::loadFailed, this, [this](const QString& text) {
+        loadEnded();
+        Prompt::current().error(text);
+    });
+    connect(m_model, &ContactListModel::visibleCountChanged, this, [this] { updateFooter(); });
 
     auto* layout = new QVBoxLayout(this);
     auto* toolbar = new QWidget(this);
@@ -141,8 +154,10 @@ Tsms_lxrForm::Tsms_lxrForm(QWidget* owner) : QDialog(owner), m_filter(Clock::cur
     }
     ComboBox2->setCurrentIndex(0);
     if (!damaged) {
+        // The first rows are read now; the rest arrive while the window is in use.
         try {
-            m_model->ReloadContacts();
+            m_model->setFilter(m_filter);
+            m_book->load();
         } catch (const std::exception&) {
             damaged = true;
         }
@@ -161,7 +176,10 @@ Tsms_lxrForm::Tsms_lxrForm(QWidget* owner) : QDialog(owner), m_filter(Clock::cur
     CheckForUpdate();
 }
 
-Tsms_lxrForm::~Tsms_lxrForm() = default;
+Tsms_lxrForm::~Tsms_lxrForm()
+{
+    m_book->stopLoading();
+}
 
 QSize Tsms_lxrForm::defaultSize() const
 {
@@ -207,7 +225,7 @@ void Tsms_lxrForm::buildToolbar(QLayout* row)
     Button5->hide();
     Button9->hide();
     // Modules of later releases: present, not yet available.
-    for (QPushButton* later : {Button5, Button7, Button9, Button10, Button16, Button17, Button19})
+    for (QPushButton* later : {Button5, Button7, Button9, Button10, Button16, Button19})
         later->setEnabled(false);
     Label21 = new QLabel(QString::fromUtf8(BuildSettings::VendorUrl), this);
     Label21->setObjectName(QStringLiteral("Label21"));
@@ -221,6 +239,7 @@ void Tsms_lxrForm::buildToolbar(QLayout* row)
     connect(Button6, &QPushButton::clicked, this, &Tsms_lxrForm::Button6Click);
     connect(Button11, &QPushButton::clicked, this, &Tsms_lxrForm::Button11Click);
     connect(Button15, &QPushButton::clicked, this, &Tsms_lxrForm::Button15Click);
+    connect(Button17, &QPushButton::clicked, this, &Tsms_lxrForm::Button17Click);
     connect(Button18, &QPushButton::clicked, this, &Tsms_lxrForm::Button18Click);
 }
 
@@ -374,6 +393,10 @@ QWidget* Tsms_lxrForm::buildListPanel()
     m_companyFooter = new QLabel(m_footer);
     m_companyFooter->setObjectName(QStringLiteral("CompanyFooter"));
     footerRow->addWidget(m_companyFooter, 1);
+    m_loadProgress = new QLabel(m_footer);
+    m_loadProgress->setObjectName(QStringLiteral("LoadProgress"));
+    m_loadProgress->hide();
+    footerRow->addWidget(m_loadProgress);
     column->addWidget(m_footer);
 
     connect(m_list->horizontalHeader(), &QHeaderView::sectionResized, this, [this] {
@@ -384,6 +407,7 @@ QWidget* Tsms_lxrForm::buildListPanel()
     connect(m_list->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this] { showCurrentContact(); });
     connect(m_model, &QAbstractItemModel::modelReset, this, [this] { showCurrentContact(); });
+    connect(m_model, &QAbstractItemModel::dataChanged, this, [this] { showCurrentContact(); });
     connect(m_list, &QTableView::doubleClicked, this, [this] { editCurrentContact(); });
     return panel;
 }
@@ -440,10 +464,11 @@ void Tsms_lxrForm::endWithDamagedDataFile()
 
 void Tsms_lxrForm::askForGatewayAccount()
 {
-    // Yes opens the gateway account window once that module is part of the program.
-    Prompt::current().question(QStringLiteral(
+    const QString question = QStringLiteral(
         "你使用当前程序未完成青禾短信账户的申请与配置\r申请短信账户后才能发送短信，并可将通讯录上传网络服务器\r"
-        "需要系统引导你进入短信账户配置模块吗?"));
+        "需要系统引导你进入短信账户配置模块吗?");
+    if (Prompt::current().question(question))
+        Button17Click();
 }
 
 bool Tsms_lxrForm::CheckForUpdate()
@@ -468,10 +493,9 @@ void Tsms_lxrForm::Button2Click()
     const std::optional<qint64> current = currentContactId();
     if (!current)
         return;
-    if (RunEditContact(this, *current)) {
-        ReloadContacts();
+    // The book changes the row in place; it stays in sight and current.
+    if (RunEditContact(this, *current))
         showContact(*current);
-    }
 }
 
 void Tsms_lxrForm::Button3Click()
@@ -481,20 +505,23 @@ void Tsms_lxrForm::Button3Click()
     const std::optional<qint64> added = RunAddContact(this, viewed);
     if (!added)
         return;
-    // Every contact shows until the filter is applied again, so the new one can
-    // be found even when it does not match.
-    m_model->showAllRows();
-    m_model->ReloadContacts();
-    updateFooter();
+    // Shown even when it does not pass the filter, until the filter is applied again.
+    m_model->pinContact(*added);
     showContact(*added);
 }
 
 void Tsms_lxrForm::Button4Click()
 {
-    if (RunDeleteContacts(this, selectedContactIds(), currentContactId()))
-        ReloadContacts();
-    else
+    const QModelIndex current = m_list->selectionModel()->currentIndex();
+    if (!RunDeleteContacts(this, selectedContactIds(), currentContactId())) {
         m_list->clearSelection();
+        return;
+    }
+    // The row that took the deleted one's place becomes current.
+    const int row = std::min(current.isValid() ? current.row() : 0, m_model->rowCount() - 1);
+    if (row >= 0)
+        m_list->setCurrentIndex(m_model->index(row, ContactListModel::NameColumn));
+    showCurrentContact();
 }
 
 void Tsms_lxrForm::Button6Click()
@@ -528,8 +555,11 @@ void Tsms_lxrForm::Button12Click()
 
 void Tsms_lxrForm::Button15Click()
 {
-    // The list is read again once the download is in; the filters start over.
+    // The download writes the contacts: no reading meanwhile. The list is read
+    // again once it is in, and the filters start over.
     ClearFilter();
+    m_book->stopLoading();
+    loadEnded();
     {
         Tupdownform book(this);
         runModal(book);
@@ -538,9 +568,17 @@ void Tsms_lxrForm::Button15Click()
     ClearFilter();
 }
 
+void Tsms_lxrForm::Button17Click()
+{
+    RunAccountWindow(this);
+}
+
 void Tsms_lxrForm::Button18Click()
 {
     bool restored = false;
+    // The backup reads the whole file and a restore replaces it: no reading meanwhile.
+    m_book->stopLoading();
+    loadEnded();
     {
         Tbackform backup(this);
         runModal(backup);
@@ -556,14 +594,15 @@ void Tsms_lxrForm::Button18Click()
     ClearFilter(); // reads the contacts again as well
 }
 
-void Tsms_lxrForm::showContact(qint64 id)
+bool Tsms_lxrForm::showContact(qint64 id)
 {
     const int row = m_model->revealContact(id);
     if (row < 0)
-        return;
+        return false;
     const QModelIndex index = m_model->index(row, ContactListModel::NameColumn);
     m_list->setCurrentIndex(index);
     m_list->scrollTo(index);
+    return true;
 }
 
 void Tsms_lxrForm::ApplyFilter()
@@ -591,9 +630,30 @@ void Tsms_lxrForm::ClearFilter()
 
 void Tsms_lxrForm::ReloadContacts()
 {
+    // The rows held are dropped before the table is read again, so a reload
+    // never holds the book twice.
+    m_currentAfterLoad = currentContactId();
     m_model->setFilter(m_filter);
-    m_model->ReloadContacts();
+    m_book->load();
+    if (m_currentAfterLoad && showContact(*m_currentAfterLoad))
+        m_currentAfterLoad.reset();
     updateFooter();
+}
+
+void Tsms_lxrForm::showLoadProgress(int loaded, int expected)
+{
+    if (m_currentAfterLoad && showContact(*m_currentAfterLoad))
+        m_currentAfterLoad.reset();
+    if (!m_book->isLoading())
+        return;
+    m_loadProgress->setText(QStringLiteral("正在读取 %1 / %2").arg(loaded).arg(expected));
+    m_loadProgress->show();
+}
+
+void Tsms_lxrForm::loadEnded()
+{
+    m_currentAfterLoad.reset();
+    m_loadProgress->hide();
 }
 
 void Tsms_lxrForm::RebuildGroupTree()

@@ -1,4 +1,5 @@
 #pragma once
+#include "contacts/contact_book.h"
 #include "contacts/contact_filter.h"
 
 #include <QDialog>
@@ -25,7 +26,9 @@ class VersionSource;
 class Tsms_lxrForm : public QDialog {
     Q_OBJECT
 public:
-    explicit Tsms_lxrForm(QWidget* owner = nullptr);
+    // The book's options decide how many rows are read before the window shows
+    // and how many at a time after (tests give small ones).
+    explicit Tsms_lxrForm(QWidget* owner = nullptr, const ContactBook::Options& bookOptions = {});
     ~Tsms_lxrForm() override;
 
     // The entry texts of the group tree that are not groups.
@@ -40,6 +43,7 @@ public:
     static constexpr QSize DefaultSize{1240, 820};
     static constexpr int RememberedColumns = 11;
 
+    ContactBook* contactBook() const { return m_book; }
     ContactListModel* contactModel() const { return m_model; }
     const ContactFilter& contactFilter() const { return m_filter; }
     std::vector<qint64> selectedContactIds() const;
@@ -59,6 +63,7 @@ public Q_SLOTS:
     void Button8Click() { ClearFilter(); }
     void Button12Click();
     void Button15Click();
+    void Button17Click();
     void Button18Click();
     void ApplyFilter();
     void ClearFilter();
@@ -96,11 +101,18 @@ private:
     void rememberColumnWidths();
     void scaleColumnWidths();
     void editCurrentContact();
-    // Makes the contact the current row, fetching rows up to it if needed.
-    void showContact(qint64 id);
+    // Makes the contact the current row, fetching rows up to it if needed;
+    // false when the list does not show it.
+    bool showContact(qint64 id);
+    void showLoadProgress(int loaded, int expected);
+    void loadEnded();
 
     ContactFilter m_filter;
+    ContactBook* m_book = nullptr;
     ContactListModel* m_model = nullptr;
+    // The contact that was current when the list was read again, made current
+    // once its row has arrived.
+    std::optional<qint64> m_currentAfterLoad;
     QString m_operatorName;
     std::array<int, RememberedColumns> m_columnWidths{};
     bool m_scalingColumns = false;
@@ -136,6 +148,7 @@ private:
     QTableView* m_list = nullptr;
     QLabel* m_listCaption = nullptr;
     QLabel* m_companyFooter = nullptr;
+    QLabel* m_loadProgress = nullptr;
     QWidget* m_footer = nullptr;
     QLineEdit* m_detailName = nullptr;
     QLineEdit* m_detailFax = nullptr;

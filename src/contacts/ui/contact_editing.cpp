@@ -4,7 +4,6 @@
 #include "contacts/ui/contact_editor.h"
 #include "platform/prompt.h"
 #include "platform/ui/modal_runner.h"
-#include "store/contact_table.h"
 
 std::optional<qint64> RunAddContact(QWidget* parent, const QString& presetGroupPath)
 {
@@ -21,7 +20,7 @@ std::optional<qint64> RunAddContact(QWidget* parent, const QString& presetGroupP
 
 bool RunEditContact(QWidget* parent, qint64 contactId)
 {
-    const std::optional<Contact> stored = ContactTable::find(contactId);
+    const std::optional<Contact> stored = storedContact(contactId);
     if (!stored)
         return false;
     if (IsSuiteContact(*stored)) {
@@ -42,7 +41,7 @@ bool RunDeleteContacts(QWidget*, const std::vector<qint64>& selectedIds, std::op
     if (selectedIds.size() < 2) {
         if (!currentId)
             return false;
-        ContactTable::remove(*currentId);
+        DeleteContacts({*currentId});
         return true;
     }
     if (!Prompt::current().question(DeleteSelectionQuestion(int(selectedIds.size()))))

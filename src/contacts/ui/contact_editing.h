@@ -8,8 +8,8 @@
 class QWidget;
 
 // The contact book's add, edit and delete commands. Each opens what it needs
-// modally, writes KSMS_lxr and tells the caller whether the list must be read
-// again.
+// modally and saves through the editing logic, which also brings the contact
+// book in step; the caller only moves its current row.
 
 // Opens the editor for a new contact in the given group (empty: no group).
 // Returns the new contact's id, or nothing when the editor was cancelled or

@@ -5,9 +5,11 @@
 #include <QCalendarWidget>
 #include <QDateEdit>
 #include <QGridLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTextCursor>
 #include <QValidator>
 
@@ -68,14 +70,61 @@ void UpperCaseWhileTyping(QLineEdit* box)
     BoxRules::of(box)->upperCase = true;
 }
 
+void LimitBytes(QLineEdit* box, int maxGbkBytes)
+{
+    box->setMaxLength(maxGbkBytes);
+    BoxRules::of(box)->maxGbkBytes = maxGbkBytes;
+}
+
 void MakePasswordBox(QLineEdit* box, int maxGbkBytes)
 {
     box->setEchoMode(QLineEdit::Password);
     // The style's own mark is a dot on some desktops; operators are told to
     // look for stars.
     box->setStyleSheet(QStringLiteral("lineedit-password-character: 42"));
-    box->setMaxLength(maxGbkBytes);
-    BoxRules::of(box)->maxGbkBytes = maxGbkBytes;
+    LimitBytes(box, maxGbkBytes);
+}
+
+namespace {
+class EnterOrder final : public QObject {
+public:
+    EnterOrder(const QList<QWidget*>& order, QPushButton* confirm, QObject* parent)
+        : QObject(parent), m_order(order), m_confirm(confirm)
+    {
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key != Qt::Key_Return && key != Qt::Key_Enter)
+            return false;
+        const qsizetype at = m_order.indexOf(static_cast<QWidget*>(watched));
+        QWidget* next = m_confirm;
+        for (qsizetype i = at + 1; i < m_order.size(); ++i) {
+            if (m_order[i]->isEnabled() && m_order[i]->isVisible()) {
+                next = m_order[i];
+                break;
+            }
+        }
+        // Enter would otherwise press the dialog's default button from any box.
+        next->setFocus(Qt::TabFocusReason);
+        return true;
+    }
+
+private:
+    QList<QWidget*> m_order;
+    QPushButton* m_confirm;
+};
+} // namespace
+
+void EnterMovesFocus(const QList<QWidget*>& order, QPushButton* confirm)
+{
+    auto* filter = new EnterOrder(order, confirm, confirm);
+    for (QWidget* box : order)
+        box->installEventFilter(filter);
+    confirm->setAutoDefault(true);
 }
 
 void LimitLength(QPlainTextEdit* box, int maxLength)

@@ -1,4 +1,5 @@
 #pragma once
+#include <QList>
 #include <QString>
 
 class QDateEdit;
@@ -6,6 +7,7 @@ class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
+class QPushButton;
 class QWidget;
 
 // What every window's input boxes share: how they are tied to their labels,
@@ -22,9 +24,17 @@ void NameBox(QWidget* box, const QString& labelText);
 // ASCII letters turn to capitals as they are typed (and as text is put in).
 void UpperCaseWhileTyping(QLineEdit* box);
 
+// The box takes at most maxGbkBytes bytes of the system's code page, the
+// measure by which a text's cipher grows.
+void LimitBytes(QLineEdit* box, int maxGbkBytes);
+
 // Typed characters show as '*'. The box takes at most maxGbkBytes bytes of
 // the system's code page, the measure by which a password's cipher grows.
 void MakePasswordBox(QLineEdit* box, int maxGbkBytes);
+
+// Enter in a box moves the focus to the next one, in the order of entry, and
+// from the last box to the confirming button (where Enter presses it).
+void EnterMovesFocus(const QList<QWidget*>& order, QPushButton* confirm);
 
 // A box of several lines that takes at most maxLength characters, typed or pasted.
 void LimitLength(QPlainTextEdit* box, int maxLength);

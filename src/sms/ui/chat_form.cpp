@@ -2,6 +2,7 @@
 
 #include "platform/ui/help_key.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QProgressBar>
 #include <QVBoxLayout>
@@ -75,4 +76,16 @@ void TChatForm::Button7Click()
 void TChatForm::Button8Click()
 {
     run(&GatewayClient::GetProgramVersion);
+}
+
+GatewayFields RunGatewayOperation(QWidget* owner, void (TChatForm::*handler)(), const GatewayFields& inputs,
+                                  const QString& waitingText)
+{
+    TChatForm client(owner);
+    client.fields = inputs;
+    client.jd->setText(waitingText);
+    client.show();
+    QCoreApplication::processEvents();
+    (client.*handler)();
+    return client.fields;
 }

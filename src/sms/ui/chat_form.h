@@ -39,3 +39,8 @@ private:
     GatewayEndpoint m_endpoint;
     ExchangeLimits m_limits;
 };
+
+// One operation as every caller runs it: a status window of its own shows the
+// waiting text and paints before the exchange; the outputs come back.
+GatewayFields RunGatewayOperation(QWidget* owner, void (TChatForm::*handler)(), const GatewayFields& inputs,
+                                  const QString& waitingText);

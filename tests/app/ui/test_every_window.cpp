@@ -15,9 +15,13 @@
 #include "session/session_state.h"
 #include "session/ui/date_pick_dialog.h"
 #include "session/ui/date_range_dialog.h"
+#include "sms/ui/account_change_dialog.h"
+#include "sms/ui/account_window.h"
 #include "sms/ui/chat_form.h"
+#include "sms/ui/gateway_password_dialog.h"
 #include "sms/ui/network_book_window.h"
 #include "sms/ui/number_history_window.h"
+#include "sms/ui/register_dialog.h"
 #include "sms/ui/sms_detail_window.h"
 #include "sms/ui/sms_history_window.h"
 #include "support/test_environment.h"
@@ -71,6 +75,10 @@ const std::vector<WindowEntry>& Windows()
         {"backup", "backup", make<Tbackform>()},
         {"backup manager", "backup_manager", make<TbackglForm>()},
         {"gateway status", "gateway_status", make<TChatForm>()},
+        {"account", "account", make<Tdxzhform>()},
+        {"account register", "account_register", make<TzhsqForm>()},
+        {"account password", "account_password", make<TggmmForm>(QStringLiteral("13800138000"))},
+        {"account change", "account_change", make<TggzhForm>(QStringLiteral("13800138000"))},
         {"network book", "network_book", make<Tupdownform>()},
         {"sms history", "sms_history", make<TSMSForm>()},
         {"sms detail", "sms_detail", make<Tsms_detailForm>()},

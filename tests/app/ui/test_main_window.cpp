@@ -8,6 +8,8 @@
 #include "platform/end_process.h"
 #include "platform/process_list.h"
 #include "session/session_state.h"
+#include "sms/gateway_account.h"
+#include "sms/ui/account_window.h"
 #include "sms/ui/network_book_window.h"
 #include "sms/ui/number_history_window.h"
 #include "sms/ui/sms_history_window.h"
@@ -28,6 +30,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTest>
@@ -110,6 +113,7 @@ class TestMainWindow : public QObject {
 private Q_SLOTS:
     void creationFillsTitleTreeAndCategories();
     void accountQuestionOnlyWithoutAccount();
+    void accountWindowFromQuestionAndToolbar();
     void typingFiltersOnlyOnEnterOrChoice();
     void choosingATreeEntryFilters();
     void clearFilterShowsEveryone();
@@ -124,6 +128,8 @@ private Q_SLOTS:
     void damagedDataFileEndsTheProgram();
     void addLandsInTheViewedGroup();
     void editAndDeleteRefreshTheList();
+    void editingKeepsTheFilterAndTheCurrentRow();
+    void rowsArriveBehindAProgressMark();
     void groupManagerResultsRefresh();
     void changedGroupsKeepTheViewedGroup_data();
     void changedGroupsKeepTheViewedGroup();
@@ -190,6 +196,32 @@ void TestMainWindow::accountQuestionOnlyWithoutAccount()
     Session().GatewayAccount = QStringLiteral("8001");
     Tsms_lxrForm window(nullptr);
     QVERIFY(env.prompt.shown.isEmpty());
+}
+
+// Yes to the start-up question and the "短信账户" button open the account
+// window; what it shows when it closes becomes the session's account.
+void TestMainWindow::accountWindowFromQuestionAndToolbar()
+{
+    BookEnvironment env;
+    Session().GatewayAccount.clear();
+    AccountValues recorded;
+    RecordLocalAccount(recorded, QStringLiteral("13800138000"), QStringLiteral("PW"));
+    TestModalRunner runner;
+    runner.on<Tdxzhform>([](Tdxzhform& w) { Child<QPushButton>(w, "Button4")->click(); });
+    env.prompt.answerQuestion(true);
+    Tsms_lxrForm window(nullptr);
+    QCOMPARE(env.prompt.texts(), QStringList{AccountQuestion});
+    QCOMPARE(runner.ran, QStringList{QStringLiteral("Tdxzhform")});
+    QCOMPARE(Session().GatewayAccount, QStringLiteral("13800138000"));
+    QCOMPARE(Session().GatewayPassword, QStringLiteral("PW"));
+    QCOMPARE(Session().SmsBalance, Money::fromWhole(0));
+
+    RecordLocalAccount(recorded, QStringLiteral("13900139000"), QStringLiteral("PW2"));
+    QPushButton* button = Child<QPushButton>(window, "Button17");
+    QVERIFY(button->isEnabled());
+    button->click();
+    QCOMPARE(runner.ran.size(), 2);
+    QCOMPARE(Session().GatewayAccount, QStringLiteral("13900139000"));
 }
 
 void TestMainWindow::typingFiltersOnlyOnEnterOrChoice()
@@ -354,7 +386,7 @@ void TestMainWindow::toolbarCaptionsAndHints()
         // An icon beside the caption, drawn from the icons compiled into the program.
         QVERIFY2(drawsSomething(button->icon().pixmap(22).toImage()), e.name);
     }
-    for (const char* later : {"Button7", "Button10", "Button16", "Button17", "Button19"})
+    for (const char* later : {"Button7", "Button10", "Button16", "Button19"})
         QVERIFY2(!Child<QPushButton>(window, later)->isEnabled(), later);
     QVERIFY(Child<QPushButton>(window, "Button1")->isEnabled());
     QVERIFY(Child<QPushButton>(window, "Button15")->isEnabled());
@@ -484,8 +516,8 @@ void TestMainWindow::addLandsInTheViewedGroup()
     });
     Child<QPushButton>(window, "Button3")->click();
     QCOMPARE(presetGroup, QStringLiteral("客户\\华北\\"));
-    // Everyone shows until the filter is applied again; the new contact is current.
-    QCOMPARE(window.contactModel()->visibleCount(), 4);
+    // The filter stays; the new contact joins the group's list and is current.
+    QCOMPARE(window.contactModel()->visibleCount(), 2);
     QCOMPARE(Child<QLineEdit>(window, "DetailName")->text(), QStringLiteral("王五"));
     QCOMPARE(ContactTable::find(*window.currentContactId())->groupPath, QStringLiteral("客户\\华北\\"));
 
@@ -527,6 +559,100 @@ void TestMainWindow::editAndDeleteRefreshTheList()
     QCOMPARE(env.prompt.lastText(), QStringLiteral("你选中了共3个联系人?\r你确定要全部删除吗"));
     QCOMPARE(model->visibleCount(), 0);
     QCOMPARE(ContactTable::count(), 0);
+}
+
+void TestMainWindow::editingKeepsTheFilterAndTheCurrentRow()
+{
+    BookEnvironment env;
+    TestModalRunner runner;
+    fillBook(env);
+    Tsms_lxrForm window(nullptr);
+    window.show();
+    auto* list = Child<QTableView>(window, "ContactList");
+    auto* name = Child<QLineEdit>(window, "Edit5");
+    ContactListModel* model = window.contactModel();
+    name->setText(QStringLiteral("ZS"));
+    QTest::keyClick(name, Qt::Key_Return);
+    QCOMPARE(model->visibleCount(), 2);
+    list->setCurrentIndex(model->index(1, ContactListModel::NameColumn));
+    QSignalSpy resets(model, &QAbstractItemModel::modelReset);
+
+    // Edited in place: same row, same filter, nothing read again.
+    runner.once<TAdd_lxrform>([](TAdd_lxrform& d) {
+        d.findChild<QLineEdit*>(QStringLiteral("Edit1"))->setText(QStringLiteral("赵四海"));
+        d.findChild<QPushButton*>(QStringLiteral("Button1"))->click();
+    });
+    Child<QPushButton>(window, "Button2")->click();
+    QCOMPARE(list->currentIndex().row(), 1);
+    QCOMPARE(Child<QLineEdit>(window, "DetailName")->text(), QStringLiteral("赵四海"));
+    QCOMPARE(model->visibleCount(), 2);
+
+    // A new contact that does not pass the filter shows all the same, current.
+    runner.once<TAdd_lxrform>([](TAdd_lxrform& d) {
+        d.findChild<QLineEdit*>(QStringLiteral("Edit1"))->setText(QStringLiteral("王五"));
+        d.findChild<QPushButton*>(QStringLiteral("Button1"))->click();
+    });
+    Child<QPushButton>(window, "Button3")->click();
+    QCOMPARE(model->visibleCount(), 3);
+    QCOMPARE(Child<QLineEdit>(window, "DetailName")->text(), QStringLiteral("王五"));
+    QCOMPARE(window.contactFilter().nameCode(), QStringLiteral("ZS"));
+
+    // Deleting it makes the row above current; the filter is still there.
+    Child<QPushButton>(window, "Button4")->click();
+    QCOMPARE(model->visibleCount(), 2);
+    QCOMPARE(Child<QLineEdit>(window, "DetailName")->text(), QStringLiteral("赵四海"));
+    QCOMPARE(resets.count(), 0);
+    QCOMPARE(ContactTable::count(), 3);
+    QTest::keyClick(name, Qt::Key_Return);
+    QCOMPARE(model->visibleCount(), 2);
+
+    // Reading the book again keeps the filter and the current contact.
+    list->setCurrentIndex(model->index(1, ContactListModel::NameColumn));
+    window.ReloadContacts();
+    QCOMPARE(model->visibleCount(), 2);
+    QCOMPARE(Child<QLineEdit>(window, "DetailName")->text(), QStringLiteral("赵四海"));
+}
+
+void TestMainWindow::rowsArriveBehindAProgressMark()
+{
+    BookEnvironment env;
+    for (int i = 0; i < 10; ++i)
+        addContact(QStringLiteral("联系人%1").arg(i), i % 2 ? QStringLiteral("LXR") : QStringLiteral("X"),
+                   QString());
+    Session().ContactCount = 10;
+    {
+        Tsms_lxrForm window(nullptr, {.blockRows = 2, .firstBlocks = 1});
+        window.show();
+        auto* progress = Child<QLabel>(window, "LoadProgress");
+        QVERIFY(progress->isVisible());
+        QCOMPARE(progress->text(), QStringLiteral("正在读取 2 / 10"));
+        // Filtering works on what has arrived and on what follows.
+        auto* name = Child<QLineEdit>(window, "Edit5");
+        name->setText(QStringLiteral("LXR"));
+        QTest::keyClick(name, Qt::Key_Return);
+        QCOMPARE(window.contactModel()->visibleCount(), 1);
+        QTRY_VERIFY(!progress->isVisible());
+        QCOMPARE(window.contactModel()->visibleCount(), 5);
+        QCOMPARE(Child<QLabel>(window, "CompanyFooter")->text(), QStringLiteral("5"));
+    }
+    // Closed before the rows are all in: the load ends with the window.
+    {
+        Tsms_lxrForm window(nullptr, {.blockRows = 2, .firstBlocks = 1});
+        QVERIFY(window.contactBook()->isLoading());
+    }
+    QTest::qWait(20);
+    QVERIFY(!ContactBook::current());
+    // The table gone halfway: the failure is told and the mark goes.
+    {
+        Tsms_lxrForm window(nullptr, {.blockRows = 2, .firstBlocks = 1});
+        window.show();
+        RunQuery(QStringLiteral("ALTER TABLE KSMS_lxr RENAME TO KSMS_lxr_gone"));
+        QTRY_VERIFY(!window.contactBook()->isLoading());
+        QVERIFY(!Child<QLabel>(window, "LoadProgress")->isVisible());
+        QCOMPARE(env.prompt.shown.size(), 1);
+        QVERIFY(env.prompt.lastText().startsWith(QStringLiteral("数据文件缺少程序需要的表或栏目")));
+        QCOMPARE(window.contactModel()->visibleCount(), 2);
+    }
 }
 
 void TestMainWindow::groupManagerResultsRefresh()
@@ -622,26 +748,30 @@ void TestMainWindow::networkServiceRebuildsTreeAndList()
     BookEnvironment env;
     TestModalRunner runner;
     fillBook(env);
-    Tsms_lxrForm window(nullptr);
+    // Small blocks: the book is still being read when the window opens.
+    Tsms_lxrForm window(nullptr, {.blockRows = 2, .firstBlocks = 1});
     auto* tree = Child<QTreeWidget>(window, "GroupTree");
     tree->setCurrentItem(entryNamed(tree, QStringLiteral("华北")));
     auto* name = Child<QLineEdit>(window, "Edit5");
     name->setText(QStringLiteral("张"));
-    QCOMPARE(window.contactModel()->visibleCount(), 1);
+    QTRY_COMPARE(window.contactModel()->visibleCount(), 1);
     bool clearedBefore = false;
+    bool readingBefore = true;
     // What a download does: a new group and contacts in it.
     runner.once<Tupdownform>([&](Tupdownform&) {
         clearedBefore = name->text().isEmpty() && window.contactFilter().groupPath().isEmpty();
+        readingBefore = window.contactBook()->isLoading();
         addGroup(QStringLiteral("002"), QStringLiteral("供应商"));
         addContact(QStringLiteral("王五"), QStringLiteral("WW"), QStringLiteral("供应商\\"));
     });
     Child<QPushButton>(window, "Button15")->click();
     QCOMPARE(runner.ran, QStringList{QStringLiteral("Tupdownform")});
     QVERIFY(clearedBefore);
+    QVERIFY(!readingBefore);
     QVERIFY(entryNamed(tree, QStringLiteral("供应商")));
     QVERIFY(!tree->currentItem());
     QVERIFY(name->text().isEmpty());
-    QCOMPARE(window.contactModel()->visibleCount(), 4);
+    QTRY_COMPARE(window.contactModel()->visibleCount(), 4);
 }
 
 void TestMainWindow::backupWithoutRestoreReloadsAndClears()

@@ -1,0 +1,119 @@
+#include "cli/cli.h"
+#include "platform/app_paths.h"
+#include "sms/gateway_account.h"
+#include "store/database.h"
+#include "store/text_utils.h"
+
+#include <QTextStream>
+
+#include <cstdio>
+
+// The gateway account of a data file, for scripts and support that set a
+// machine up: the same record and rules as the account window. The password
+// is never printed.
+namespace {
+const QString Usage = QStringLiteral(
+    "account show|set|fetch|clear [--datafile FILE] [--number N --password P] [--host H] [--port P]   show, "
+    "record (set; without --password the first line of standard input), fetch the balance from the gateway, or "
+    "delete the account recorded in the data file");
+
+void print(const AccountValues& values)
+{
+    Cli::out(QStringLiteral("Account: ") + values.number);
+    Cli::out(QStringLiteral("Balance: ") + values.balanceText);
+    Cli::out(QStringLiteral("Price: ") + values.priceText);
+}
+
+// Messages of the window are lines joined by \r; here they go on one line.
+QString oneLine(const QString& message)
+{
+    QString line = message;
+    return line.replace(u'\r', u' ').trimmed();
+}
+
+QString passwordFromInput()
+{
+    QTextStream in(stdin);
+    return in.readLine();
+}
+
+int set(const Cli::Options& options)
+{
+    if (!options.has(QStringLiteral("number")))
+        return Cli::usageError(QStringLiteral("set needs --number N"));
+    // As the local-record dialog takes them: trimmed, letters in capitals as typed there.
+    const QString number = TrimBlanks(options.value(QStringLiteral("number")));
+    const QString password =
+        UpperAscii(TrimBlanks(options.has(QStringLiteral("password")) ? options.value(QStringLiteral("password"))
+                                                                      : passwordFromInput()));
+    if (number.isEmpty())
+        return Cli::usageError(QStringLiteral("--number is empty; \"account clear\" deletes the record"));
+    QString problem;
+    if (CheckLocalRecord(number, password, password, &problem) != LocalRecordVerdict::Accept)
+        return Cli::failure(problem);
+    AccountValues values = LoadAccountRecord();
+    RecordLocalAccount(values, number, password);
+    return 0;
+}
+
+int fetch(const Cli::Options& options)
+{
+    GatewayEndpoint endpoint = GatewayEndpoint::fromSettings();
+    if (options.has(QStringLiteral("host")))
+        endpoint.host = options.value(QStringLiteral("host"));
+    if (options.has(QStringLiteral("port"))) {
+        bool ok = false;
+        const uint port = options.value(QStringLiteral("port")).toUInt(&ok);
+        if (!ok || port == 0 || port > 65535)
+            return Cli::usageError(QStringLiteral("--port takes a number from 1 to 65535"));
+        endpoint.port = quint16(port);
+    }
+    AccountValues values = LoadAccountRecord();
+    const FetchResult result =
+        FetchBalance(values, [&endpoint](AccountOperation operation, const GatewayFields& inputs, const QString&) {
+            return RunAccountOperation(operation, inputs, endpoint);
+        });
+    if (!result.succeeded)
+        return Cli::failure(oneLine(result.message));
+    Cli::out(QStringLiteral("Balance: ") + values.balanceText);
+    Cli::out(QStringLiteral("Price: ") + values.priceText);
+    return 0;
+}
+
+int account(const QStringList& arguments)
+{
+    Cli::Options options;
+    QString message;
+    const QStringList valueOptions = {QStringLiteral("datafile"), QStringLiteral("number"),
+                                      QStringLiteral("password"), QStringLiteral("host"), QStringLiteral("port")};
+    if (!options.parse(arguments, valueOptions, {}, &message))
+        return Cli::usageError(message);
+    static const QStringList actions = {QStringLiteral("show"), QStringLiteral("set"), QStringLiteral("fetch"),
+                                        QStringLiteral("clear")};
+    if (options.positional().size() != 1 || !actions.contains(options.positional().first()))
+        return Cli::usageError(QStringLiteral("usage: ") + Usage);
+    const QString action = options.positional().first();
+    if (action != QStringLiteral("set") &&
+        (options.has(QStringLiteral("number")) || options.has(QStringLiteral("password"))))
+        return Cli::usageError(QStringLiteral("--number and --password belong to \"account set\""));
+
+    const QString path = options.value(QStringLiteral("datafile"), AppPaths::dataFile());
+    if (!Database::open(path, &message))
+        return Cli::failure(QStringLiteral("cannot open %1: %2").arg(path, message));
+    int code = 0;
+    if (action == QStringLiteral("show")) {
+        print(PeekAccountRecord());
+    } else if (action == QStringLiteral("set")) {
+        code = set(options);
+    } else if (action == QStringLiteral("fetch")) {
+        code = fetch(options);
+    } else {
+        AccountValues values = LoadAccountRecord();
+        ClearAccountRecord(values);
+    }
+    Database::close();
+    return code;
+}
+
+const CliRegistration registration({QStringLiteral("account"), Usage, account});
+} // namespace

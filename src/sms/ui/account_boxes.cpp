@@ -1,0 +1,52 @@
+#include "sms/ui/account_boxes.h"
+
+#include "platform/ui/input_boxes.h"
+#include "sms/ui/chat_form.h"
+#include "store/column_widths.h"
+#include "store/content_cipher.h"
+
+#include <QLabel>
+#include <QLineEdit>
+
+void LimitToAccountRecord(QLineEdit* box)
+{
+    LimitBytes(box, LongestPlainBytes(ColumnWidth("Ksmsconfig", "value")));
+}
+
+void MakeAccountPasswordBox(QLineEdit* box)
+{
+    MakePasswordBox(box, LongestPlainBytes(ColumnWidth("Ksmsconfig", "value")));
+    UpperCaseWhileTyping(box);
+}
+
+QLabel* MakeMobileCheckLabel(QLineEdit* box, QWidget* parent)
+{
+    auto* label = new QLabel(MobileCheckCaption, parent);
+    label->setObjectName(box->objectName() + QStringLiteral("Check"));
+    QObject::connect(box, &QLineEdit::textChanged, label, [box, label](const QString& text) {
+        label->setText(MobileCheckText(text));
+        QPalette palette = box->palette();
+        palette.setColor(QPalette::Text, IsTypedMobileNumber(text) ? Qt::black : Qt::red);
+        box->setPalette(palette);
+    });
+    return label;
+}
+
+AccountGateway StatusWindowGateway(QWidget* owner)
+{
+    return [owner](AccountOperation operation, const GatewayFields& inputs, const QString& waitingText) {
+        void (TChatForm::*handler)() = nullptr;
+        switch (operation) {
+        case AccountOperation::Register:
+            handler = &TChatForm::Button1Click;
+            break;
+        case AccountOperation::GetAccountInfo:
+            handler = &TChatForm::Button4Click;
+            break;
+        case AccountOperation::ChangeAccountInfo:
+            handler = &TChatForm::Button5Click;
+            break;
+        }
+        return RunGatewayOperation(owner, handler, inputs, waitingText);
+    };
+}

@@ -1,0 +1,21 @@
+#pragma once
+#include "sms/gateway_account.h"
+
+class QLabel;
+class QLineEdit;
+class QWidget;
+
+// What the account window and its dialogs share.
+
+// A box that ends up in the account record takes no more than its cipher
+// fits into a Ksmsconfig value.
+void LimitToAccountRecord(QLineEdit* box);
+// A password box of the account: stars, letters turned to capitals as they
+// are typed, as long as the record takes.
+void MakeAccountPasswordBox(QLineEdit* box);
+// The label under a mobile-number box that judges the number at every change,
+// with the number drawn black when it passes and red when it does not.
+QLabel* MakeMobileCheckLabel(QLineEdit* box, QWidget* parent);
+// Runs the account's gateway operations through status windows owned by the
+// given window.
+AccountGateway StatusWindowGateway(QWidget* owner);

@@ -1,0 +1,90 @@
+#include "sms/ui/gateway_password_dialog.h"
+
+#include "platform/prompt.h"
+#include "platform/ui/help_key.h"
+#include "platform/ui/input_boxes.h"
+#include "sms/gateway_account.h"
+#include "sms/ui/account_boxes.h"
+#include "store/text_utils.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+TggmmForm::TggmmForm(const QString& accountNumber, QWidget* owner) : QDialog(owner)
+{
+    setObjectName(QStringLiteral("ggmmForm"));
+    setWindowTitle(QStringLiteral("短信账户更改密码"));
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    InstallHelpKey(this, QStringLiteral("account_password"));
+
+    Edit1 = new QLineEdit(accountNumber, this);
+    Edit1->setObjectName(QStringLiteral("Edit1"));
+    Edit1->setReadOnly(true);
+    Edit1->setFocusPolicy(Qt::NoFocus);
+    Edit2 = new QLineEdit(this);
+    Edit2->setObjectName(QStringLiteral("Edit2"));
+    Edit3 = new QLineEdit(this);
+    Edit3->setObjectName(QStringLiteral("Edit3"));
+    Edit4 = new QLineEdit(this);
+    Edit4->setObjectName(QStringLiteral("Edit4"));
+    for (QLineEdit* box : {Edit2, Edit3, Edit4})
+        MakeAccountPasswordBox(box);
+    Button1 = new QPushButton(QStringLiteral("更改确定"), this);
+    Button1->setObjectName(QStringLiteral("Button1"));
+    Button2 = new QPushButton(QStringLiteral("取消"), this);
+    Button2->setObjectName(QStringLiteral("Button2"));
+
+    auto* rows = new QGridLayout;
+    AddLabelledRow(rows, 0, QStringLiteral("手机账号"), Edit1);
+    AddLabelledRow(rows, 1, QStringLiteral("原密码"), Edit2);
+    AddLabelledRow(rows, 2, QStringLiteral("更改后的密码"), Edit3);
+    AddLabelledRow(rows, 3, QStringLiteral("密码验证"), Edit4);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(Button1);
+    buttons->addWidget(Button2);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(rows);
+    layout->addLayout(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    EnterMovesFocus({Edit2, Edit3, Edit4}, Button1);
+    connect(Button1, &QPushButton::clicked, this, &TggmmForm::Button1Click);
+    connect(Button2, &QPushButton::clicked, this, &TggmmForm::Button2Click);
+    Edit2->setFocus();
+}
+
+QString TggmmForm::newPassword() const
+{
+    return Edit3->text();
+}
+
+void TggmmForm::Button1Click()
+{
+    for (QLineEdit* box : {Edit2, Edit3, Edit4})
+        box->setText(TrimBlanks(box->text()));
+    const QString problem = PasswordChangeProblem(Edit2->text(), Edit3->text(), Edit4->text());
+    if (!problem.isEmpty()) {
+        Prompt::current().information(problem);
+        return;
+    }
+    const PasswordChangeResult result =
+        ChangeGatewayPassword(Edit1->text(), Edit2->text(), Edit3->text(), StatusWindowGateway(this));
+    Prompt::current().information(result.message);
+    if (!result.changeRan)
+        return;
+    Accepted = result.succeeded;
+    if (Accepted)
+        accept();
+    else
+        reject();
+}
+
+void TggmmForm::Button2Click()
+{
+    Accepted = false;
+    reject();
+}

@@ -1,0 +1,43 @@
+#pragma once
+#include "sms/gateway_exchange.h"
+
+#include <QProcess>
+#include <QStringList>
+
+#include <optional>
+
+// The local gateway program on a loopback port the system chooses, with its
+// accounts in a file of the given folder; it ends with the object. New
+// accounts get the balance of --grant (100 unless the extra arguments say
+// otherwise) and messages cost 0.1.
+class GatewaySim {
+public:
+    explicit GatewaySim(const QString& folder, const QStringList& extraArguments = {});
+    ~GatewaySim();
+    GatewaySim(const GatewaySim&) = delete;
+    GatewaySim& operator=(const GatewaySim&) = delete;
+
+    // 0 when it did not start; what it printed is in startOutput.
+    quint16 port() const { return m_port; }
+    GatewayEndpoint endpoint() const { return {QStringLiteral("127.0.0.1"), m_port}; }
+    // Makes it the gateway the program talks to (QINGHE_GATEWAY_HOST and _PORT),
+    // until a TestEnvironment is made or ends.
+    void serveTheProgram() const;
+
+    // A row of its accounts table, read while it runs.
+    struct Account {
+        QString password;
+        QString name;
+        QString unit;
+        QString remark;
+        qint64 balance = 0; // ten-thousandths
+    };
+    std::optional<Account> account(const QString& number) const;
+
+    QString startOutput;
+
+private:
+    QProcess m_process;
+    QString m_dbFile;
+    quint16 m_port = 0;
+};
