@@ -138,8 +138,8 @@ std::optional<qint64> findByMobileAndCreator(const QString& mobile, const QStrin
 
 std::optional<qint64> findByMobile(const QString& mobile)
 {
-    const QVariant id = QueryValue(
-        QStringLiteral("SELECT auto FROM KSMS_lxr WHERE Mobiletel = ? ORDER BY auto LIMIT 1"), {mobile});
+    const QVariant id =
+        QueryValue(QStringLiteral("SELECT auto FROM KSMS_lxr WHERE Mobiletel = ? ORDER BY auto LIMIT 1"), {mobile});
     return id.isValid() ? std::optional<qint64>(id.toLongLong()) : std::nullopt;
 }
 

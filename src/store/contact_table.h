@@ -18,8 +18,8 @@ struct Contact {
     QString company;
     QString mobile; // Mobiletel
     QString address;
-    QString remark;            // bz
-    QString groupPath;         // fltext
+    QString remark;    // bz
+    QString groupPath; // fltext
     std::optional<int> origin; // cate: 0/empty own, 1..4 from the business suite
     bool deleteMark = false;   // scbj
     std::optional<double> lastDate;
