@@ -17,6 +17,13 @@ void useConverterNamed(const QByteArray& name);
 
 // Characters GBK cannot hold become '?'.
 QByteArray encode(const QString& text);
+// The same bytes, appended: for texts converted by the thousand into one buffer.
+void appendEncoded(QByteArray& out, QStringView text);
+// The bytes encode() gives, written to out, which has room for two bytes a
+// character: returns how many, or -1 for a text whose bytes only the
+// converter can tell (one with surrogates or with invisible characters that
+// give no bytes); encode() that text.
+qsizetype encodeInto(QStringView text, char* out);
 // Byte sequences that are no GBK character become U+FFFD, a first byte left
 // without its second at the end included; decoding never fails. (The single
 // bytes 0x80 and 0xFF read as code page 936 has them: euro sign, private use.)

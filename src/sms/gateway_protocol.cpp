@@ -5,10 +5,11 @@
 #include "store/ole_date.h"
 #include "store/text_utils.h"
 
-#include <QStringDecoder>
-#include <QStringEncoder>
+#include <QHash>
 
 #include <array>
+#include <cstring>
+#include <limits>
 
 namespace {
 constexpr char Alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
@@ -55,6 +56,80 @@ QByteArray head(const QString& operation)
 const char* const RecordTags[] = {"姓名", "公司",   "手机",  "座机", "部门", "职务", "备注", "分组", "生日",
                                   "权限", "创建人", "EMAIL", "QQ",   "MSN",  "传真", "地址", "其它"};
 
+// The Base64 text of that many bytes at most takes, line breaks included.
+qsizetype longestBase64(qsizetype bytes)
+{
+    const qsizetype characters = (bytes + 2) / 3 * 4;
+    return characters + characters / 76 * 2;
+}
+
+// Writes the Base64 text of the bytes with a CR LF after every 76 characters
+// and returns where it ends.
+char* writeBase64(char* at, QByteArrayView bytes)
+{
+    const auto* b = reinterpret_cast<const uchar*>(bytes.data());
+    const qsizetype n = bytes.size();
+    // Most values are short of a line: no line break to count.
+    if (n < 57) {
+        qsizetype i = 0;
+        for (; i + 3 <= n; i += 3) {
+            const quint32 group = (quint32(b[i]) << 16) | (quint32(b[i + 1]) << 8) | b[i + 2];
+            at[0] = Alphabet[(group >> 18) & 63];
+            at[1] = Alphabet[(group >> 12) & 63];
+            at[2] = Alphabet[(group >> 6) & 63];
+            at[3] = Alphabet[group & 63];
+            at += 4;
+        }
+        if (n - i == 1) {
+            const quint32 group = quint32(b[i]) << 16;
+            at[0] = Alphabet[(group >> 18) & 63];
+            at[1] = Alphabet[(group >> 12) & 63];
+            at[2] = '=';
+            at[3] = '=';
+            at += 4;
+        } else if (n - i == 2) {
+            const quint32 group = (quint32(b[i]) << 16) | (quint32(b[i + 1]) << 8);
+            at[0] = Alphabet[(group >> 18) & 63];
+            at[1] = Alphabet[(group >> 12) & 63];
+            at[2] = Alphabet[(group >> 6) & 63];
+            at[3] = '=';
+            at += 4;
+        }
+        return at;
+    }
+    int column = 0;
+    auto put = [&](char c) {
+        *at++ = c;
+        if (++column == 76) {
+            *at++ = '\r';
+            *at++ = '\n';
+            column = 0;
+        }
+    };
+    qsizetype i = 0;
+    for (; i + 3 <= n; i += 3) {
+        const quint32 group = (quint32(b[i]) << 16) | (quint32(b[i + 1]) << 8) | b[i + 2];
+        put(Alphabet[(group >> 18) & 63]);
+        put(Alphabet[(group >> 12) & 63]);
+        put(Alphabet[(group >> 6) & 63]);
+        put(Alphabet[group & 63]);
+    }
+    if (n - i == 1) {
+        const quint32 group = quint32(b[i]) << 16;
+        put(Alphabet[(group >> 18) & 63]);
+        put(Alphabet[(group >> 12) & 63]);
+        put('=');
+        put('=');
+    } else if (n - i == 2) {
+        const quint32 group = (quint32(b[i]) << 16) | (quint32(b[i + 1]) << 8);
+        put(Alphabet[(group >> 18) & 63]);
+        put(Alphabet[(group >> 12) & 63]);
+        put(Alphabet[(group >> 6) & 63]);
+        put('=');
+    }
+    return at;
+}
+
 struct RecordTag {
     QByteArray open;
     QByteArray close;
@@ -66,44 +141,177 @@ RecordTag gbkTag(const char* tag)
     return {'<' + name + '>', "</" + name + '>'};
 }
 
-// Opening a GBK converter costs far more than converting one short field, and
-// an upload converts every field of every contact: one converter and one set
-// of tags serve the whole request.
-class RecordWriter {
+// Birthdays repeat across a book, and formatting a date costs more than the
+// rest of a record: each day's element is made once and kept in a table by
+// day number, which a record reads without hashing or following a pointer.
+class BirthdayElements {
 public:
-    RecordWriter() : m_encoder("GBK", QStringConverter::Flag::Stateless), m_record(gbkTag("通讯录"))
+    // The Base64 text of the day in the short date format; empty for a number
+    // that is no date.
+    QByteArrayView element(double day)
     {
-        for (const char* tag : RecordTags)
-            m_tags.push_back(gbkTag(tag));
-    }
-
-    void write(QByteArray& out, const Contact& c)
-    {
-        const QString birthday = c.birthday ? OleDate::toDate(*c.birthday).toString(m_dateFormat) : QString();
-        const QString changeMark = Money::fromDouble(c.changeMark.value_or(0.0)).toText();
-        const QString* const values[] = {
-            &c.name,     &c.company, &c.mobile,    &c.tel,    &c.department,
-            &c.post,     &c.remark,  &c.groupPath, &birthday, c.isPrivate ? &True : &False,
-            &changeMark, &c.email,   &c.qq,        &c.msn,    &c.fax,
-            &c.address,  &c.other};
-        out += m_record.open;
-        // An unknown birthday is empty text and so an empty element.
-        for (size_t i = 0; i < std::size(values); ++i) {
-            out += m_tags[i].open;
-            if (!values[i]->isEmpty())
-                out += Base64Encode(QByteArray(m_encoder.encode(*values[i])));
-            out += m_tags[i].close;
+        const QDate date = OleDate::toDate(day);
+        if (!date.isValid())
+            return {};
+        const qint64 number = OleDate::Epoch.daysTo(date);
+        if (m_days.empty())
+            m_first = number - Span / 2;
+        const qint64 slot = number - m_first;
+        if (slot < 0 || slot >= Span)
+            return farElement(number, date);
+        if (m_days.empty())
+            m_days.resize(Span);
+        Entry& entry = m_days[size_t(slot)];
+        if (!entry.known) {
+            const QByteArray text = made(date);
+            if (text.size() > qsizetype(entry.text.size()))
+                return farElement(number, date);
+            entry.size = quint8(text.size());
+            std::copy(text.cbegin(), text.cend(), entry.text.begin());
+            entry.known = true;
         }
-        out += m_record.close;
+        return QByteArrayView(entry.text.data(), entry.size);
     }
 
 private:
+    static constexpr qint64 Span = 2 * 36525; // a century either side of the first day met
+
+    struct Entry {
+        bool known = false;
+        quint8 size = 0;
+        std::array<char, 30> text;
+    };
+
+    QByteArray made(QDate date) const { return Base64Encode(Gbk::encode(date.toString(m_format))); }
+
+    // Days far from the others and texts too long for an entry.
+    QByteArrayView farElement(qint64 number, QDate date)
+    {
+        auto known = m_far.constFind(number);
+        if (known == m_far.constEnd())
+            known = m_far.insert(number, made(date));
+        return *known;
+    }
+
+    const QString m_format = LocaleFormats::shortDateFormat();
+    qint64 m_first = 0;
+    std::vector<Entry> m_days;
+    QHash<qint64, QByteArray> m_far;
+};
+
+// An upload carries every field of every contact in one request. Each value
+// goes from its characters through the GBK tables into Base64, written
+// straight into the request; the tags between two values are one piece,
+// converted once.
+class RecordWriter {
+public:
+    explicit RecordWriter(QByteArray& out) : m_out(out), m_used(out.size())
+    {
+        const RecordTag record = gbkTag("通讯录");
+        QByteArray before = record.open;
+        for (const char* tag : RecordTags) {
+            const RecordTag t = gbkTag(tag);
+            m_pieces.push_back(Piece(before + t.open));
+            before = t.close;
+        }
+        m_pieces.push_back(Piece(before + record.close));
+        for (const Piece& piece : m_pieces)
+            m_piecesBytes += piece.size;
+    }
+    ~RecordWriter() { m_out.truncate(m_used); }
+
+    void write(const Contact& c)
+    {
+        const Money changeMark = Money::fromDouble(c.changeMark.value_or(0.0));
+        if (changeMark != m_changeMark) {
+            m_changeMark = changeMark;
+            m_changeMarkText = changeMark.toText();
+        }
+        const QString* const values[] = {
+            &c.name,           &c.company, &c.mobile,    &c.tel,  &c.department,
+            &c.post,           &c.remark,  &c.groupPath, nullptr, c.isPrivate ? &True : &False,
+            &m_changeMarkText, &c.email,   &c.qq,        &c.msn,  &c.fax,
+            &c.address,        &c.other};
+        static_assert(std::size(values) == std::size(RecordTags));
+        // An unknown birthday is an empty element.
+        const QByteArrayView birthday = c.birthday ? m_birthdays.element(*c.birthday) : QByteArrayView();
+        qsizetype longest = m_piecesBytes + Piece::Slack + birthday.size();
+        for (const QString* value : values)
+            if (value)
+                longest += longestBase64(2 * value->size());
+        char* at = room(longest);
+        for (size_t i = 0; i < std::size(values); ++i) {
+            at = m_pieces[i].put(at);
+            if (values[i])
+                at = putValue(at, *values[i]);
+            else
+                at = std::copy(birthday.begin(), birthday.end(), at);
+        }
+        at = m_pieces.back().put(at);
+        m_used = at - m_out.constData();
+    }
+
+private:
+    // The tags between two values, copied as one fixed block (one or two
+    // vector moves instead of a library call) of which only `size` bytes count.
+    struct Piece {
+        static constexpr qsizetype Slack = 32;
+        explicit Piece(const QByteArray& tags) : size(tags.size())
+        {
+            Q_ASSERT(tags.size() <= Slack);
+            std::copy(tags.cbegin(), tags.cend(), bytes.begin());
+        }
+        char* put(char* at) const
+        {
+            std::memcpy(at, bytes.data(), Slack);
+            return at + size;
+        }
+        std::array<char, Slack> bytes{};
+        qsizetype size;
+    };
+
+    // Makes room for that many bytes after those written, the request growing
+    // by doubling.
+    char* room(qsizetype bytes)
+    {
+        const qsizetype needed = m_used + bytes;
+        if (m_out.size() < needed) {
+            if (m_out.capacity() < needed)
+                m_out.reserve(std::max(needed, 2 * m_out.capacity()));
+            m_out.resize(m_out.capacity());
+        }
+        return m_out.data() + m_used;
+    }
+
+    // GBK takes at most two bytes for a character, so the room made for the
+    // value holds it; the converter's own bytes take the same room.
+    char* putValue(char* at, const QString& value)
+    {
+        if (value.isEmpty())
+            return at;
+        if (qsizetype(m_bytes.size()) < 2 * value.size())
+            m_bytes.resize(size_t(2 * value.size()));
+        qsizetype n = Gbk::encodeInto(value, m_bytes.data());
+        if (n < 0) {
+            const QByteArray converted = Gbk::encode(value);
+            Q_ASSERT(converted.size() <= 2 * value.size());
+            n = std::min(converted.size(), 2 * value.size());
+            std::copy_n(converted.cbegin(), n, m_bytes.begin());
+        }
+        return writeBase64(at, QByteArrayView(m_bytes.data(), n));
+    }
+
     inline static const QString True = QStringLiteral("T");
     inline static const QString False = QStringLiteral("F");
-    QStringEncoder m_encoder;
-    const QString m_dateFormat = LocaleFormats::shortDateFormat();
-    RecordTag m_record;
-    std::vector<RecordTag> m_tags;
+    QByteArray& m_out;
+    qsizetype m_used;
+    BirthdayElements m_birthdays;
+    std::vector<Piece> m_pieces; // before each value, and after the last
+    qsizetype m_piecesBytes = 0;
+    std::vector<char> m_bytes; // the GBK bytes of one value
+    // Marks repeat where contacts came in together.
+    Money m_changeMark = Money::unknown();
+    QString m_changeMarkText = Money::unknown().toText();
 };
 
 Money moneyOr(const QString& answer, const QString& tag, Money fallback)
@@ -130,66 +338,56 @@ void fail(const QString& answer, GatewayFields& f)
 
 QByteArray Base64Encode(QByteArrayView bytes)
 {
-    QByteArray out;
-    out.reserve(bytes.size() * 4 / 3 + bytes.size() / 28 + 8);
-    int column = 0;
-    auto put = [&](char c) {
-        out += c;
-        if (++column == 76) {
-            out += "\r\n";
-            column = 0;
-        }
-    };
-    qsizetype i = 0;
-    for (; i + 3 <= bytes.size(); i += 3) {
-        const quint32 n = (quint8(bytes[i]) << 16) | (quint8(bytes[i + 1]) << 8) | quint8(bytes[i + 2]);
-        put(Alphabet[(n >> 18) & 63]);
-        put(Alphabet[(n >> 12) & 63]);
-        put(Alphabet[(n >> 6) & 63]);
-        put(Alphabet[n & 63]);
-    }
-    const qsizetype rest = bytes.size() - i;
-    if (rest == 1) {
-        const quint32 n = quint8(bytes[i]) << 16;
-        put(Alphabet[(n >> 18) & 63]);
-        put(Alphabet[(n >> 12) & 63]);
-        put('=');
-        put('=');
-    } else if (rest == 2) {
-        const quint32 n = (quint8(bytes[i]) << 16) | (quint8(bytes[i + 1]) << 8);
-        put(Alphabet[(n >> 18) & 63]);
-        put(Alphabet[(n >> 12) & 63]);
-        put(Alphabet[(n >> 6) & 63]);
-        put('=');
-    }
+    QByteArray out(longestBase64(bytes.size()), Qt::Uninitialized);
+    out.truncate(writeBase64(out.data(), bytes) - out.constData());
     return out;
 }
 
-QByteArray Base64Decode(QByteArrayView text)
+namespace {
+uint codeUnit(char c)
 {
-    QByteArray out;
-    out.reserve(text.size() * 3 / 4);
+    return uchar(c);
+}
+uint codeUnit(QChar c)
+{
+    return c.unicode();
+}
+
+// Decodes into out, which it empties first; text is bytes or UTF-16 units.
+template <typename Text> void base64DecodeInto(QByteArray& out, Text text)
+{
+    out.resize(text.size() * 3 / 4 + 3);
+    char* at = out.data();
     quint32 group = 0;
     int count = 0;
-    for (char c : text) {
-        const int v = alphabetValue(c);
+    for (const auto c : text) {
+        const uint unit = codeUnit(c);
+        const int v = unit < 128 ? alphabetValue(char(unit)) : -1;
         if (v < 0)
             continue; // padding, line breaks, anything a sender slipped in
         group = (group << 6) | quint32(v);
         if (++count == 4) {
-            out += char(group >> 16);
-            out += char(group >> 8);
-            out += char(group);
+            *at++ = char(group >> 16);
+            *at++ = char(group >> 8);
+            *at++ = char(group);
             group = 0;
             count = 0;
         }
     }
     if (count == 2) {
-        out += char(group >> 4);
+        *at++ = char(group >> 4);
     } else if (count == 3) {
-        out += char(group >> 10);
-        out += char(group >> 2);
+        *at++ = char(group >> 10);
+        *at++ = char(group >> 2);
     }
+    out.truncate(at - out.constData());
+}
+} // namespace
+
+QByteArray Base64Decode(QByteArrayView text)
+{
+    QByteArray out;
+    base64DecodeInto(out, text);
     return out;
 }
 
@@ -259,11 +457,13 @@ QByteArray uploadBook(const GatewayFields& f, const std::vector<Contact>& contac
                      "<ADDRESSBOOKS>";
     // Some 400 bytes a contact: one growth step at most for a typical book.
     out.reserve(out.size() + qsizetype(contacts.size()) * 400);
-    RecordWriter writer;
-    for (const Contact& c : contacts) {
-        if (IsBlank(c.mobile) || IsBlank(c.name))
-            continue;
-        writer.write(out, c);
+    {
+        RecordWriter writer(out);
+        for (const Contact& c : contacts) {
+            if (IsBlank(c.mobile) || IsBlank(c.name))
+                continue;
+            writer.write(c);
+        }
     }
     out += Cr;
     out += "</ADDRESSBOOKS>";
@@ -387,6 +587,7 @@ std::array<QStringView, RecordTagCount> RecordFields(QStringView record, const s
     std::array<qsizetype, RecordTagCount> opened, closed;
     opened.fill(None);
     closed.fill(None);
+    size_t expected = 0;
     qsizetype i = record.indexOf(u'<');
     while (i >= 0) {
         const bool closing = i + 1 < record.size() && record[i + 1] == u'/';
@@ -401,12 +602,16 @@ std::array<QStringView, RecordTagCount> RecordFields(QStringView record, const s
             continue;
         }
         const QStringView name = record.sliced(nameStart, j - nameStart);
-        for (size_t t = 0; t < RecordTagCount; ++t) {
+        // Records come with their tags in order: the tag after the last one
+        // found is tried first.
+        for (size_t n = 0; n < RecordTagCount; ++n) {
+            const size_t t = (expected + n) % RecordTagCount;
             if (name != tags[t])
                 continue;
             qsizetype& slot = closing ? closed[t] : opened[t];
             if (slot == None)
                 slot = closing ? i : j + 1;
+            expected = closing ? t + 1 : t;
             break;
         }
         i = record.indexOf(u'<', j + 1);
@@ -423,25 +628,25 @@ std::vector<SelectionRow> ReadAddressBooks(const QString& addressBooks)
 {
     const QString open = QStringLiteral("<通讯录>");
     const QString close = QStringLiteral("</通讯录>");
-    // One converter and one set of tag names for the whole book (see RecordWriter).
-    QStringDecoder gbk("GBK", QStringConverter::Flag::Stateless);
     std::vector<QString> tags;
     for (const char* tag : RecordTags)
         tags.push_back(QString::fromUtf8(tag));
     // In the order of RecordTags.
-    QString SelectionRow::*const columns[] = {
-        &SelectionRow::lxr,      &SelectionRow::company,
-        &SelectionRow::tel,      &SelectionRow::zj,
-        &SelectionRow::bm,       &SelectionRow::zw,
-        &SelectionRow::bz,       &SelectionRow::fz,
-        &SelectionRow::birthday, nullptr /* 权限: read, not kept */,
-        &SelectionRow::sjb,      &SelectionRow::email,
-        &SelectionRow::QQ,       &SelectionRow::MSN,
-        &SelectionRow::fax,      &SelectionRow::address,
-        &SelectionRow::other};
+    QString SelectionRow::*const columns[] = {&SelectionRow::lxr,      &SelectionRow::company,
+                                              &SelectionRow::tel,      &SelectionRow::zj,
+                                              &SelectionRow::bm,       &SelectionRow::zw,
+                                              &SelectionRow::bz,       &SelectionRow::fz,
+                                              &SelectionRow::birthday, nullptr /* 权限: read, not kept */,
+                                              &SelectionRow::sjb,      &SelectionRow::email,
+                                              &SelectionRow::QQ,       &SelectionRow::MSN,
+                                              &SelectionRow::fax,      &SelectionRow::address,
+                                              &SelectionRow::other};
     static_assert(std::size(columns) == RecordTagCount);
 
     std::vector<SelectionRow> records;
+    // A record takes some 300 characters or more; rows are not moved as the list grows.
+    records.reserve(size_t(addressBooks.size() / 300));
+    QByteArray bytes; // one buffer for every field's bytes
     const QStringView text(addressBooks);
     qsizetype position = 0;
     while (true) {
@@ -454,15 +659,14 @@ std::vector<SelectionRow> ReadAddressBooks(const QString& addressBooks)
                                        : QStringView();
         position = end + close.size();
         const std::array<QStringView, RecordTagCount> fields = RecordFields(record, tags);
-        SelectionRow c;
+        SelectionRow& c = records.emplace_back();
         for (size_t t = 0; t < RecordTagCount; ++t) {
             if (!columns[t] || fields[t].isEmpty())
                 continue;
-            const QByteArray bytes = Base64Decode(fields[t].toLatin1());
+            base64DecodeInto(bytes, fields[t]);
             if (!bytes.isEmpty())
-                c.*columns[t] = gbk.decode(bytes);
+                c.*columns[t] = Gbk::decode(bytes);
         }
-        records.push_back(std::move(c));
     }
     return records;
 }

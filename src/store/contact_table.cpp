@@ -3,6 +3,7 @@
 #include "store/database.h"
 #include "store/table_columns.h"
 
+#include <QHash>
 #include <QSqlDriver>
 #include <QSqlQuery>
 #include <QStringDecoder>
@@ -186,6 +187,66 @@ std::vector<qint64> stampLastDate(const QStringList& numbers, double day)
     return stamped;
 }
 
+std::vector<ContactKeys> allKeys()
+{
+    std::vector<ContactKeys> keys;
+    QSqlQuery q = RunQuery(QStringLiteral("SELECT auto, Mobiletel, name, tel, sjbj FROM KSMS_lxr ORDER BY auto"));
+    while (q.next()) {
+        ContactKeys k;
+        k.id = q.value(0).toLongLong();
+        k.mobile = q.value(1).toString();
+        k.name = q.value(2).toString();
+        k.tel = q.value(3).toString();
+        TableValue::read(q.value(4), k.changeMark);
+        keys.push_back(std::move(k));
+    }
+    return keys;
+}
+
+struct Batch::Statements {
+    QSqlQuery insert = PrepareQuery(insertStatement<Contact>(Table, Columns));
+    // By the names of the columns they write.
+    QHash<QString, std::pair<QSqlQuery, std::vector<const TableColumn<Contact>*>>> updates;
+};
+
+Batch::Batch() : m_statements(std::make_unique<Statements>()) {}
+Batch::~Batch() = default;
+
+qint64 Batch::insert(const Contact& contact)
+{
+    QSqlQuery& query = m_statements->insert;
+    bindWritten<Contact>(query, contact, Columns);
+    ExecQuery(query);
+    return SqlDialect::insertedRowId(query);
+}
+
+void Batch::update(const Contact& contact, const QStringList& columns)
+{
+    const QString key = columns.join(u',');
+    auto found = m_statements->updates.find(key);
+    if (found == m_statements->updates.end()) {
+        std::vector<const TableColumn<Contact>*> written;
+        for (const QString& name : columns) {
+            const auto* column = std::find_if(std::begin(Columns), std::end(Columns), [&name](const auto& c) {
+                return QString::fromUtf16(c.name).compare(name, Qt::CaseInsensitive) == 0;
+            });
+            if (column == std::end(Columns))
+                throw DataError(QStringLiteral("KSMS_lxr has no column %1").arg(name));
+            written.push_back(column);
+        }
+        QStringList names;
+        for (const TableColumn<Contact>* column : written)
+            names << QString::fromUtf16(column->name);
+        QSqlQuery query = PrepareQuery(QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3 = ?")
+                                           .arg(Table, names.join(QStringLiteral(" = ?, ")), Key));
+        found = m_statements->updates.insert(key, {std::move(query), std::move(written)});
+    }
+    auto& [query, written] = *found;
+    for (size_t i = 0; i < written.size(); ++i)
+        query.bindValue(int(i), written[i]->get(contact));
+    query.bindValue(int(written.size()), contact.id);
+    ExecQuery(query);
+}
 } // namespace ContactTable
 
 namespace {

@@ -5,6 +5,7 @@
 #include <QVariant>
 #include <array>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -40,6 +41,15 @@ struct Contact {
     friend bool operator==(const Contact&, const Contact&) = default;
 };
 
+// What a long batch (the download's import) finds contacts by.
+struct ContactKeys {
+    qint64 id = 0;
+    QString mobile; // Mobiletel
+    QString name;
+    QString tel;
+    std::optional<double> changeMark; // sjbj
+};
+
 namespace ContactTable {
 // Column list in the order readContact expects, for queries of other modules.
 QString selectColumns();
@@ -71,6 +81,29 @@ int setGroupPathUnder(const QString& prefix, const QString& newPath);
 // (an OLE day number) as its last SMS date. Runs in the caller's transaction.
 // Returns the stamped contacts' ids, each once, ascending.
 std::vector<qint64> stampLastDate(const QStringList& numbers, double day);
+
+// Every contact's keys in one pass, in id order.
+std::vector<ContactKeys> allKeys();
+
+// Writes for a long batch of contacts, each statement prepared once. Runs in
+// the caller's transaction.
+class Batch {
+public:
+    Batch();
+    ~Batch();
+    Batch(const Batch&) = delete;
+    Batch& operator=(const Batch&) = delete;
+
+    // Returns the new id.
+    qint64 insert(const Contact& contact);
+    // Writes the named columns of the contact (KSMS_lxr names), the others
+    // left as they are.
+    void update(const Contact& contact, const QStringList& columns);
+
+private:
+    struct Statements;
+    std::unique_ptr<Statements> m_statements;
+};
 } // namespace ContactTable
 
 // Rows of KSMS_lxr held column by column, the compact form in which the

@@ -4,7 +4,7 @@
 
 namespace GroupTable {
 namespace {
-const QString SelectRow = QStringLiteral("SELECT id, text, Zid, Zjm FROM kcategory");
+const QString SelectRow = QStringLiteral("SELECT id, text, Zid, Zjm, wztext FROM kcategory");
 
 // Blank names and mnemonics are stored as empty text, never NULL (a null
 // QString binds as NULL, which no text equals); top groups have an empty prefix.
@@ -16,7 +16,7 @@ QString bindable(const QString& text)
 GroupRow readRow(const QSqlQuery& query)
 {
     return {query.value(0).toLongLong(), query.value(1).toString(), query.value(2).toString(),
-            query.value(3).toString()};
+            query.value(3).toString(), query.value(4).toString()};
 }
 
 std::vector<GroupRow> readRows(QSqlQuery& query)
@@ -71,13 +71,18 @@ bool isEmpty()
     return !QueryValue(QStringLiteral("SELECT 1 FROM kcategory LIMIT 1")).isValid();
 }
 
-GroupRow insert(const QString& storedName, const QString& code, const QString& mnemonic)
+GroupRow insert(const QString& storedName, const QString& code, const QString& mnemonic, const QString& pathText)
 {
     const qint64 id = SqlDialect::insertRow(
-        QStringLiteral("INSERT INTO kcategory (text, Mainid, Subid, Subsubid, Zid, Zjm) "
-                       "VALUES (?, ?, ?, ?, ?, ?)"),
-        {bindable(storedName), code.left(3), code.left(6), code.left(9), code, bindable(mnemonic)});
-    return {id, storedName, code, mnemonic};
+        QStringLiteral("INSERT INTO kcategory (text, Mainid, Subid, Subsubid, Zid, Zjm, wztext) "
+                       "VALUES (?, ?, ?, ?, ?, ?, ?)"),
+        {bindable(storedName), code.left(3), code.left(6), code.left(9), code, bindable(mnemonic), pathText});
+    return {id, storedName, code, mnemonic, pathText};
+}
+
+void setPathText(qint64 id, const QString& pathText)
+{
+    RunQuery(QStringLiteral("UPDATE kcategory SET wztext = ? WHERE id = ?"), {bindable(pathText), id});
 }
 
 void rename(qint64 id, const QString& storedName, const QString& mnemonic)

@@ -11,6 +11,7 @@ struct GroupRow {
     QString text;     // stored name, with its level's leading spaces
     QString code;     // Zid
     QString mnemonic; // Zjm
+    QString pathText; // wztext: the path as the download last wrote it
 };
 
 // kcategory: the contact group tree. A group's code has three digits per
@@ -24,8 +25,11 @@ std::optional<GroupRow> find(qint64 id);
 std::optional<QString> textOfCode(const QString& code);
 bool isEmpty();
 
-// Adds a group; its Mainid, Subid and Subsubid come from the code.
-GroupRow insert(const QString& storedName, const QString& code, const QString& mnemonic);
+// Adds a group; its Mainid, Subid and Subsubid come from the code. The group
+// windows leave its path text empty (NULL).
+GroupRow insert(const QString& storedName, const QString& code, const QString& mnemonic,
+                const QString& pathText = {});
+void setPathText(qint64 id, const QString& pathText);
 void rename(qint64 id, const QString& storedName, const QString& mnemonic);
 void remove(qint64 id);
 

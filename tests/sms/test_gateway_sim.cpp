@@ -5,6 +5,7 @@
 #include "sms/gateway_protocol.h"
 #include "store/contact_table.h"
 #include "store/database.h"
+#include "support/gateway_sim_process.h"
 #include "support/test_environment.h"
 
 #include <QProcess>
@@ -18,40 +19,7 @@ namespace {
 const QString Account = QStringLiteral("13800138000");
 const QString Password = QStringLiteral("秘密1");
 
-class SimProcess {
-public:
-    explicit SimProcess(const QString& folder, const QStringList& extra = {})
-    {
-        dbFile = folder + QStringLiteral("/gateway.sqlite");
-        process.setProgram(TestEnvironment::binDir() + QStringLiteral("/qinghe-gateway-sim"));
-        process.setArguments(QStringList{QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--db"),
-                                         dbFile, QStringLiteral("--grant"), QStringLiteral("10"),
-                                         QStringLiteral("--price"), QStringLiteral("0.1"),
-                                         QStringLiteral("--transfer-fee"), QStringLiteral("1"),
-                                         QStringLiteral("--version-text"), QStringLiteral("2.5.0")} +
-                             extra);
-        process.start();
-    }
-    ~SimProcess()
-    {
-        if (process.state() != QProcess::NotRunning) {
-            process.kill();
-            process.waitForFinished();
-        }
-    }
-    // The port it printed, 0 when it did not start.
-    quint16 waitForPort()
-    {
-        QByteArray out;
-        while (!out.contains('\n') && process.waitForReadyRead(10000))
-            out += process.readAllStandardOutput();
-        const auto m = QRegularExpression(QStringLiteral("^listening on 127\\.0\\.0\\.1:(\\d+)\\n"))
-                           .match(QString::fromUtf8(out));
-        return m.hasMatch() ? quint16(m.captured(1).toUInt()) : 0;
-    }
-    QProcess process;
-    QString dbFile;
-};
+using SimProcess = GatewaySimProcess;
 
 GatewayClient client(quint16 port, const QString& password = Password)
 {

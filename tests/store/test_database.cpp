@@ -230,6 +230,17 @@ private Q_SLOTS:
                  QStringLiteral("kept"));
     }
 
+    void pageCacheGrowsForABatchOnly()
+    {
+        TestEnvironment env;
+        const QVariant before = QueryValue(QStringLiteral("PRAGMA cache_size"));
+        {
+            const SqlDialect::BulkWriteCache cache(64);
+            QCOMPARE(QueryValue(QStringLiteral("PRAGMA cache_size")).toLongLong(), -64 * 1024);
+        }
+        QCOMPARE(QueryValue(QStringLiteral("PRAGMA cache_size")), before);
+    }
+
     // The operator reads what went wrong in their words; the engine's text
     // follows for whoever helps them.
     void badStatementsThrowDataError()

@@ -102,6 +102,38 @@ private Q_SLOTS:
         QCOMPARE(ContactTable::count(), 2);
     }
 
+    // A batch writes the columns it names and leaves the others alone; a name
+    // that is no column is refused rather than written into the statement.
+    void batchUpdateWritesOnlyTheNamedColumns()
+    {
+        TestEnvironment env;
+        const Contact before = everyColumnSet();
+        Contact changed = before;
+        changed.id = ContactTable::insert(before);
+        changed.name = QStringLiteral("改");
+        changed.company = QStringLiteral("新公司");
+        changed.birthday.reset();
+        changed.lastDate = 1;
+        {
+            Transaction t;
+            ContactTable::Batch batch;
+            batch.update(changed, {QStringLiteral("name"), QStringLiteral("birthday")});
+            QVERIFY_THROWS_EXCEPTION(DataError, batch.update(changed, {QStringLiteral("name; DROP TABLE x")}));
+            t.commit();
+        }
+        Contact expected = before;
+        expected.id = changed.id;
+        expected.name = changed.name;
+        expected.birthday.reset();
+        QCOMPARE(ContactTable::find(changed.id), std::optional<Contact>(expected));
+        const std::vector<ContactKeys> keys = ContactTable::allKeys();
+        QCOMPARE(keys.size(), size_t(1));
+        QCOMPARE(keys.front().name, QStringLiteral("改"));
+        QCOMPARE(keys.front().mobile, before.mobile);
+        QCOMPARE(keys.front().tel, before.tel);
+        QCOMPARE(keys.front().changeMark, before.changeMark);
+    }
+
     // The list of columns could keep a consistent round trip while filling the
     // wrong column; other programs and the import read the columns by name.
     void contactMembersLandInTheirColumns_data()

@@ -21,6 +21,7 @@
 #include "session/session_state.h"
 #include "sms/ui/account_window.h"
 #include "sms/ui/chat_form.h"
+#include "sms/ui/network_book_window.h"
 #include "sms/ui/number_history_window.h"
 #include "sms/ui/sms_composer.h"
 #include "sms/ui/sms_history_window.h"
@@ -226,7 +227,7 @@ void Tsms_lxrForm::buildToolbar(QLayout* row)
     Button5->hide();
     Button9->hide();
     // Modules of later releases: present, not yet available.
-    for (QPushButton* later : {Button5, Button7, Button9, Button15, Button19})
+    for (QPushButton* later : {Button5, Button7, Button9, Button19})
         later->setEnabled(false);
     Label21 = new QLabel(QString::fromUtf8(BuildSettings::VendorUrl), this);
     Label21->setObjectName(QStringLiteral("Label21"));
@@ -241,6 +242,7 @@ void Tsms_lxrForm::buildToolbar(QLayout* row)
     connect(Button10, &QPushButton::clicked, this, &Tsms_lxrForm::Button10Click);
     connect(Button11, &QPushButton::clicked, this, &Tsms_lxrForm::Button11Click);
     connect(Button16, &QPushButton::clicked, this, &Tsms_lxrForm::Button16Click);
+    connect(Button15, &QPushButton::clicked, this, &Tsms_lxrForm::Button15Click);
     connect(Button17, &QPushButton::clicked, this, &Tsms_lxrForm::Button17Click);
     connect(Button18, &QPushButton::clicked, this, &Tsms_lxrForm::Button18Click);
 }
@@ -575,6 +577,21 @@ void Tsms_lxrForm::Button12Click()
         RebuildGroupTree();
     if (groupsChanged || contactsMoved)
         ReloadContacts();
+}
+
+void Tsms_lxrForm::Button15Click()
+{
+    // The download writes the contacts: no reading meanwhile. The list is read
+    // again once it is in, and the filters start over.
+    ClearFilter();
+    m_book->stopLoading();
+    loadEnded();
+    {
+        Tupdownform book(this);
+        runModal(book);
+    }
+    RebuildGroupTree();
+    ClearFilter();
 }
 
 void Tsms_lxrForm::Button17Click()

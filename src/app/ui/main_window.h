@@ -63,6 +63,7 @@ public Q_SLOTS:
     void Button11Click();
     void Button8Click() { ClearFilter(); }
     void Button12Click();
+    void Button15Click();
     void Button16Click();
     void Button17Click();
     void Button18Click();

@@ -12,6 +12,7 @@
 #include "sms/account_record.h"
 #include "sms/gateway_account.h"
 #include "sms/ui/account_window.h"
+#include "sms/ui/network_book_window.h"
 #include "sms/ui/number_history_window.h"
 #include "sms/ui/sms_composer.h"
 #include "sms/ui/sms_history_window.h"
@@ -135,6 +136,7 @@ private Q_SLOTS:
     void groupManagerResultsRefresh();
     void changedGroupsKeepTheViewedGroup_data();
     void changedGroupsKeepTheViewedGroup();
+    void networkServiceRebuildsTreeAndList();
     void backupWithoutRestoreReloadsAndClears();
     void restoreClosesTheBook();
     void versionCheckAsksTheLocalGateway();
@@ -389,9 +391,10 @@ void TestMainWindow::toolbarCaptionsAndHints()
         // An icon beside the caption, drawn from the icons compiled into the program.
         QVERIFY2(drawsSomething(button->icon().pixmap(22).toImage()), e.name);
     }
-    for (const char* later : {"Button7", "Button15", "Button19"})
+    for (const char* later : {"Button7", "Button19"})
         QVERIFY2(!Child<QPushButton>(window, later)->isEnabled(), later);
     QVERIFY(Child<QPushButton>(window, "Button1")->isEnabled());
+    QVERIFY(Child<QPushButton>(window, "Button15")->isEnabled());
     QTest::mouseClick(Child<QLabel>(window, "Label21"), Qt::LeftButton);
     QCOMPARE(env.desktop.openedUrls.size(), 1);
 
@@ -743,6 +746,37 @@ void TestMainWindow::changedGroupsKeepTheViewedGroup()
     });
     Child<QPushButton>(window, "Button3")->click();
     QCOMPARE(preset, groupPath == ContactFilter::UngroupedPath ? QString() : groupPath);
+}
+
+void TestMainWindow::networkServiceRebuildsTreeAndList()
+{
+    BookEnvironment env;
+    TestModalRunner runner;
+    fillBook(env);
+    // Small blocks: the book is still being read when the window opens.
+    Tsms_lxrForm window(nullptr, {.blockRows = 2, .firstBlocks = 1});
+    auto* tree = Child<QTreeWidget>(window, "GroupTree");
+    tree->setCurrentItem(entryNamed(tree, QStringLiteral("华北")));
+    auto* name = Child<QLineEdit>(window, "Edit5");
+    name->setText(QStringLiteral("张"));
+    QTRY_COMPARE(window.contactModel()->visibleCount(), 1);
+    bool clearedBefore = false;
+    bool readingBefore = true;
+    // What a download does: a new group and contacts in it.
+    runner.once<Tupdownform>([&](Tupdownform&) {
+        clearedBefore = name->text().isEmpty() && window.contactFilter().groupPath().isEmpty();
+        readingBefore = window.contactBook()->isLoading();
+        addGroup(QStringLiteral("002"), QStringLiteral("供应商"));
+        addContact(QStringLiteral("王五"), QStringLiteral("WW"), QStringLiteral("供应商\\"));
+    });
+    Child<QPushButton>(window, "Button15")->click();
+    QCOMPARE(runner.ran, QStringList{QStringLiteral("Tupdownform")});
+    QVERIFY(clearedBefore);
+    QVERIFY(!readingBefore);
+    QVERIFY(entryNamed(tree, QStringLiteral("供应商")));
+    QVERIFY(!tree->currentItem());
+    QVERIFY(name->text().isEmpty());
+    QTRY_COMPARE(window.contactModel()->visibleCount(), 4);
 }
 
 void TestMainWindow::backupWithoutRestoreReloadsAndClears()

@@ -1,0 +1,178 @@
+#include "sms/network_book.h"
+
+#include "platform/app_error.h"
+#include "session/session_state.h"
+#include "sms/account_record.h"
+#include "sms/gateway_client.h"
+#include "store/contact_table.h"
+#include "store/selection_table.h"
+#include "store/text_utils.h"
+
+#include <QThread>
+
+namespace {
+const QString NoContacts = QStringLiteral("没有要上传的通讯录人员");
+// The download says "upload" too: one text for both.
+const QString NoAccount = QStringLiteral("未申请短信账号，无法将通讯录上传到网络");
+const QString NoBalanceForUpload = QStringLiteral("短信账户无充值余额,不能上传通讯录，请先完成充值");
+const QString NoBalanceForDownload = QStringLiteral("短信账户无充值余额,不能下载通讯录，请先完成充值");
+const QString ReplaceStatus = QStringLiteral("正在上传数据中请等待....");
+const QString AddStatus = QStringLiteral("网络通讯录上传中.. ");
+const QString DownloadStatus = QStringLiteral("正在连接电信服务器....");
+
+template <typename Operation>
+void runOnClient(const GatewayEndpoint& endpoint, GatewayFields& fields, Operation op)
+{
+    GatewayClient client(endpoint);
+    client.fields = fields;
+    (client.*op)();
+    fields = client.fields;
+}
+
+GatewayFields accountFields()
+{
+    GatewayFields fields;
+    fields.AccountNumber = Session().GatewayAccount;
+    fields.AccountPassword = Session().GatewayPassword;
+    return fields;
+}
+
+void refuse(TransferResult& result, const QString& text)
+{
+    result.messages << text;
+    result.errorText = text;
+}
+
+// Asks for the account's balance first. False (and the operator told) when
+// the gateway failed or the balance is not above zero.
+bool balanceAllows(NetworkBookGateway& gateway, const QString& status, const QString& noBalance,
+                   TransferResult& result)
+{
+    GatewayFields fields = accountFields();
+    gateway.GetAccountInfo(fields, status);
+    gateway.hideStatus();
+    if (!fields.Succeeded) {
+        result.messages << QStringLiteral("连接电信服务失败\r") + fields.ErrorText +
+                               QStringLiteral("\r请稍候重试");
+        result.errorText = fields.ErrorText;
+        return false;
+    }
+    Session().SmsBalance = fields.Balance;
+    AccountRecord::setBalanceText(fields.Balance.toText());
+    AccountRecord::setPriceText(fields.Price.toText());
+    result.balance = fields.Balance;
+    if (!(Session().SmsBalance > Money())) {
+        refuse(result, noBalance);
+        return false;
+    }
+    return true;
+}
+
+// After a transfer the gateway took: its fee is the price it answered.
+void recordTransfer(const GatewayFields& fields, TransferResult& result)
+{
+    Session().SmsBalance = fields.Balance;
+    AccountRecord::setBalanceText(fields.Balance.toText());
+    AccountRecord::setTransferFeeText(fields.Price.toText());
+    result.transferred = true;
+    result.balance = fields.Balance;
+    result.fee = fields.Price;
+}
+
+QString balanceAndFee(const TransferResult& result)
+{
+    return QStringLiteral("账户余额") + result.balance.toText() + QStringLiteral("\r计费标准") +
+           result.fee.toText() + QStringLiteral("元");
+}
+} // namespace
+
+void ClientBookGateway::GetAccountInfo(GatewayFields& fields, const QString&)
+{
+    runOnClient(m_endpoint, fields, &GatewayClient::GetAccountInfo);
+}
+
+void ClientBookGateway::UploadBook(GatewayFields& fields, const QString&)
+{
+    runOnClient(m_endpoint, fields, &GatewayClient::UploadBook);
+}
+
+void ClientBookGateway::DownloadBook(GatewayFields& fields, const QString&)
+{
+    runOnClient(m_endpoint, fields, &GatewayClient::DownloadBook);
+}
+
+void ClientBookGateway::pause(int milliseconds)
+{
+    QThread::msleep(ulong(milliseconds));
+}
+
+TransferResult UploadNetworkBook(NetworkBookGateway& gateway, bool replace)
+{
+    TransferResult result;
+    // Both refusals are told before the upload ends.
+    if (ContactTable::count() == 0)
+        refuse(result, NoContacts);
+    if (IsBlank(Session().GatewayAccount))
+        refuse(result, NoAccount);
+    if (!result.messages.isEmpty())
+        return result;
+    const QString status = replace ? ReplaceStatus : AddStatus;
+    if (!balanceAllows(gateway, status, NoBalanceForUpload, result))
+        return result;
+
+    gateway.pause(NetworkBook::PauseBeforeTransferMs);
+    GatewayFields fields = accountFields();
+    fields.ReplaceBook = replace;
+    gateway.UploadBook(fields, status);
+    gateway.hideStatus();
+    if (!fields.Succeeded) {
+        result.messages << QStringLiteral("上传服务器操作失败\r原因:\r") + fields.ErrorText;
+        result.errorText = fields.ErrorText;
+        return result;
+    }
+    recordTransfer(fields, result);
+    result.messages << QStringLiteral("通讯录成功上传服务器\r") + balanceAndFee(result);
+    return result;
+}
+
+TransferResult DownloadNetworkBook(NetworkBookGateway& gateway, const QString& operatorName,
+                                   ImportProgress& progress)
+{
+    TransferResult result;
+    SelectionTable::clear();
+    if (IsBlank(Session().GatewayAccount)) {
+        refuse(result, NoAccount);
+        return result;
+    }
+    if (!balanceAllows(gateway, DownloadStatus, NoBalanceForDownload, result))
+        return result;
+
+    gateway.pause(NetworkBook::PauseBeforeTransferMs);
+    GatewayFields fields = accountFields();
+    gateway.DownloadBook(fields, DownloadStatus);
+    if (!fields.Succeeded) {
+        gateway.hideStatus();
+        result.messages << QStringLiteral("下载操作失败\r原因:\r") + fields.ErrorText;
+        result.errorText = fields.ErrorText;
+        return result;
+    }
+    recordTransfer(fields, result);
+    gateway.pause(NetworkBook::PauseBeforeImportMs);
+    gateway.hideStatus();
+
+    progress.begin(NetworkBook::ImportTitle);
+    try {
+        result.counts = ImportDownloadedBook(operatorName, [&progress] { progress.step(); });
+        progress.end();
+        result.messages << QStringLiteral("通讯录数据成功从网络下载");
+    } catch (const AppError& e) {
+        progress.end();
+        result.importFailed = true;
+        result.errorText = e.text();
+        result.messages << QStringLiteral(
+                               "下载的通讯录未能存入本地通讯录，联系人和分组都保持下载前的样子\r原因:\r") +
+                               e.text();
+    }
+    result.messages << QStringLiteral("通讯录成功下载\r") + balanceAndFee(result);
+    return result;
+}

@@ -1,0 +1,81 @@
+#pragma once
+#include "sms/gateway_exchange.h"
+#include "sms/gateway_fields.h"
+#include "sms/network_book_import.h"
+#include "store/money.h"
+
+#include <QString>
+#include <QStringList>
+
+// The gateway's online copy of the address book, billed per transfer: the
+// upload (replacing the copy or adding to it) and the download with its
+// import. The window and the command line run the same steps; they differ in
+// how an operation is shown and how they wait.
+
+// The operations of a transfer, each on a new client of its own.
+class NetworkBookGateway {
+public:
+    virtual ~NetworkBookGateway() = default;
+    // Runs the operation with the inputs in fields and leaves its outputs
+    // there; status says what the operator waits for.
+    virtual void GetAccountInfo(GatewayFields& fields, const QString& status) = 0;
+    virtual void UploadBook(GatewayFields& fields, const QString& status) = 0;
+    // On success the records are in sms_chose.
+    virtual void DownloadBook(GatewayFields& fields, const QString& status) = 0;
+    // What shows the last operation goes away.
+    virtual void hideStatus() {}
+    // The pauses before a transfer and before the import.
+    virtual void pause(int milliseconds) = 0;
+};
+
+// The operations on GatewayClient, without a window; the pauses sleep.
+class ClientBookGateway : public NetworkBookGateway {
+public:
+    explicit ClientBookGateway(GatewayEndpoint endpoint = GatewayEndpoint::fromSettings()) : m_endpoint(endpoint)
+    {
+    }
+    void GetAccountInfo(GatewayFields& fields, const QString& status) override;
+    void UploadBook(GatewayFields& fields, const QString& status) override;
+    void DownloadBook(GatewayFields& fields, const QString& status) override;
+    void pause(int milliseconds) override;
+
+private:
+    GatewayEndpoint m_endpoint;
+};
+
+// What the operator sees of a long import.
+class ImportProgress {
+public:
+    virtual ~ImportProgress() = default;
+    virtual void begin(const QString& title) { Q_UNUSED(title) }
+    virtual void step() {}
+    virtual void end() {}
+};
+
+namespace NetworkBook {
+inline constexpr int PauseBeforeTransferMs = 2000;
+inline constexpr int PauseBeforeImportMs = 1500;
+inline const QString ImportTitle = QStringLiteral("正在导入数据，请稍候...");
+} // namespace NetworkBook
+
+struct TransferResult {
+    // The transfer itself succeeded (a download's records may still have
+    // failed to import: importFailed).
+    bool transferred = false;
+    // What the operator is told, in order.
+    QStringList messages;
+    // Why nothing was transferred: a refusal or the gateway's reason.
+    QString errorText;
+    Money balance = Money::unknown();
+    Money fee = Money::unknown();
+    BookImportCounts counts;
+    bool importFailed = false;
+};
+
+// The session's gateway account (Session().GatewayAccount and
+// GatewayPassword) sends; every answer of the gateway refreshes
+// Session().SmsBalance and the recorded balance, price and fee.
+TransferResult UploadNetworkBook(NetworkBookGateway& gateway, bool replace);
+// The downloaded contacts become the operator's (creator operatorName).
+TransferResult DownloadNetworkBook(NetworkBookGateway& gateway, const QString& operatorName,
+                                   ImportProgress& progress);

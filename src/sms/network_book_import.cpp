@@ -1,0 +1,323 @@
+#include "sms/network_book_import.h"
+
+#include "contacts/group_codes.h"
+#include "platform/clock.h"
+#include "platform/locale_formats.h"
+#include "store/contact_table.h"
+#include "store/database.h"
+#include "store/group_path_table.h"
+#include "store/group_table.h"
+#include "store/money.h"
+#include "store/ole_date.h"
+#include "store/pinyin_code.h"
+#include "store/selection_table.h"
+#include "store/text_utils.h"
+
+#include <QHash>
+#include <QSet>
+
+#include <algorithm>
+#include <unordered_map>
+
+namespace {
+constexpr int MostLevels = 5;
+const QString Unrecorded = QStringLiteral("未登记");
+
+// Birthdays repeat across a book; each text is read once.
+class BirthdayReader {
+public:
+    // The day the text names, or nothing for "未登记", an empty text or one
+    // that is no date in the short date format.
+    std::optional<double> dayOf(const QString& text)
+    {
+        if (text.isEmpty() || text == Unrecorded)
+            return std::nullopt;
+        const auto known = m_days.constFind(text);
+        if (known != m_days.constEnd())
+            return *known;
+        const QDate date = LocaleFormats::parseShortDate(text);
+        const std::optional<double> day =
+            date.isValid() ? std::optional<double>(OleDate::fromDate(date)) : std::nullopt;
+        m_days.insert(text, day);
+        return day;
+    }
+
+private:
+    QHash<QString, std::optional<double>> m_days;
+};
+
+// The contacts by mobile number, name and desk number, kept up to date as
+// records are written, so that every record is matched through a hash instead
+// of a statement: a lookup, unlike a write, does not need the engine. Each key
+// lists its contacts in id order, the first being the one a record stands for.
+class ContactIndex {
+public:
+    explicit ContactIndex(std::vector<ContactKeys> all)
+    {
+        m_keys.reserve(all.size());
+        for (ContactKeys& k : all)
+            add(std::move(k));
+    }
+
+    // The contact the record stands for: by mobile number, else name, else
+    // desk number, each only when given.
+    const ContactKeys* find(const QString& mobile, const QString& name, const QString& tel) const
+    {
+        std::optional<qint64> id;
+        if (!mobile.isEmpty())
+            id = first(m_byMobile, mobile);
+        if (!id && !name.isEmpty())
+            id = first(m_byName, name);
+        if (!id && !tel.isEmpty())
+            id = first(m_byTel, tel);
+        return id ? &m_keys.find(*id)->second : nullptr;
+    }
+
+    void add(ContactKeys k)
+    {
+        enter(m_byMobile, k.mobile, k.id);
+        enter(m_byName, k.name, k.id);
+        enter(m_byTel, k.tel, k.id);
+        m_keys[k.id] = std::move(k);
+    }
+
+    void change(const ContactKeys& k)
+    {
+        const ContactKeys& old = m_keys.at(k.id);
+        leave(m_byMobile, old.mobile, k.id);
+        leave(m_byName, old.name, k.id);
+        leave(m_byTel, old.tel, k.id);
+        add(k);
+    }
+
+private:
+    using Map = QHash<QString, std::vector<qint64>>;
+
+    static std::optional<qint64> first(const Map& map, const QString& value)
+    {
+        const auto found = map.constFind(value);
+        if (found == map.constEnd() || found->empty())
+            return std::nullopt;
+        return found->front();
+    }
+    // A column with no text matches no record.
+    static void enter(Map& map, const QString& value, qint64 id)
+    {
+        if (value.isEmpty())
+            return;
+        std::vector<qint64>& ids = map[value];
+        ids.insert(std::lower_bound(ids.begin(), ids.end(), id), id);
+    }
+    static void leave(Map& map, const QString& value, qint64 id)
+    {
+        if (value.isEmpty())
+            return;
+        std::vector<qint64>& ids = map[value];
+        ids.erase(std::remove(ids.begin(), ids.end(), id), ids.end());
+    }
+
+    Map m_byMobile;
+    Map m_byName;
+    Map m_byTel;
+    std::unordered_map<qint64, ContactKeys> m_keys;
+};
+
+// The record's values as they stand, untrimmed.
+void writeRecord(Contact& c, const SelectionRow& r, const QString& operatorName, BirthdayReader& birthdays)
+{
+    c.name = r.lxr;
+    c.company = r.company;
+    c.mobile = r.tel;
+    c.remark = r.bz;
+    c.origin = 0;
+    c.nameCode = UpperAscii(PinyinCode(r.lxr));
+    c.companyCode = UpperAscii(PinyinCode(r.company));
+    c.tel = r.zj;
+    c.isPrivate = false;
+    c.creator = operatorName;
+    c.post = r.zw;
+    c.department = r.bm;
+    c.qq = LowerAscii(r.QQ);
+    c.msn = r.MSN;
+    c.fax = r.fax;
+    c.other = r.other;
+    c.email = LowerAscii(r.email);
+    c.address = r.address;
+    if (const std::optional<double> day = birthdays.dayOf(r.birthday))
+        c.birthday = day;
+    c.groupPath = r.fz;
+}
+
+ContactKeys keysOf(const Contact& c)
+{
+    return {c.id, c.mobile, c.name, c.tel, c.changeMark};
+}
+
+// What a record overwrites; other columns (last SMS day, origin marks of the
+// synchronisation...) stay as they are, and so does the birthday unless the
+// record tells one.
+const QStringList OverwrittenColumns = {
+    QStringLiteral("name"),    QStringLiteral("company"), QStringLiteral("Mobiletel"),  QStringLiteral("bz"),
+    QStringLiteral("cate"),    QStringLiteral("cxm"),     QStringLiteral("companycxm"), QStringLiteral("tel"),
+    QStringLiteral("private"), QStringLiteral("cjr"),     QStringLiteral("zw"),         QStringLiteral("BM"),
+    QStringLiteral("QQ"),      QStringLiteral("msn"),     QStringLiteral("fax"),        QStringLiteral("other"),
+    QStringLiteral("email"),   QStringLiteral("Address"), QStringLiteral("fltext"),     QStringLiteral("sjbj")};
+const QStringList OverwrittenWithBirthday = OverwrittenColumns + QStringList{QStringLiteral("birthday")};
+
+// A group's path as the group windows build it: the trimmed names from the
+// top down, each followed by a backslash. Rewrites kcategory.wztext of every
+// group with a code of 3 to 15 digits (others keep theirs) and gives every
+// group's path text.
+std::vector<GroupRow> rewriteGroupPaths()
+{
+    std::vector<GroupRow> groups = GroupTable::all();
+    QString above[MostLevels];
+    for (GroupRow& g : groups) {
+        const qsizetype length = g.code.size();
+        if (length < 3 || length > 15 || length % 3 != 0)
+            continue;
+        const int level = int(length / 3);
+        const QString path = (level > 1 ? above[level - 2] : QString()) + TrimBlanks(g.text) + u'\\';
+        above[level - 1] = path;
+        if (path != g.pathText) {
+            GroupTable::setPathText(g.id, path);
+            g.pathText = path;
+        }
+    }
+    return groups;
+}
+
+// Creates the groups of the collected paths that no group has yet; returns
+// how many it created.
+int createMissingGroups()
+{
+    const std::vector<GroupPathRow> paths = GroupPathTable::allInPathOrder();
+    if (paths.empty())
+        return 0;
+    // Paths typed in the group windows are stored in capitals and downloaded
+    // ones come as they are: a path finds its group whatever the case of its
+    // ASCII letters, the first in code order.
+    QHash<QString, QString> codeOfPath;
+    for (const GroupRow& g : rewriteGroupPaths())
+        if (!g.pathText.isEmpty() && !codeOfPath.contains(UpperAscii(g.pathText)))
+            codeOfPath.insert(UpperAscii(g.pathText), g.code);
+
+    int created = 0;
+    QString current;
+    for (const GroupPathRow& row : paths) {
+        const QString key = UpperAscii(row.fltext);
+        if (const auto found = codeOfPath.constFind(key); found != codeOfPath.constEnd()) {
+            current = *found;
+            continue;
+        }
+        QString code;
+        const bool topLevel = row.fltext == row.by1 + u'\\';
+        if (topLevel) {
+            current = QStringLiteral("001");
+            code = NextGroupCode(current, true);
+        } else {
+            const QString parent = row.fltext.chopped(row.by1.size() + 1);
+            if (const auto up = codeOfPath.constFind(UpperAscii(parent)); up != codeOfPath.constEnd())
+                current = *up;
+            code = NextGroupCode(current, false);
+        }
+        // No parent found yet, or one at the fifth level: there is no code
+        // for the group, and a group without one would be no group at all.
+        if (code.isEmpty())
+            continue;
+        const QString name = TrimBlanks(row.by1);
+        GroupTable::insert(name, code, PinyinCode(name), row.fltext);
+        codeOfPath.insert(key, code);
+        ++created;
+        if (!topLevel)
+            current = code;
+    }
+    return created;
+}
+} // namespace
+
+std::vector<std::pair<QString, QString>> GroupPathsOf(const QString& path)
+{
+    std::vector<std::pair<QString, QString>> paths;
+    const QString trimmed = TrimBlanks(path);
+    QString down;
+    qsizetype from = 0;
+    for (int level = 0; level < MostLevels; ++level) {
+        const qsizetype end = trimmed.indexOf(u'\\', from);
+        if (end < 0)
+            break;
+        const QString name = trimmed.mid(from, end - from);
+        down += name + u'\\';
+        if (!name.isEmpty())
+            paths.emplace_back(down, name);
+        from = end + 1;
+    }
+    return paths;
+}
+
+std::optional<double> NewerChangeMark(const QString& recordMark, std::optional<double> contactMark)
+{
+    if (IsBlank(recordMark))
+        return std::nullopt;
+    const std::optional<Money> mark = Money::parse(recordMark);
+    // A contact without a mark counts as marked 0.
+    if (!mark || !(mark->toDouble() > contactMark.value_or(0.0)))
+        return std::nullopt;
+    return mark->toDouble() + 0.1;
+}
+
+BookImportCounts ImportDownloadedBook(const QString& operatorName, const std::function<void()>& stepProgress)
+{
+    BookImportCounts counts;
+    const SqlDialect::BulkWriteCache cache(64);
+    Transaction transaction;
+    GroupPathTable::clear();
+    const std::vector<SelectionRow> records = SelectionTable::all();
+    const qsizetype step = std::max<qsizetype>(1, qsizetype(records.size()) / 100);
+    ContactTable::Batch contacts;
+    ContactIndex index(ContactTable::allKeys());
+    BirthdayReader birthdays;
+    QSet<QString> collected;
+    const double now = OleDate::fromDateTime(Clock::current().now());
+    qsizetype done = 0;
+    for (const SelectionRow& record : records) {
+        if (stepProgress && ++done % (step + 1) == 0)
+            stepProgress();
+        const QString mobile = TrimBlanks(record.tel);
+        const QString tel = TrimBlanks(record.zj);
+        if (mobile.isEmpty() && tel.isEmpty()) {
+            ++counts.skipped;
+            continue;
+        }
+        Contact written;
+        if (const ContactKeys* found = index.find(mobile, TrimBlanks(record.lxr), tel)) {
+            const std::optional<double> mark = NewerChangeMark(record.sjb, found->changeMark);
+            if (!mark) {
+                ++counts.skipped;
+                continue;
+            }
+            written.id = found->id;
+            writeRecord(written, record, operatorName, birthdays);
+            written.changeMark = mark;
+            contacts.update(written, written.birthday ? OverwrittenWithBirthday : OverwrittenColumns);
+            index.change(keysOf(written));
+            ++counts.updated;
+        } else {
+            writeRecord(written, record, operatorName, birthdays);
+            written.changeMark = now;
+            written.id = contacts.insert(written);
+            index.add(keysOf(written));
+            ++counts.added;
+        }
+        for (const auto& [path, name] : GroupPathsOf(record.fz)) {
+            if (collected.contains(path))
+                continue;
+            collected.insert(path);
+            GroupPathTable::insert({0, path, name, {}});
+        }
+    }
+    SelectionTable::clear();
+    counts.groupsCreated = createMissingGroups();
+    transaction.commit();
+    return counts;
+}

@@ -1,0 +1,205 @@
+#include "sms/ui/network_book_window.h"
+
+#include "build_settings.h"
+#include "platform/desktop.h"
+#include "platform/prompt.h"
+#include "platform/ui/help_key.h"
+#include "platform/ui/input_boxes.h"
+#include "session/session_state.h"
+#include "session/ui/progress_box.h"
+#include "sms/account_record.h"
+#include "sms/network_book.h"
+#include "sms/ui/chat_form.h"
+#include "store/column_widths.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <memory>
+
+namespace {
+// Each operation in a status window of its own, which stays until the next
+// operation or until the transfer lets it go.
+class WindowBookGateway final : public NetworkBookGateway {
+public:
+    explicit WindowBookGateway(QWidget* owner) : m_owner(owner) {}
+
+    void GetAccountInfo(GatewayFields& fields, const QString& status) override
+    {
+        run(fields, status, &TChatForm::Button4Click);
+    }
+    void UploadBook(GatewayFields& fields, const QString& status) override
+    {
+        run(fields, status, &TChatForm::Button3Click);
+    }
+    void DownloadBook(GatewayFields& fields, const QString& status) override
+    {
+        run(fields, status, &TChatForm::Button7Click);
+    }
+    void hideStatus() override { m_status.reset(); }
+
+    // The windows keep painting while the operator waits, but take no input.
+    void pause(int milliseconds) override
+    {
+        QEventLoop wait;
+        QTimer::singleShot(milliseconds, &wait, &QEventLoop::quit);
+        wait.exec(QEventLoop::ExcludeUserInputEvents);
+    }
+
+private:
+    void run(GatewayFields& fields, const QString& status, void (TChatForm::*operation)())
+    {
+        m_status = std::make_unique<TChatForm>(m_owner);
+        m_status->fields = fields;
+        m_status->jd->setText(status);
+        m_status->show();
+        QCoreApplication::processEvents();
+        (m_status.get()->*operation)();
+        fields = m_status->fields;
+    }
+
+    QWidget* m_owner;
+    std::unique_ptr<TChatForm> m_status;
+};
+
+// The program's progress box, on top and taking all input while it shows.
+class ProgressBoxImport final : public ImportProgress {
+public:
+    explicit ProgressBoxImport(QWidget* owner) : m_owner(owner) {}
+
+    void begin(const QString& title) override
+    {
+        m_box = std::make_unique<Txtjdform>(m_owner);
+        m_box->setWindowTitle(title);
+        m_box->setWindowModality(Qt::ApplicationModal);
+        m_box->p->setRange(0, 100);
+        m_box->p->setValue(0);
+        m_box->show();
+        QCoreApplication::processEvents();
+    }
+    void step() override { m_box->StepProgress(); }
+    void end() override { m_box.reset(); }
+
+private:
+    QWidget* m_owner;
+    std::unique_ptr<Txtjdform> m_box;
+};
+
+QPushButton* makeButton(QWidget* parent, const char* name, const QString& caption, const QString& hint)
+{
+    auto* button = new QPushButton(caption, parent);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setToolTip(hint);
+    button->setMinimumHeight(32);
+    // Enter must not start a transfer that costs money.
+    button->setAutoDefault(false);
+    return button;
+}
+
+void tell(const QStringList& messages)
+{
+    for (const QString& message : messages)
+        Prompt::current().information(message);
+}
+} // namespace
+
+Tupdownform::Tupdownform(QWidget* owner) : QDialog(owner)
+{
+    setObjectName(QStringLiteral("updownform"));
+    setWindowTitle(QStringLiteral("上传下载网络通讯录"));
+    InstallHelpKey(this, QStringLiteral("network_book"));
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+
+    auto* heading = new QLabel(QStringLiteral("将本地通讯录通过网络上传到网络服务器"), this);
+    Edit1 = new QLineEdit(this);
+    Edit1->setObjectName(QStringLiteral("Edit1"));
+    Edit1->setReadOnly(true);
+    Edit1->setMaxLength(ColumnWidth("Ksmsconfig", "value"));
+    Edit1->setText(AccountRecord::transferFeeText().value_or(QString()));
+    auto* note = new QLabel(QStringLiteral("注意上传下载通讯录将按服务器费率扣费"), this);
+
+    Button1 = makeButton(this, "Button1", QStringLiteral("网络通讯录完全替换上传"),
+                         QStringLiteral("将服务器你账户的联系人删除后，在将本地通讯录上传服务器。"));
+    Button2 = makeButton(this, "Button2", QStringLiteral("网络通讯录递增上传 "),
+                         QStringLiteral("将本地通讯录上传服务器，服务器追加通讯人员。"));
+    Button3 =
+        makeButton(this, "Button3", QStringLiteral("网络通讯录下载"), QStringLiteral("下载服务器上的你的通讯录"));
+    // The button names the page it opens.
+    Button4 =
+        makeButton(this, "Button4", QString::fromUtf8(BuildSettings::ServiceUrl), QStringLiteral("访问公司网站"));
+    Button5 = makeButton(this, "Button5", QStringLiteral("退出"), QStringLiteral("退出本功能"));
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(heading);
+    auto* feeRow = new QGridLayout;
+    AddLabelledRow(feeRow, 0, QStringLiteral("上传下载费率"), Edit1);
+    layout->addLayout(feeRow);
+    layout->addWidget(note);
+    auto* buttons = new QGridLayout;
+    buttons->addWidget(Button1, 0, 0);
+    buttons->addWidget(Button2, 0, 1);
+    buttons->addWidget(Button3, 1, 0);
+    buttons->addWidget(Button4, 1, 1);
+    buttons->addWidget(Button5, 2, 1);
+    layout->addLayout(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    connect(Button1, &QPushButton::clicked, this, &Tupdownform::Button1Click);
+    connect(Button2, &QPushButton::clicked, this, &Tupdownform::Button2Click);
+    connect(Button3, &QPushButton::clicked, this, &Tupdownform::Button3Click);
+    connect(Button4, &QPushButton::clicked, this, &Tupdownform::Button4Click);
+    connect(Button5, &QPushButton::clicked, this, &Tupdownform::Button5Click);
+}
+
+Tupdownform::~Tupdownform() = default;
+
+template <typename Transfer> void Tupdownform::runLocked(Transfer transfer)
+{
+    if (!Button1->isEnabled())
+        return;
+    const QList<QPushButton*> buttons = {Button1, Button2, Button3, Button4, Button5};
+    for (QPushButton* button : buttons)
+        button->setEnabled(false);
+    const auto unlock = qScopeGuard([&buttons] {
+        for (QPushButton* button : buttons)
+            button->setEnabled(true);
+    });
+    WindowBookGateway gateway(this);
+    tell(transfer(gateway).messages);
+}
+
+void Tupdownform::Button1Click()
+{
+    runLocked([](NetworkBookGateway& gateway) { return UploadNetworkBook(gateway, true); });
+}
+
+void Tupdownform::Button2Click()
+{
+    runLocked([](NetworkBookGateway& gateway) { return UploadNetworkBook(gateway, false); });
+}
+
+void Tupdownform::Button3Click()
+{
+    runLocked([this](NetworkBookGateway& gateway) {
+        ProgressBoxImport progress(this);
+        return DownloadNetworkBook(gateway, Session().OperatorName, progress);
+    });
+}
+
+void Tupdownform::Button4Click()
+{
+    Desktop::current().openUrl(QString::fromUtf8(BuildSettings::ServiceUrl));
+}
+
+void Tupdownform::Button5Click()
+{
+    close();
+}

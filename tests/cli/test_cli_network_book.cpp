@@ -1,0 +1,135 @@
+// qinghe-cli network-book against the local gateway: the account recorded in
+// the data file, the transfer, the import, the figures printed, and refusals.
+#include "sms/account_record.h"
+#include "sms/gateway_client.h"
+#include "store/contact_table.h"
+#include "store/database.h"
+#include "store/group_table.h"
+#include "support/gateway_sim_process.h"
+#include "support/test_environment.h"
+
+#include <QProcess>
+#include <QTest>
+
+namespace {
+const QString Account = QStringLiteral("13800138000");
+const QString Password = QStringLiteral("秘密1");
+
+struct Run {
+    int exitCode = -1;
+    QStringList lines;
+    QString err;
+};
+
+Run runCli(const QStringList& arguments)
+{
+    QProcess p;
+    p.start(TestEnvironment::binDir() + QStringLiteral("/qinghe-cli"), arguments);
+    Run r;
+    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit)
+        return r;
+    r.exitCode = p.exitCode();
+    r.lines = QString::fromUtf8(p.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+    r.err = QString::fromUtf8(p.readAllStandardError());
+    return r;
+}
+
+// A book of two contacts in a group, the account recorded; the data file
+// closed for the command line.
+struct CliBook : TestEnvironment {
+    explicit CliBook(bool withAccount = true)
+    {
+        if (withAccount) {
+            AccountRecord::setNumber(Account);
+            AccountRecord::setPassword(Password);
+        }
+        GroupTable::insert(QStringLiteral("客户"), QStringLiteral("001"), QString());
+        for (const char* mobile : {"13900000001", "13900000002"}) {
+            Contact c;
+            c.name = QStringLiteral("联系人") + QString::fromLatin1(mobile).right(1);
+            c.mobile = QString::fromLatin1(mobile);
+            c.groupPath = QStringLiteral("客户\\");
+            ContactTable::insert(c);
+        }
+        Database::close();
+    }
+    QStringList command(const QString& operation, const QStringList& extra = {}) const
+    {
+        return QStringList{QStringLiteral("network-book"), operation,
+                           QStringLiteral("--operator"),   QStringLiteral("管理员"),
+                           QStringLiteral("--datafile"),   dataFile()} +
+               extra;
+    }
+};
+} // namespace
+
+class TestCliNetworkBook : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void uploadThenDownload()
+    {
+        CliBook env;
+        GatewaySimProcess sim(env.programDir());
+        QVERIFY(sim.useAsProgramsGateway());
+        GatewayClient reg;
+        reg.fields.AccountNumber = Account;
+        reg.fields.AccountPassword = Password;
+        reg.Register();
+        QVERIFY(reg.fields.Succeeded);
+
+        const Run upload = runCli(env.command(QStringLiteral("upload"), {QStringLiteral("--replace")}));
+        QCOMPARE(upload.exitCode, 0);
+        QCOMPARE(upload.lines, (QStringList{QStringLiteral("Succeeded: true"), QStringLiteral("Balance: 9"),
+                                            QStringLiteral("Fee: 1")}));
+
+        QVERIFY(Database::open(env.dataFile()));
+        for (const Contact& c : ContactTable::all())
+            ContactTable::remove(c.id);
+        GroupTable::remove(GroupTable::all().front().id);
+        Database::close();
+        const Run download = runCli(env.command(QStringLiteral("download")));
+        QCOMPARE(download.exitCode, 0);
+        QCOMPARE(download.lines,
+                 (QStringList{QStringLiteral("Succeeded: true"), QStringLiteral("Balance: 8"),
+                              QStringLiteral("Fee: 1"), QStringLiteral("Added: 2"), QStringLiteral("Updated: 0"),
+                              QStringLiteral("Skipped: 0"), QStringLiteral("GroupsCreated: 1")}));
+        QVERIFY(Database::open(env.dataFile()));
+        QCOMPARE(ContactTable::count(), 2);
+        QCOMPARE(ContactTable::all().front().creator, QStringLiteral("管理员"));
+        QCOMPARE(GroupTable::all().front().text, QStringLiteral("客户"));
+        QCOMPARE(AccountRecord::balanceText(), QStringLiteral("8"));
+        QCOMPARE(AccountRecord::transferFeeText(), QStringLiteral("1"));
+    }
+
+    void refusalWithoutARecordedAccount()
+    {
+        CliBook env(false);
+        const Run r = runCli(env.command(QStringLiteral("download")));
+        QCOMPARE(r.exitCode, 1);
+        QCOMPARE(r.lines, (QStringList{QStringLiteral("Succeeded: false"),
+                                       QStringLiteral("ErrorText: 未申请短信账号，无法将通讯录上传到网络"),
+                                       QStringLiteral("Balance: -1"), QStringLiteral("Fee: -1")}));
+    }
+
+    void badUsage_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        // clang-format off
+        QTest::newRow("no operation")          << QStringList{"network-book", "--operator", "x"};
+        QTest::newRow("no operator")           << QStringList{"network-book", "upload"};
+        QTest::newRow("unknown operation")     << QStringList{"network-book", "send", "--operator", "x"};
+        QTest::newRow("replace on a download") << QStringList{"network-book", "download", "--replace", "--operator", "x"};
+        // clang-format on
+    }
+    void badUsage()
+    {
+        QFETCH(QStringList, arguments);
+        const Run r = runCli(arguments);
+        QCOMPARE(r.exitCode, 2);
+        QVERIFY(r.lines.isEmpty());
+        QVERIFY(!r.err.isEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCliNetworkBook)
+#include "test_cli_network_book.moc"
