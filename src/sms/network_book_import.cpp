@@ -145,7 +145,10 @@ void writeRecord(Contact& c, const SelectionRow& r, const QString& operatorName,
     c.address = r.address;
     if (const std::optional<double> day = birthdays.dayOf(r.birthday))
         c.birthday = day;
-    c.groupPath = r.fz;
+    // The tree forms a group's path with its letters in capitals and finds the
+    // contacts whose path begins with it; a path downloaded as typed elsewhere
+    // ("vip\\") would file the contact under no group at all.
+    c.groupPath = UpperAscii(r.fz);
 }
 
 ContactKeys keysOf(const Contact& c)

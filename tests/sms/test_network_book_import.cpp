@@ -2,6 +2,7 @@
 // record stands for, when it may overwrite it, what it writes, and the groups
 // its path names. A real data file; records staged in sms_chose as the
 // download leaves them.
+#include "contacts/contact_filter.h"
 #include "platform/locale_formats.h"
 #include "sms/network_book_import.h"
 #include "store/contact_table.h"
@@ -188,6 +189,20 @@ private Q_SLOTS:
         QVERIFY(!c.isPrivate);
         QCOMPARE(c.changeMark, std::optional<double>(OleDate::fromDateTime(env.clock.now())));
         QCOMPARE(SelectionTable::count(), 0);
+    }
+
+    // Downloaded paths come in any case; the tree's paths are in capitals, so the
+    // contact is stored under the path the tree will look for.
+    void downloadedPathIsStoredAsTheTreeFormsIt()
+    {
+        ImportEnvironment env;
+        QCOMPARE(importRecords({record(QStringLiteral("张三"), QStringLiteral("13800138000"), QString(),
+                                       QStringLiteral("vip\\金卡\\"))})
+                     .added,
+                 1);
+        const Contact c = ContactTable::all().front();
+        QCOMPARE(c.groupPath, GroupPathOfLabels({QStringLiteral("vip"), QStringLiteral("金卡")}));
+        QCOMPARE(c.groupPath, QStringLiteral("VIP\\金卡\\"));
     }
 
     void birthdayIsReadOrLeftAsItWas_data()
