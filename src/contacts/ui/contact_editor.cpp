@@ -61,14 +61,6 @@ void keepLowerCase(QLineEdit* box)
         box->setCursorPosition(caret);
     });
 }
-
-bool isEnterKey(QEvent* event)
-{
-    if (event->type() != QEvent::KeyPress)
-        return false;
-    const int key = static_cast<QKeyEvent*>(event)->key();
-    return key == Qt::Key_Return || key == Qt::Key_Enter;
-}
 } // namespace
 
 TAdd_lxrform::TAdd_lxrform(QWidget* owner) : QDialog(owner)
@@ -230,7 +222,7 @@ QWidget* TAdd_lxrform::nextAfterRemark() const
 
 bool TAdd_lxrform::eventFilter(QObject* watched, QEvent* event)
 {
-    if (isEnterKey(event)) {
+    if (isEnterPress(event)) {
         const auto next = m_enterNext.constFind(watched);
         if (next != m_enterNext.constEnd()) {
             (*next)()->setFocus(Qt::TabFocusReason);

@@ -60,11 +60,6 @@ QTreeWidgetItem* FindNode(QTreeWidgetItem* item, qint64 id)
             return found;
     return nullptr;
 }
-
-bool IsEnterKey(const QKeyEvent* key)
-{
-    return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
-}
 } // namespace
 
 Tcatekmform::Tcatekmform(QWidget* owner) : QDialog(owner)
@@ -420,11 +415,11 @@ bool Tcatekmform::eventFilter(QObject* watched, QEvent* event)
                 item->setExpanded(true);
             return true;
         }
-        if (watched == GroupTree && IsEnterKey(key)) {
+        if (watched == GroupTree && isEnterPress(event)) {
             Button1->setFocus();
             return true;
         }
-        if (watched == Edit1 && IsEnterKey(key)) {
+        if (watched == Edit1 && isEnterPress(event)) {
             SearchGroups();
             return true;
         }

@@ -9,7 +9,6 @@
 
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -24,14 +23,6 @@ QPushButton* MakeButton(QWidget* owner, const char* name, const QString& caption
     button->setToolTip(hint);
     button->setAutoDefault(false);
     return button;
-}
-
-bool IsEnterKey(const QEvent* event)
-{
-    if (event->type() != QEvent::KeyPress)
-        return false;
-    const int key = static_cast<const QKeyEvent*>(event)->key();
-    return key == Qt::Key_Return || key == Qt::Key_Enter;
 }
 } // namespace
 
@@ -194,7 +185,7 @@ void TSMSCYYForm::Button5Click()
 
 bool TSMSCYYForm::eventFilter(QObject* watched, QEvent* event)
 {
-    if (IsEnterKey(event)) {
+    if (isEnterPress(event)) {
         if (watched == Edit1) {
             DBGrid1->setFocus();
             return true;

@@ -25,7 +25,6 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -289,8 +288,7 @@ bool TsendsmsForm::eventFilter(QObject* watched, QEvent* event)
     const bool memo = watched == Memo1 || watched == Memo1->viewport();
     if (event->type() == QEvent::KeyPress) {
         // Enter walks signature, sender and number on to the text; it never sends.
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        if (isEnterPress(event)) {
             QWidget* next = watched == Edit1                       ? static_cast<QWidget*>(Edit6)
                             : watched == Edit6 || watched == Edit2 ? static_cast<QWidget*>(Memo1)
                                                                    : nullptr;
