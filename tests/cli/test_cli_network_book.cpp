@@ -6,7 +6,7 @@
 #include "store/database.h"
 #include "store/group_table.h"
 #include "support/cli_process.h"
-#include "support/gateway_sim_process.h"
+#include "support/gateway_sim.h"
 #include "support/test_environment.h"
 
 #include <QTest>
@@ -50,7 +50,7 @@ private Q_SLOTS:
     void uploadThenDownload()
     {
         CliBook env;
-        GatewaySimProcess sim(env.programDir());
+        GatewaySim sim(env.programDir(), GatewaySim::BookTerms);
         QVERIFY(sim.useAsProgramsGateway());
         GatewayClient reg;
         reg.fields.AccountNumber = Account;

@@ -11,7 +11,7 @@
 #include "store/database.h"
 #include "store/group_table.h"
 #include "store/selection_table.h"
-#include "support/gateway_sim_process.h"
+#include "support/gateway_sim.h"
 #include "support/test_environment.h"
 
 #include <QSqlDatabase>
@@ -72,8 +72,8 @@ struct BookEnvironment : TestEnvironment {
     // the extra arguments grant another).
     quint16 startGateway(const QStringList& extra = {})
     {
-        sim = std::make_unique<GatewaySimProcess>(programDir(), extra);
-        const quint16 port = sim->waitForPort();
+        sim = std::make_unique<GatewaySim>(programDir(), GatewaySim::BookTerms + extra);
+        const quint16 port = sim->port();
         if (port == 0)
             return 0;
         GatewayClient reg({QStringLiteral("127.0.0.1"), port});
@@ -82,7 +82,7 @@ struct BookEnvironment : TestEnvironment {
         reg.Register();
         return reg.fields.Succeeded ? port : 0;
     }
-    std::unique_ptr<GatewaySimProcess> sim;
+    std::unique_ptr<GatewaySim> sim;
 };
 
 Contact contact(const QString& name, const QString& mobile, const QString& group)
@@ -294,7 +294,7 @@ private Q_SLOTS:
             int n = -1;
             {
                 QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("sim"));
-                db.setDatabaseName(env.sim->dbFile);
+                db.setDatabaseName(env.sim->dbFile());
                 if (db.open()) {
                     QSqlQuery q(QStringLiteral("SELECT COUNT(*) FROM book"), db);
                     n = q.next() ? q.value(0).toInt() : -1;

@@ -43,6 +43,14 @@ void GatewaySim::serveTheProgram() const
     qputenv("QINGHE_GATEWAY_PORT", QByteArray::number(m_port));
 }
 
+bool GatewaySim::useAsProgramsGateway() const
+{
+    if (m_port == 0)
+        return false;
+    serveTheProgram();
+    return true;
+}
+
 namespace {
 // Runs the reader on a read-only connection of its own to the gateway's file.
 void readSimFile(const QString& file, const std::function<void(QSqlDatabase&)>& reader)

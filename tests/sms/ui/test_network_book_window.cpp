@@ -9,7 +9,7 @@
 #include "sms/ui/network_book_window.h"
 #include "store/contact_table.h"
 #include "store/group_table.h"
-#include "support/gateway_sim_process.h"
+#include "support/gateway_sim.h"
 #include "support/test_environment.h"
 #include "support/ui/widget_lookup.h"
 
@@ -116,7 +116,7 @@ private Q_SLOTS:
     void uploadThenDownloadThroughTheWindow()
     {
         WindowEnvironment env;
-        GatewaySimProcess sim(env.programDir());
+        GatewaySim sim(env.programDir(), GatewaySim::BookTerms);
         QVERIFY(sim.useAsProgramsGateway());
         GatewayClient reg;
         reg.fields.AccountNumber = Account;
