@@ -10,6 +10,7 @@
 #include "store/text_utils.h"
 
 #include "contacts/ui/group_picker.h"
+#include "platform/ui/buttons.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
@@ -39,14 +40,6 @@ QLabel* makeLabel(QWidget* parent, const char* name, const QString& text, QWidge
     QLabel* label = MakeBoxLabel(text, buddy, parent);
     label->setObjectName(QLatin1String(name));
     return label;
-}
-
-QPushButton* makeButton(QWidget* parent, const char* name, const QString& caption, const QString& hint)
-{
-    auto* button = new QPushButton(caption, parent);
-    button->setObjectName(QLatin1String(name));
-    button->setToolTip(hint);
-    return button;
 }
 
 // Letters typed into the box appear in lower case, the caret staying where it was.

@@ -8,6 +8,7 @@
 #include "contacts/ui/contact_group_tree.h"
 #include "platform/clock.h"
 #include "platform/prompt.h"
+#include "platform/ui/buttons.h"
 #include "session/session_state.h"
 
 #include <QComboBox>
@@ -38,17 +39,6 @@ public:
         return QIdentityProxyModel::headerData(section, orientation, role);
     }
 };
-
-QPushButton* MakeButton(QWidget* owner, const char* name, const QString& caption, const QString& hint)
-{
-    auto* button = new QPushButton(caption, owner);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setToolTip(hint);
-    // Enter belongs to the filter boxes; no button may take it as the default.
-    button->setAutoDefault(false);
-    button->setDefault(false);
-    return button;
-}
 
 void CompactRows(QTableView* list)
 {
@@ -133,8 +123,8 @@ QWidget* ContactPicker::buildFilterBar()
         Label3->hide();
         ComboBox3->hide();
     }
-    Button8 =
-        MakeButton(bar, "Button8", QStringLiteral("清查询条件输入"), QStringLiteral("清除所有的过滤显示全部人员"));
+    Button8 = makeNonDefaultButton(bar, "Button8", QStringLiteral("清查询条件输入"),
+                                   QStringLiteral("清除所有的过滤显示全部人员"));
     m_filterBar->addToRow(Button8);
     connect(Button8, &QPushButton::clicked, this, &ContactPicker::Button8Click);
     column->addWidget(m_filterBar);
@@ -244,15 +234,20 @@ QWidget* ContactPicker::buildButtons()
     auto* bar = new QWidget(this);
     auto* row = new QHBoxLayout(bar);
     row->setContentsMargins(0, 0, 0, 0);
-    Button3 = MakeButton(bar, "Button3", QStringLiteral("添加&A"), QStringLiteral("添加当前选中的联系人"));
-    Button2 = MakeButton(bar, "Button2", QStringLiteral("全部添加"),
-                         QStringLiteral("将列表显示的满足过滤条件所有联系人全部添加"));
-    Button5 = MakeButton(bar, "Button5", QStringLiteral("删除"), QStringLiteral("删除选中的要添加的联系人"));
-    Button4 = MakeButton(bar, "Button4", QStringLiteral("清空"), QStringLiteral("清空所有的以选联系人"));
-    Button7 = MakeButton(bar, "Button7", QStringLiteral("历史短信"), QStringLiteral("查询该联系人历史短信情况"));
-    Button1 = MakeButton(bar, "Button1", QStringLiteral("确定&W"),
-                         QStringLiteral("确定选择，将选择的联系人添加到下一操作。"));
-    Button6 = MakeButton(bar, "Button6", QStringLiteral("取消&C"), QStringLiteral("退出不进行下一步操作"));
+    // Enter belongs to the filter boxes; no button may take it.
+    Button3 =
+        makeNonDefaultButton(bar, "Button3", QStringLiteral("添加&A"), QStringLiteral("添加当前选中的联系人"));
+    Button2 = makeNonDefaultButton(bar, "Button2", QStringLiteral("全部添加"),
+                                   QStringLiteral("将列表显示的满足过滤条件所有联系人全部添加"));
+    Button5 =
+        makeNonDefaultButton(bar, "Button5", QStringLiteral("删除"), QStringLiteral("删除选中的要添加的联系人"));
+    Button4 = makeNonDefaultButton(bar, "Button4", QStringLiteral("清空"), QStringLiteral("清空所有的以选联系人"));
+    Button7 = makeNonDefaultButton(bar, "Button7", QStringLiteral("历史短信"),
+                                   QStringLiteral("查询该联系人历史短信情况"));
+    Button1 = makeNonDefaultButton(bar, "Button1", QStringLiteral("确定&W"),
+                                   QStringLiteral("确定选择，将选择的联系人添加到下一操作。"));
+    Button6 =
+        makeNonDefaultButton(bar, "Button6", QStringLiteral("取消&C"), QStringLiteral("退出不进行下一步操作"));
     for (QPushButton* button : {Button3, Button2, Button5, Button4, Button7})
         row->addWidget(button);
     row->addStretch();
