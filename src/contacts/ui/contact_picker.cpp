@@ -9,6 +9,7 @@
 #include "platform/clock.h"
 #include "platform/prompt.h"
 #include "platform/ui/buttons.h"
+#include "platform/ui/row_lists.h"
 #include "session/session_state.h"
 
 #include <QComboBox>
@@ -40,13 +41,6 @@ public:
     }
 };
 
-void CompactRows(QTableView* list)
-{
-    list->verticalHeader()->hide();
-    list->verticalHeader()->setDefaultSectionSize(list->fontMetrics().height() + 6);
-    list->setSelectionBehavior(QAbstractItemView::SelectRows);
-    list->setEditTriggers(QAbstractItemView::NoEditTriggers);
-}
 } // namespace
 
 ContactPicker::ContactPicker(Kind kind, QWidget* owner)
@@ -167,7 +161,7 @@ QWidget* ContactPicker::buildListPanel()
     ContactList->setAccessibleName(QStringLiteral("通讯录"));
     ContactList->setModel(new PickerColumns(ContactList));
     static_cast<QIdentityProxyModel*>(ContactList->model())->setSourceModel(m_model);
-    CompactRows(ContactList);
+    showWholeRows(ContactList);
     ContactList->setSelectionMode(QAbstractItemView::ExtendedSelection);
     ContactList->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
     ContactList->setSortingEnabled(true);
@@ -214,7 +208,7 @@ QWidget* ContactPicker::buildChosenPanel()
     ChosenList->setModel(m_selection);
     ChosenList->setToolTip(QStringLiteral("要进行下一步操作（发送短信，群组）的选中的联系人"));
     ChosenList->setAccessibleName(Label4->text());
-    CompactRows(ChosenList);
+    showWholeRows(ChosenList);
     ChosenList->setSelectionMode(QAbstractItemView::SingleSelection);
     ChosenList->setColumnWidth(SelectionListModel::NameColumn, 70);
     ChosenList->setColumnWidth(SelectionListModel::CompanyColumn, 160);

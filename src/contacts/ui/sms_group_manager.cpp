@@ -8,6 +8,7 @@
 #include "platform/ui/buttons.h"
 #include "platform/ui/help_key.h"
 #include "platform/ui/modal_runner.h"
+#include "platform/ui/row_lists.h"
 #include "session/session_state.h"
 #include "store/ole_date.h"
 
@@ -27,15 +28,6 @@ QString DayText(const std::optional<double>& day)
 {
     return day ? OleDate::toDate(*day).toString(QStringLiteral("yyyy-MM-dd")) : QString();
 }
-
-void CompactRows(QTableView* list)
-{
-    list->verticalHeader()->hide();
-    list->verticalHeader()->setDefaultSectionSize(list->fontMetrics().height() + 6);
-    list->setSelectionBehavior(QAbstractItemView::SelectRows);
-    list->setSelectionMode(QAbstractItemView::SingleSelection);
-    list->setEditTriggers(QAbstractItemView::NoEditTriggers);
-}
 } // namespace
 
 TSMS_qzForm::TSMS_qzForm(QWidget* owner) : QDialog(owner), m_operatorName(Session().OperatorName)
@@ -49,7 +41,8 @@ TSMS_qzForm::TSMS_qzForm(QWidget* owner) : QDialog(owner), m_operatorName(Sessio
     GroupList->setHorizontalHeaderLabels(
         {QStringLiteral("创建日期"), QStringLiteral("群组名"), QStringLiteral("备注")});
     GroupList->setAccessibleName(QStringLiteral("短信群组"));
-    CompactRows(GroupList);
+    showWholeRows(GroupList);
+    GroupList->setSelectionMode(QAbstractItemView::SingleSelection);
     GroupList->horizontalHeader()->setStretchLastSection(true);
     GroupList->setColumnWidth(0, 86);
     GroupList->setColumnWidth(1, 104);
@@ -63,7 +56,8 @@ TSMS_qzForm::TSMS_qzForm(QWidget* owner) : QDialog(owner), m_operatorName(Sessio
     MemberList->setObjectName(QStringLiteral("MemberList"));
     MemberList->setModel(m_members);
     MemberList->setAccessibleName(MemberCaption->text());
-    CompactRows(MemberList);
+    showWholeRows(MemberList);
+    MemberList->setSelectionMode(QAbstractItemView::SingleSelection);
     for (int c = SmsGroupMemberModel::ShownColumns; c < SmsGroupMemberModel::ColumnCount; ++c)
         MemberList->setColumnHidden(c, true);
     MemberList->setMinimumWidth(560);

@@ -5,6 +5,7 @@
 #include "platform/ui/buttons.h"
 #include "platform/ui/help_key.h"
 #include "platform/ui/modal_runner.h"
+#include "platform/ui/row_lists.h"
 #include "session/session_state.h"
 #include "session/ui/date_range_dialog.h"
 #include "sms/ui/sms_composer.h"
@@ -75,13 +76,10 @@ TSMSForm::TSMSForm(QWidget* owner) : QDialog(owner), m_operatorName(Session().Op
     dxDBGrid5 = new QTableView(this);
     dxDBGrid5->setObjectName(QStringLiteral("dxDBGrid5"));
     dxDBGrid5->setModel(m_model);
-    dxDBGrid5->setSelectionBehavior(QAbstractItemView::SelectRows);
+    showWholeRows(dxDBGrid5);
     dxDBGrid5->setSelectionMode(QAbstractItemView::SingleSelection);
-    dxDBGrid5->setEditTriggers(QAbstractItemView::NoEditTriggers);
     dxDBGrid5->setWordWrap(false);
-    dxDBGrid5->verticalHeader()->hide();
     dxDBGrid5->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    dxDBGrid5->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     QHeaderView* columns = dxDBGrid5->horizontalHeader();
     columns->setSectionResizeMode(HistoryListModel::ContentColumn, QHeaderView::Stretch);
     dxDBGrid5->setColumnWidth(HistoryListModel::DateColumn, 150);
