@@ -33,10 +33,7 @@ private Q_SLOTS:
         GatewaySim sim(env.programDir());
         QVERIFY2(sim.port() != 0, qPrintable(sim.startOutput));
         const QString number = QStringLiteral("13800138000");
-        GatewayFields registration;
-        registration.AccountNumber = number;
-        registration.AccountPassword = QStringLiteral("SECRET1");
-        QVERIFY(RunAccountOperation(AccountOperation::Register, registration, sim.endpoint()).Succeeded);
+        QVERIFY(sim.registerAccount(number, QStringLiteral("SECRET1")).Succeeded);
 
         CliRun r = account(env, {QStringLiteral("show")});
         QCOMPARE(r.exitCode, 0);

@@ -1,7 +1,6 @@
 // qinghe-cli network-book against the local gateway: the account recorded in
 // the data file, the transfer, the import, the figures printed, and refusals.
 #include "sms/account_record.h"
-#include "sms/gateway_client.h"
 #include "store/contact_table.h"
 #include "store/database.h"
 #include "store/group_table.h"
@@ -52,11 +51,7 @@ private Q_SLOTS:
         CliBook env;
         GatewaySim sim(env.programDir(), GatewaySim::BookTerms);
         QVERIFY(sim.useAsProgramsGateway());
-        GatewayClient reg;
-        reg.fields.AccountNumber = Account;
-        reg.fields.AccountPassword = Password;
-        reg.Register();
-        QVERIFY(reg.fields.Succeeded);
+        QVERIFY(sim.registerAccount(Account, Password).Succeeded);
 
         const CliRun upload = runCli(env.command(QStringLiteral("upload"), {QStringLiteral("--replace")}));
         QCOMPARE(upload.exitCode, 0);

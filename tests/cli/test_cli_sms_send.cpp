@@ -32,10 +32,7 @@ CliRun runCli(const TestEnvironment& env, const GatewaySim& sim, QStringList arg
 
 void recordAccount(const GatewaySim& sim, const QString& password = QStringLiteral("SECRET1"))
 {
-    GatewayFields registration;
-    registration.AccountNumber = Account;
-    registration.AccountPassword = QStringLiteral("SECRET1");
-    QVERIFY(RunAccountOperation(AccountOperation::Register, registration, sim.endpoint()).Succeeded);
+    QVERIFY(sim.registerAccount(Account, QStringLiteral("SECRET1")).Succeeded);
     AccountValues values = LoadAccountRecord();
     RecordLocalAccount(values, Account, password);
 }

@@ -5,7 +5,6 @@
 #include "platform/locale_formats.h"
 #include "session/session_state.h"
 #include "sms/account_record.h"
-#include "sms/gateway_client.h"
 #include "sms/network_book.h"
 #include "store/contact_table.h"
 #include "store/database.h"
@@ -76,11 +75,7 @@ struct BookEnvironment : TestEnvironment {
         const quint16 port = sim->port();
         if (port == 0)
             return 0;
-        GatewayClient reg({QStringLiteral("127.0.0.1"), port});
-        reg.fields.AccountNumber = Account;
-        reg.fields.AccountPassword = Password;
-        reg.Register();
-        return reg.fields.Succeeded ? port : 0;
+        return sim->registerAccount(Account, Password).Succeeded ? port : 0;
     }
     std::unique_ptr<GatewaySim> sim;
 };

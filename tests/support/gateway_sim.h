@@ -1,5 +1,6 @@
 #pragma once
 #include "sms/gateway_exchange.h"
+#include "sms/gateway_fields.h"
 
 #include <QProcess>
 #include <QStringList>
@@ -33,6 +34,9 @@ public:
     void serveTheProgram() const;
     // The same, false when it did not start.
     bool useAsProgramsGateway() const;
+
+    // Registers an account with it as the account window does; the answer.
+    GatewayFields registerAccount(const QString& number, const QString& password) const;
 
     // The running program, for tests that end it themselves.
     QProcess& process() { return m_process; }
