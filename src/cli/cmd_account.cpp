@@ -1,5 +1,4 @@
-#include "cli/cli.h"
-#include "platform/app_paths.h"
+#include "cli/command_options.h"
 #include "sms/gateway_account.h"
 #include "store/database.h"
 #include "store/text_utils.h"
@@ -22,13 +21,6 @@ void print(const AccountValues& values)
     Cli::out(QStringLiteral("Account: ") + values.number);
     Cli::out(QStringLiteral("Balance: ") + values.balanceText);
     Cli::out(QStringLiteral("Price: ") + values.priceText);
-}
-
-// Messages of the window are lines joined by \r; here they go on one line.
-QString oneLine(const QString& message)
-{
-    QString line = message;
-    return line.replace(u'\r', u' ').trimmed();
 }
 
 QString passwordFromInput()
@@ -58,23 +50,17 @@ int set(const Cli::Options& options)
 
 int fetch(const Cli::Options& options)
 {
-    GatewayEndpoint endpoint = GatewayEndpoint::fromSettings();
-    if (options.has(QStringLiteral("host")))
-        endpoint.host = options.value(QStringLiteral("host"));
-    if (options.has(QStringLiteral("port"))) {
-        bool ok = false;
-        const uint port = options.value(QStringLiteral("port")).toUInt(&ok);
-        if (!ok || port == 0 || port > 65535)
-            return Cli::usageError(QStringLiteral("--port takes a number from 1 to 65535"));
-        endpoint.port = quint16(port);
-    }
+    GatewayEndpoint endpoint;
+    QString message;
+    if (!Cli::gatewayEndpointOf(options, &endpoint, &message))
+        return Cli::usageError(message);
     AccountValues values = LoadAccountRecord();
     const FetchResult result =
         FetchBalance(values, [&endpoint](AccountOperation operation, const GatewayFields& inputs, const QString&) {
             return RunAccountOperation(operation, inputs, endpoint);
         });
     if (!result.succeeded)
-        return Cli::failure(oneLine(result.message));
+        return Cli::failure(Cli::oneLine(result.message));
     Cli::out(QStringLiteral("Balance: ") + values.balanceText);
     Cli::out(QStringLiteral("Price: ") + values.priceText);
     return 0;
@@ -97,9 +83,8 @@ int account(const QStringList& arguments)
         (options.has(QStringLiteral("number")) || options.has(QStringLiteral("password"))))
         return Cli::usageError(QStringLiteral("--number and --password belong to \"account set\""));
 
-    const QString path = options.value(QStringLiteral("datafile"), AppPaths::dataFile());
-    if (!Database::open(path, &message))
-        return Cli::failure(QStringLiteral("cannot open %1: %2").arg(path, message));
+    if (!Cli::openDataFile(options))
+        return 1;
     int code = 0;
     if (action == QStringLiteral("show")) {
         print(PeekAccountRecord());

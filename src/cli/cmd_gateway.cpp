@@ -1,5 +1,4 @@
-#include "cli/cli.h"
-#include "platform/app_paths.h"
+#include "cli/command_options.h"
 #include "sms/gateway_client.h"
 #include "sms/gateway_protocol.h"
 #include "store/database.h"
@@ -18,8 +17,7 @@ void print(const QString& field, const QString& value)
 
 bool openDataFile(const Cli::Options& options, QString* message)
 {
-    const QString path = options.value(QStringLiteral("datafile"), AppPaths::dataFile());
-    return Database::open(path, message);
+    return Database::open(Cli::dataFilePath(options), message);
 }
 
 int gateway(const QStringList& arguments)
@@ -36,16 +34,9 @@ int gateway(const QStringList& arguments)
         return Cli::usageError(QStringLiteral("usage: ") + Usage);
     const QString operation = options.positional().first();
 
-    GatewayEndpoint endpoint = GatewayEndpoint::fromSettings();
-    if (options.has(QStringLiteral("host")))
-        endpoint.host = options.value(QStringLiteral("host"));
-    if (options.has(QStringLiteral("port"))) {
-        bool ok = false;
-        const uint port = options.value(QStringLiteral("port")).toUInt(&ok);
-        if (!ok || port == 0 || port > 65535)
-            return Cli::usageError(QStringLiteral("--port takes a number from 1 to 65535"));
-        endpoint.port = quint16(port);
-    }
+    GatewayEndpoint endpoint;
+    if (!Cli::gatewayEndpointOf(options, &endpoint, &message))
+        return Cli::usageError(message);
 
     GatewayClient client(endpoint);
     GatewayFields& fields = client.fields;

@@ -1,6 +1,5 @@
-#include "cli/cli.h"
+#include "cli/command_options.h"
 #include "platform/app_error.h"
-#include "platform/app_paths.h"
 #include "session/session_state.h"
 #include "sms/account_record.h"
 #include "sms/network_book.h"
@@ -35,9 +34,8 @@ int networkBook(const QStringList& arguments)
     if (download && options.has(QStringLiteral("replace")))
         return Cli::usageError(QStringLiteral("--replace is for an upload"));
 
-    const QString path = options.value(QStringLiteral("datafile"), AppPaths::dataFile());
-    if (!Database::open(path, &message))
-        return Cli::failure(QStringLiteral("cannot open %1: %2").arg(path, message));
+    if (!Cli::openDataFile(options))
+        return 1;
     Session().OperatorName = options.value(QStringLiteral("operator"));
     TransferResult result;
     try {

@@ -1,6 +1,5 @@
-#include "cli/cli.h"
+#include "cli/command_options.h"
 #include "contacts/sample_book.h"
-#include "platform/app_paths.h"
 #include "store/database.h"
 
 #include <QElapsedTimer>
@@ -23,12 +22,11 @@ int makeSample(const QStringList& arguments)
                                               "[--seed S] [--creator OPERATOR]"));
     const quint32 seed =
         options.has(QStringLiteral("seed")) ? options.value(QStringLiteral("seed")).toUInt() : 20261214;
-    const QString path = options.value(QStringLiteral("datafile"), AppPaths::dataFile());
+    const QString path = Cli::dataFilePath(options);
     if (!QFileInfo::exists(path))
         return Cli::failure(QStringLiteral("no data file at %1 (make one with make-datafile)").arg(path));
-    QString error;
-    if (!Database::open(path, &error))
-        return Cli::failure(QStringLiteral("cannot open %1: %2").arg(path, error));
+    if (!Cli::openDataFile(options))
+        return 1;
     try {
         QElapsedTimer timer;
         timer.start();

@@ -1,6 +1,5 @@
-#include "cli/cli.h"
 #include "cli/cmd_sms_send.h"
-#include "platform/app_paths.h"
+#include "cli/command_options.h"
 #include "platform/clock.h"
 #include "session/date_range.h"
 #include "sms/history_list_model.h"
@@ -109,9 +108,8 @@ int smsHistoryCommand(const QStringList& arguments)
         return Cli::usageError(message);
     }
 
-    const QString path = options.value(QStringLiteral("datafile"), AppPaths::dataFile());
-    if (!Database::open(path, &message))
-        return Cli::failure(QStringLiteral("cannot open %1: %2").arg(path, message));
+    if (!Cli::openDataFile(options))
+        return 1;
     if (byNumber) {
         for (const NumberHistoryRow& row :
              LoadNumberHistory(options.value(QStringLiteral("number")), operatorName))

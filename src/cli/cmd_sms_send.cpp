@@ -1,7 +1,6 @@
 #include "cli/cmd_sms_send.h"
 
-#include "cli/cli.h"
-#include "platform/app_paths.h"
+#include "cli/command_options.h"
 #include "session/session_state.h"
 #include "sms/gateway_account.h"
 #include "sms/sms_composer_logic.h"
@@ -22,30 +21,6 @@ namespace {
 void print(const QString& field, const QString& value)
 {
     Cli::out(field + QStringLiteral(": ") + value);
-}
-
-// Messages are lines joined by \r; here they go on one line.
-QString oneLine(const QString& message)
-{
-    QString line = message;
-    return line.replace(u'\r', u' ').trimmed();
-}
-
-bool endpointOf(const Cli::Options& options, GatewayEndpoint* endpoint, QString* message)
-{
-    *endpoint = GatewayEndpoint::fromSettings();
-    if (options.has(QStringLiteral("host")))
-        endpoint->host = options.value(QStringLiteral("host"));
-    if (options.has(QStringLiteral("port"))) {
-        bool ok = false;
-        const uint port = options.value(QStringLiteral("port")).toUInt(&ok);
-        if (!ok || port == 0 || port > 65535) {
-            *message = QStringLiteral("--port takes a number from 1 to 65535");
-            return false;
-        }
-        endpoint->port = quint16(port);
-    }
-    return true;
 }
 
 // The recipients as send-list rows, each number once. A number that is no
@@ -121,7 +96,7 @@ int send(const Cli::Options& options, ComposerGateway& gateway)
         return 0;
     // The window's questions (set up an account? recharge?) have no one to ask here: their status says it.
     const bool question = out.stop == SendStop::NeedAccount || out.stop == SendStop::NeedRecharge;
-    print(QStringLiteral("ErrorText"), oneLine(question || out.message.isEmpty() ? out.status : out.message));
+    print(QStringLiteral("ErrorText"), Cli::oneLine(question || out.message.isEmpty() ? out.status : out.message));
     return 1;
 }
 } // namespace
@@ -145,12 +120,11 @@ int SmsSendCommand(const QStringList& arguments)
         !options.has(QStringLiteral("text")))
         return Cli::usageError(QStringLiteral("usage: ") + SmsSendUsage);
     GatewayEndpoint endpoint;
-    if (!endpointOf(options, &endpoint, &message))
+    if (!Cli::gatewayEndpointOf(options, &endpoint, &message))
         return Cli::usageError(message);
 
-    const QString path = options.value(QStringLiteral("datafile"), AppPaths::dataFile());
-    if (!Database::open(path, &message))
-        return Cli::failure(QStringLiteral("cannot open %1: %2").arg(path, message));
+    if (!Cli::openDataFile(options))
+        return 1;
     DirectComposerGateway gateway(endpoint);
     const int code = send(options, gateway);
     Database::close();

@@ -27,8 +27,9 @@ void bringIn(QString& box, const QString& key)
         box = Settings::lastEntry(key, box);
 }
 
-// The columns add and edit write alike.
-void writeEntry(Contact& c, const ContactEntry& e)
+// The columns every way into the book writes, the contact made for a sent
+// number too.
+void writeCard(Contact& c, const ContactEntry& e)
 {
     c.name = e.name;
     c.company = e.company;
@@ -40,6 +41,12 @@ void writeEntry(Contact& c, const ContactEntry& e)
         c.birthday = OleDate::fromDate(e.birthday);
     c.nameCode = UpperAscii(PinyinCode(e.name));
     c.companyCode = UpperAscii(PinyinCode(e.company));
+}
+
+// The columns add and edit write alike.
+void writeEntry(Contact& c, const ContactEntry& e)
+{
+    writeCard(c, e);
     c.tel = e.tel;
     c.isPrivate = !e.isPublic;
     c.creator = Session().OperatorName;
@@ -164,16 +171,7 @@ std::optional<qint64> AddContactForSentNumber(const ContactEntry& typed)
     if (ContactTable::findByMobile(entry.mobile))
         return std::nullopt;
     Contact c;
-    c.name = entry.name;
-    c.company = entry.company;
-    c.address = entry.address;
-    c.mobile = entry.mobile;
-    c.remark = entry.remark;
-    c.groupPath = entry.groupPath;
-    if (entry.birthday.isValid() && entry.birthday != Clock::current().today())
-        c.birthday = OleDate::fromDate(entry.birthday);
-    c.nameCode = UpperAscii(PinyinCode(entry.name));
-    c.companyCode = UpperAscii(PinyinCode(entry.company));
+    writeCard(c, entry);
     const qint64 id = ContactTable::insert(c);
     bookSaved(id);
     return id;

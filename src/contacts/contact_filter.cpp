@@ -18,28 +18,6 @@ template <std::size_t N> int daysOfItem(const int (&table)[N], int item)
     return (item >= 0 && item < int(N)) ? table[item] : 0;
 }
 
-// Department and post compare with both sides upper-cased; the words already are.
-bool containsFoldedAscii(QStringView haystack, const QString& upperNeedle)
-{
-    const qsizetype n = upperNeedle.size();
-    const qsizetype last = haystack.size() - n;
-    const char16_t* h = haystack.utf16();
-    const char16_t* w = reinterpret_cast<const char16_t*>(upperNeedle.utf16());
-    for (qsizetype i = 0; i <= last; ++i) {
-        qsizetype k = 0;
-        for (; k < n; ++k) {
-            char16_t c = h[i + k];
-            if (c >= u'a' && c <= u'z')
-                c = char16_t(c - 32);
-            if (c != w[k])
-                break;
-        }
-        if (k == n)
-            return true;
-    }
-    return false;
-}
-
 // Exact code-unit comparison; QStringView::contains would do the same, spelled
 // out to make plain that no case or Unicode folding takes place.
 bool containsExactly(QStringView haystack, const QString& needle)
@@ -178,6 +156,7 @@ bool ContactFilter::accepts(const ContactRow& row) const
             return false;
         }
     }
+    // Department and post compare with both sides upper-cased; the words already are.
     if (!m_departmentWords.isEmpty() && !containsFoldedAscii(row.department, m_departmentWords))
         return false;
     if (!m_postWords.isEmpty() && !containsFoldedAscii(row.post, m_postWords))

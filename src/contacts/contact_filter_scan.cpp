@@ -2,34 +2,13 @@
 
 #include "contacts/contact_book.h"
 #include "store/ole_date.h"
+#include "store/text_utils.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace {
 using Text = ContactBlock::Text;
-
-// Department and post compare with both sides upper-cased; the words already are.
-bool containsFoldedAscii(QStringView haystack, QStringView upperNeedle)
-{
-    const qsizetype n = upperNeedle.size();
-    const qsizetype last = haystack.size() - n;
-    const char16_t* h = haystack.utf16();
-    const char16_t* w = upperNeedle.utf16();
-    for (qsizetype i = 0; i <= last; ++i) {
-        qsizetype k = 0;
-        for (; k < n; ++k) {
-            char16_t c = h[i + k];
-            if (c >= u'a' && c <= u'z')
-                c = char16_t(c - 32);
-            if (c != w[k])
-                break;
-        }
-        if (k == n)
-            return true;
-    }
-    return false;
-}
 
 bool holdsAsciiLetter(const QString& text)
 {

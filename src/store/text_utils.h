@@ -9,3 +9,27 @@ QString TrimBlanks(const QString& text);
 QString UpperAscii(QString text);
 QString LowerAscii(QString text);
 bool IsBlank(const QString& text); // empty after TrimBlanks
+
+// True when the text, its ASCII letters folded to capitals, contains the
+// needle, whose letters the caller has folded already. Defined here because
+// the contact filters run it for every contact of the book.
+inline bool containsFoldedAscii(QStringView text, QStringView upperNeedle)
+{
+    const qsizetype n = upperNeedle.size();
+    const qsizetype last = text.size() - n;
+    const char16_t* h = text.utf16();
+    const char16_t* w = upperNeedle.utf16();
+    for (qsizetype i = 0; i <= last; ++i) {
+        qsizetype k = 0;
+        for (; k < n; ++k) {
+            char16_t c = h[i + k];
+            if (c >= u'a' && c <= u'z')
+                c = char16_t(c - 32);
+            if (c != w[k])
+                break;
+        }
+        if (k == n)
+            return true;
+    }
+    return false;
+}

@@ -1,29 +1,10 @@
 #include "cli/cli.h"
 #include "platform/gbk.h"
+#include "support/cli_process.h"
 
-#include <QProcess>
 #include <QTest>
 
 namespace {
-struct Run {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
-
-Run runCli(const QStringList& arguments)
-{
-    QProcess p;
-    p.start(qEnvironmentVariable("QINGHE_BIN_DIR") + QStringLiteral("/qinghe-cli"), arguments);
-    Run r;
-    if (!p.waitForFinished(30000) || p.exitStatus() != QProcess::NormalExit)
-        return r;
-    r.exitCode = p.exitCode();
-    r.out = QString::fromUtf8(p.readAllStandardOutput());
-    r.err = QString::fromUtf8(p.readAllStandardError());
-    return r;
-}
-
 // The one line printed, without its end; empty when there was not exactly one.
 QString oneLine(const QString& text)
 {
@@ -52,11 +33,11 @@ private Q_SLOTS:
     {
         QFETCH(QString, plain);
         QFETCH(QStringList, keyOption);
-        const Run enc = runCli(QStringList{"encrypt"} + keyOption + QStringList{"--", plain});
+        const CliRun enc = runCli(QStringList{"encrypt"} + keyOption + QStringList{"--", plain});
         QCOMPARE(enc.exitCode, 0);
         const QString cipher = oneLine(enc.out);
         QVERIFY2(!cipher.isEmpty() && cipher == cipher.toUpper(), qPrintable(enc.out));
-        const Run dec = runCli(QStringList{"decrypt", cipher} + keyOption);
+        const CliRun dec = runCli(QStringList{"decrypt", cipher} + keyOption);
         QCOMPARE(dec.exitCode, 0);
         QCOMPARE(oneLine(dec.out), plain);
         QCOMPARE(dec.err, QString());
@@ -71,7 +52,7 @@ private Q_SLOTS:
 
     void notACipherTextFailsWithOneLine()
     {
-        const Run r = runCli({"decrypt", "ZZ12"});
+        const CliRun r = runCli({"decrypt", "ZZ12"});
         QCOMPARE(r.exitCode, 1);
         QCOMPARE(r.out, QString());
         const QString message = oneLine(r.err);
@@ -94,7 +75,7 @@ private Q_SLOTS:
     {
         QFETCH(QStringList, arguments);
         QFETCH(QString, output);
-        const Run r = runCli(arguments);
+        const CliRun r = runCli(arguments);
         QCOMPARE(r.exitCode, 0);
         QCOMPARE(oneLine(r.out), output);
     }
@@ -117,7 +98,7 @@ private Q_SLOTS:
     void badUsageExitsWithTwo()
     {
         QFETCH(QStringList, arguments);
-        const Run r = runCli(arguments);
+        const CliRun r = runCli(arguments);
         QCOMPARE(r.exitCode, 2);
         QVERIFY2(!oneLine(r.err).isEmpty(), qPrintable(r.err));
     }

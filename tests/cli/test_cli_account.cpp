@@ -1,36 +1,13 @@
 // qinghe-cli account: the account record of a data file, as scripts set a machine up.
 #include "sms/account_record.h"
 #include "sms/gateway_account.h"
+#include "support/cli_process.h"
 #include "support/gateway_sim.h"
 #include "support/test_environment.h"
 
-#include <QProcess>
 #include <QTest>
 
 namespace {
-struct Run {
-    int exitCode = -1;
-    QStringList lines;
-    QString out;
-    QString err;
-};
-
-Run runCli(const QStringList& arguments, const QByteArray& input = {})
-{
-    QProcess p;
-    p.start(TestEnvironment::binDir() + QStringLiteral("/qinghe-cli"), arguments);
-    p.write(input);
-    p.closeWriteChannel();
-    Run r;
-    if (!p.waitForFinished(30000) || p.exitStatus() != QProcess::NormalExit)
-        return r;
-    r.exitCode = p.exitCode();
-    r.out = QString::fromUtf8(p.readAllStandardOutput());
-    r.lines = r.out.split(u'\n', Qt::SkipEmptyParts);
-    r.err = QString::fromUtf8(p.readAllStandardError());
-    return r;
-}
-
 QStringList shownAs(const QString& account, const QString& balance, const QString& price)
 {
     return {QStringLiteral("Account: ") + account, QStringLiteral("Balance: ") + balance,
@@ -41,7 +18,7 @@ QStringList shownAs(const QString& account, const QString& balance, const QStrin
 class TestCliAccount : public QObject {
     Q_OBJECT
 
-    Run account(const TestEnvironment& env, QStringList arguments, const QByteArray& input = {})
+    CliRun account(const TestEnvironment& env, QStringList arguments, const QByteArray& input = {})
     {
         return runCli(QStringList{QStringLiteral("account")} + arguments +
                           QStringList{QStringLiteral("--datafile"), env.dataFile()},
@@ -56,12 +33,9 @@ private Q_SLOTS:
         GatewaySim sim(env.programDir());
         QVERIFY2(sim.port() != 0, qPrintable(sim.startOutput));
         const QString number = QStringLiteral("13800138000");
-        GatewayFields registration;
-        registration.AccountNumber = number;
-        registration.AccountPassword = QStringLiteral("SECRET1");
-        QVERIFY(RunAccountOperation(AccountOperation::Register, registration, sim.endpoint()).Succeeded);
+        QVERIFY(sim.registerAccount(number, QStringLiteral("SECRET1")).Succeeded);
 
-        Run r = account(env, {QStringLiteral("show")});
+        CliRun r = account(env, {QStringLiteral("show")});
         QCOMPARE(r.exitCode, 0);
         QCOMPARE(r.lines, shownAs({}, {}, {}));
 
@@ -124,7 +98,7 @@ private Q_SLOTS:
         QFETCH(int, exitCode);
         QFETCH(QString, message);
         TestEnvironment env;
-        const Run r = account(env, arguments);
+        const CliRun r = account(env, arguments);
         QCOMPARE(r.exitCode, exitCode);
         QVERIFY2(r.err.contains(message), qPrintable(r.err));
         QVERIFY(!AccountRecord::number());

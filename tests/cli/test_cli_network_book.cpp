@@ -1,38 +1,18 @@
 // qinghe-cli network-book against the local gateway: the account recorded in
 // the data file, the transfer, the import, the figures printed, and refusals.
 #include "sms/account_record.h"
-#include "sms/gateway_client.h"
 #include "store/contact_table.h"
 #include "store/database.h"
 #include "store/group_table.h"
-#include "support/gateway_sim_process.h"
+#include "support/cli_process.h"
+#include "support/gateway_sim.h"
 #include "support/test_environment.h"
 
-#include <QProcess>
 #include <QTest>
 
 namespace {
 const QString Account = QStringLiteral("13800138000");
 const QString Password = QStringLiteral("秘密1");
-
-struct Run {
-    int exitCode = -1;
-    QStringList lines;
-    QString err;
-};
-
-Run runCli(const QStringList& arguments)
-{
-    QProcess p;
-    p.start(TestEnvironment::binDir() + QStringLiteral("/qinghe-cli"), arguments);
-    Run r;
-    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit)
-        return r;
-    r.exitCode = p.exitCode();
-    r.lines = QString::fromUtf8(p.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
-    r.err = QString::fromUtf8(p.readAllStandardError());
-    return r;
-}
 
 // A book of two contacts in a group, the account recorded; the data file
 // closed for the command line.
@@ -69,15 +49,11 @@ private Q_SLOTS:
     void uploadThenDownload()
     {
         CliBook env;
-        GatewaySimProcess sim(env.programDir());
+        GatewaySim sim(env.programDir(), GatewaySim::BookTerms);
         QVERIFY(sim.useAsProgramsGateway());
-        GatewayClient reg;
-        reg.fields.AccountNumber = Account;
-        reg.fields.AccountPassword = Password;
-        reg.Register();
-        QVERIFY(reg.fields.Succeeded);
+        QVERIFY(sim.registerAccount(Account, Password).Succeeded);
 
-        const Run upload = runCli(env.command(QStringLiteral("upload"), {QStringLiteral("--replace")}));
+        const CliRun upload = runCli(env.command(QStringLiteral("upload"), {QStringLiteral("--replace")}));
         QCOMPARE(upload.exitCode, 0);
         QCOMPARE(upload.lines, (QStringList{QStringLiteral("Succeeded: true"), QStringLiteral("Balance: 9"),
                                             QStringLiteral("Fee: 1")}));
@@ -87,7 +63,7 @@ private Q_SLOTS:
             ContactTable::remove(c.id);
         GroupTable::remove(GroupTable::all().front().id);
         Database::close();
-        const Run download = runCli(env.command(QStringLiteral("download")));
+        const CliRun download = runCli(env.command(QStringLiteral("download")));
         QCOMPARE(download.exitCode, 0);
         QCOMPARE(download.lines,
                  (QStringList{QStringLiteral("Succeeded: true"), QStringLiteral("Balance: 8"),
@@ -104,7 +80,7 @@ private Q_SLOTS:
     void refusalWithoutARecordedAccount()
     {
         CliBook env(false);
-        const Run r = runCli(env.command(QStringLiteral("download")));
+        const CliRun r = runCli(env.command(QStringLiteral("download")));
         QCOMPARE(r.exitCode, 1);
         QCOMPARE(r.lines, (QStringList{QStringLiteral("Succeeded: false"),
                                        QStringLiteral("ErrorText: 未申请短信账号，无法将通讯录上传到网络"),
@@ -124,7 +100,7 @@ private Q_SLOTS:
     void badUsage()
     {
         QFETCH(QStringList, arguments);
-        const Run r = runCli(arguments);
+        const CliRun r = runCli(arguments);
         QCOMPARE(r.exitCode, 2);
         QVERIFY(r.lines.isEmpty());
         QVERIFY(!r.err.isEmpty());

@@ -1,31 +1,11 @@
 #include "store/database.h"
 #include "store/sent_message_record.h"
+#include "support/cli_process.h"
 #include "support/test_environment.h"
 
-#include <QProcess>
 #include <QTest>
 
 namespace {
-struct Run {
-    int exitCode = -1;
-    QStringList lines;
-    QString err;
-};
-
-Run runCli(const QStringList& arguments)
-{
-    QProcess p;
-    p.start(TestEnvironment::binDir() + QStringLiteral("/qinghe-cli"), arguments);
-    Run r;
-    if (!p.waitForFinished(30000) || p.exitStatus() != QProcess::NormalExit)
-        return r;
-    r.exitCode = p.exitCode();
-    const QString out = QString::fromUtf8(p.readAllStandardOutput());
-    r.lines = out.split(u'\n', Qt::SkipEmptyParts);
-    r.err = QString::fromUtf8(p.readAllStandardError());
-    return r;
-}
-
 void record(const char* time, const QString& text, const QStringList& numbers,
             const QString& operatorName = QStringLiteral("张三"))
 {
@@ -102,7 +82,7 @@ private Q_SLOTS:
         QFETCH(QStringList, options);
         QFETCH(QStringList, lines);
         CliHistory env;
-        const Run r = runCli(env.history(options));
+        const CliRun r = runCli(env.history(options));
         QCOMPARE(r.err, QString());
         QCOMPARE(r.exitCode, 0);
         QCOMPARE(r.lines, lines);
@@ -128,7 +108,7 @@ private Q_SLOTS:
         QFETCH(QStringList, options);
         QFETCH(int, exitCode);
         CliHistory env;
-        const Run r = runCli(env.history(options));
+        const CliRun r = runCli(env.history(options));
         QCOMPARE(r.exitCode, exitCode);
         QVERIFY(r.lines.isEmpty());
         QCOMPARE(r.err.count(u'\n'), 1);
@@ -137,7 +117,7 @@ private Q_SLOTS:
     void theOperatorIsRequired()
     {
         CliHistory env;
-        const Run r = runCli(
+        const CliRun r = runCli(
             {QStringLiteral("sms"), QStringLiteral("history"), QStringLiteral("--datafile"), env.dataFile()});
         QCOMPARE(r.exitCode, 2);
         QVERIFY(r.err.contains(QStringLiteral("--operator")));

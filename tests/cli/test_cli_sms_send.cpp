@@ -7,12 +7,12 @@
 #include "store/database.h"
 #include "store/sms_group_member_table.h"
 #include "store/sms_group_table.h"
+#include "support/cli_process.h"
 #include "support/gateway_sim.h"
 #include "support/test_environment.h"
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -20,37 +20,19 @@ using namespace Qt::StringLiterals;
 namespace {
 const QString Account = QStringLiteral("13800138000");
 
-struct Run {
-    int exitCode = -1;
-    QStringList lines;
-};
-
 // The command with the test's program folder (its forbidden words) and data file.
-Run runCli(const TestEnvironment& env, const GatewaySim& sim, QStringList arguments)
+CliRun runCli(const TestEnvironment& env, const GatewaySim& sim, QStringList arguments)
 {
-    QProcess p;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QINGHE_HOME"), env.programDir());
-    p.setProcessEnvironment(environment);
     arguments << QStringLiteral("--datafile") << env.dataFile();
     if (arguments.at(1) == QStringLiteral("send"))
         arguments << QStringLiteral("--host") << QStringLiteral("127.0.0.1") << QStringLiteral("--port")
                   << QString::number(sim.port());
-    p.start(TestEnvironment::binDir() + QStringLiteral("/qinghe-cli"), arguments);
-    Run r;
-    if (!p.waitForFinished(30000) || p.exitStatus() != QProcess::NormalExit)
-        return r;
-    r.exitCode = p.exitCode();
-    r.lines = QString::fromUtf8(p.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
-    return r;
+    return runCli(arguments, {}, env.programDir());
 }
 
 void recordAccount(const GatewaySim& sim, const QString& password = QStringLiteral("SECRET1"))
 {
-    GatewayFields registration;
-    registration.AccountNumber = Account;
-    registration.AccountPassword = QStringLiteral("SECRET1");
-    QVERIFY(RunAccountOperation(AccountOperation::Register, registration, sim.endpoint()).Succeeded);
+    QVERIFY(sim.registerAccount(Account, QStringLiteral("SECRET1")).Succeeded);
     AccountValues values = LoadAccountRecord();
     RecordLocalAccount(values, Account, password);
 }
@@ -85,7 +67,7 @@ private Q_SLOTS:
         SmsGroupMemberTable::addMembers(group, {knownId, ContactTable::insert(member)});
         QCOMPARE(int(SmsGroupMemberTable::membersOf(group).size()), 2);
 
-        const Run r =
+        const CliRun r =
             runCli(env, sim,
                    send({QStringLiteral("--text"), QStringLiteral("明天开会"), QStringLiteral("--to"),
                          QStringLiteral("13900000001"), QStringLiteral("--to"), QStringLiteral("13900000002"),
@@ -106,9 +88,9 @@ private Q_SLOTS:
             QCOMPARE(s.text, QStringLiteral("青禾张三\r明天开会\r自青禾短信通"));
         QCOMPARE(sim.account(Account)->balance, 997000);
 
-        const Run history = runCli(env, sim,
-                                   {QStringLiteral("sms"), QStringLiteral("history"), QStringLiteral("--operator"),
-                                    QStringLiteral("操作员")});
+        const CliRun history = runCli(env, sim,
+                                      {QStringLiteral("sms"), QStringLiteral("history"),
+                                       QStringLiteral("--operator"), QStringLiteral("操作员")});
         QCOMPARE(history.exitCode, 0);
         QCOMPARE(history.lines.size(), 1);
         const QStringList fields = history.lines.first().split(u'\t');
@@ -146,7 +128,7 @@ private Q_SLOTS:
         words.write(Gbk::encode(QStringLiteral("赌博\r\n")));
         words.close();
 
-        const Run r = runCli(env, sim, send(arguments));
+        const CliRun r = runCli(env, sim, send(arguments));
         QCOMPARE(r.exitCode, 1);
         QCOMPARE(r.lines.first(), QStringLiteral("Succeeded: false"));
         QCOMPARE(r.lines.last(), QStringLiteral("ErrorText: ") + QString(errorText).replace(u'\r', u' '));

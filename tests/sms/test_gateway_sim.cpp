@@ -5,7 +5,8 @@
 #include "sms/gateway_protocol.h"
 #include "store/contact_table.h"
 #include "store/database.h"
-#include "support/gateway_sim_process.h"
+#include "support/cli_process.h"
+#include "support/gateway_sim.h"
 #include "support/test_environment.h"
 
 #include <QProcess>
@@ -18,8 +19,6 @@
 namespace {
 const QString Account = QStringLiteral("13800138000");
 const QString Password = QStringLiteral("秘密1");
-
-using SimProcess = GatewaySimProcess;
 
 GatewayClient client(quint16 port, const QString& password = Password)
 {
@@ -51,9 +50,9 @@ private Q_SLOTS:
     void everyOperationRoundTrips()
     {
         TestEnvironment env;
-        SimProcess sim(env.programDir());
-        const quint16 port = sim.waitForPort();
-        QVERIFY2(port != 0, qPrintable(sim.process.readAllStandardError()));
+        GatewaySim sim(env.programDir(), GatewaySim::BookTerms);
+        const quint16 port = sim.port();
+        QVERIFY2(port != 0, qPrintable(sim.startOutput));
 
         GatewayClient version({QStringLiteral("127.0.0.1"), port});
         version.GetProgramVersion();
@@ -151,13 +150,13 @@ private Q_SLOTS:
         QCOMPARE(QueryValue(QStringLiteral("SELECT COUNT(*) FROM sms_chose")).toInt(), 4);
 
         // What "left" is in the outbox table and the readable log.
-        sim.process.terminate();
-        QVERIFY(sim.process.waitForFinished(10000));
-        QCOMPARE(sim.process.exitStatus(), QProcess::NormalExit);
-        QCOMPARE(sim.process.exitCode(), 0);
+        sim.process().terminate();
+        QVERIFY(sim.process().waitForFinished(10000));
+        QCOMPARE(sim.process().exitStatus(), QProcess::NormalExit);
+        QCOMPARE(sim.process().exitCode(), 0);
         {
             QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("outbox"));
-            db.setDatabaseName(sim.dbFile);
+            db.setDatabaseName(sim.dbFile());
             QVERIFY(db.open());
             QSqlQuery q(QStringLiteral("SELECT account, number, name, text FROM outbox ORDER BY id"), db);
             QVERIFY(q.next());
@@ -170,7 +169,7 @@ private Q_SLOTS:
             QVERIFY(!q.next());
         }
         QSqlDatabase::removeDatabase(QStringLiteral("outbox"));
-        QFile log(sim.dbFile + QStringLiteral(".outbox.log"));
+        QFile log(sim.dbFile() + QStringLiteral(".outbox.log"));
         QVERIFY(log.open(QIODevice::ReadOnly));
         const QStringList lines = QString::fromUtf8(log.readAll()).split(u'\n', Qt::SkipEmptyParts);
         QCOMPARE(lines.size(), 2);
@@ -181,8 +180,8 @@ private Q_SLOTS:
     void malformedRequestsGetAReasonNotACrash()
     {
         QTemporaryDir dir;
-        SimProcess sim(dir.path());
-        const quint16 port = sim.waitForPort();
+        GatewaySim sim(dir.path(), GatewaySim::BookTerms);
+        const quint16 port = sim.port();
         QVERIFY(port != 0);
         const GatewayEndpoint endpoint{QStringLiteral("127.0.0.1"), port};
         const QByteArray bad[] = {
@@ -206,14 +205,14 @@ private Q_SLOTS:
         upload.UploadBook();
         QVERIFY(!upload.fields.Succeeded);
         QVERIFY(!upload.fields.ErrorText.isEmpty());
-        QCOMPARE(sim.process.state(), QProcess::Running);
+        QCOMPARE(sim.process().state(), QProcess::Running);
     }
 
     void commandLineDrivesTheGateway()
     {
         QTemporaryDir dir;
-        SimProcess sim(dir.path());
-        const quint16 port = sim.waitForPort();
+        GatewaySim sim(dir.path(), GatewaySim::BookTerms);
+        const quint16 port = sim.port();
         QVERIFY(port != 0);
         auto cli = [port](QStringList arguments) {
             arguments = QStringList{QStringLiteral("gateway")} + arguments +
@@ -221,10 +220,7 @@ private Q_SLOTS:
                                     QStringLiteral("--port"),     QString::number(port),
                                     QStringLiteral("--account"),  Account,
                                     QStringLiteral("--password"), Password};
-            QProcess p;
-            p.start(TestEnvironment::binDir() + QStringLiteral("/qinghe-cli"), arguments);
-            p.waitForFinished(30000);
-            return QString::fromUtf8(p.readAllStandardOutput());
+            return runCli(arguments).out;
         };
         QVERIFY(cli({QStringLiteral("register"), QStringLiteral("--name"), QStringLiteral("张三")})
                     .startsWith(QStringLiteral("Succeeded: true\nErrorText: \n")));
@@ -260,18 +256,19 @@ private Q_SLOTS:
         QFETCH(QString, operation);
         TestEnvironment env;
         {
-            SimProcess sim(env.programDir());
-            const quint16 port = sim.waitForPort();
+            GatewaySim sim(env.programDir(), GatewaySim::BookTerms);
+            const quint16 port = sim.port();
             QVERIFY(port != 0);
             GatewayClient reg = client(port);
             reg.Register();
             QVERIFY2(reg.fields.Succeeded, qPrintable(reg.fields.ErrorText));
-            sim.process.terminate();
-            QVERIFY(sim.process.waitForFinished(10000));
+            sim.process().terminate();
+            QVERIFY(sim.process().waitForFinished(10000));
         }
-        SimProcess full(env.programDir(), {QStringLiteral("--max-pages"), QStringLiteral("1")});
-        const quint16 port = full.waitForPort();
-        QVERIFY2(port != 0, qPrintable(full.process.readAllStandardError()));
+        GatewaySim full(env.programDir(),
+                        GatewaySim::BookTerms + QStringList{QStringLiteral("--max-pages"), QStringLiteral("1")});
+        const quint16 port = full.port();
+        QVERIFY2(port != 0, qPrintable(full.startOutput));
 
         // More text than the file has room for: overflow pages it may not add.
         const QString bulky(3000, u'满');
@@ -303,7 +300,7 @@ private Q_SLOTS:
         small.SendMessages();
         QVERIFY2(small.fields.Succeeded, qPrintable(small.fields.ErrorText));
         QCOMPARE(small.fields.Balance, Money::fromUnits(99000));
-        QFile log(full.dbFile + QStringLiteral(".outbox.log"));
+        QFile log(full.dbFile() + QStringLiteral(".outbox.log"));
         QVERIFY(log.open(QIODevice::ReadOnly));
         const QString logged = QString::fromUtf8(log.readAll());
         QCOMPARE(logged.count(u'\n'), 1);

@@ -5,13 +5,12 @@
 #include "platform/locale_formats.h"
 #include "session/session_state.h"
 #include "sms/account_record.h"
-#include "sms/gateway_client.h"
 #include "sms/network_book.h"
 #include "store/contact_table.h"
 #include "store/database.h"
 #include "store/group_table.h"
 #include "store/selection_table.h"
-#include "support/gateway_sim_process.h"
+#include "support/gateway_sim.h"
 #include "support/test_environment.h"
 
 #include <QSqlDatabase>
@@ -72,17 +71,13 @@ struct BookEnvironment : TestEnvironment {
     // the extra arguments grant another).
     quint16 startGateway(const QStringList& extra = {})
     {
-        sim = std::make_unique<GatewaySimProcess>(programDir(), extra);
-        const quint16 port = sim->waitForPort();
+        sim = std::make_unique<GatewaySim>(programDir(), GatewaySim::BookTerms + extra);
+        const quint16 port = sim->port();
         if (port == 0)
             return 0;
-        GatewayClient reg({QStringLiteral("127.0.0.1"), port});
-        reg.fields.AccountNumber = Account;
-        reg.fields.AccountPassword = Password;
-        reg.Register();
-        return reg.fields.Succeeded ? port : 0;
+        return sim->registerAccount(Account, Password).Succeeded ? port : 0;
     }
-    std::unique_ptr<GatewaySimProcess> sim;
+    std::unique_ptr<GatewaySim> sim;
 };
 
 Contact contact(const QString& name, const QString& mobile, const QString& group)
@@ -294,7 +289,7 @@ private Q_SLOTS:
             int n = -1;
             {
                 QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("sim"));
-                db.setDatabaseName(env.sim->dbFile);
+                db.setDatabaseName(env.sim->dbFile());
                 if (db.open()) {
                     QSqlQuery q(QStringLiteral("SELECT COUNT(*) FROM book"), db);
                     n = q.next() ? q.value(0).toInt() : -1;

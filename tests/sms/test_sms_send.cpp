@@ -43,10 +43,7 @@ struct Road {
     explicit Road(TestEnvironment& env, const QString& balance = QStringLiteral("100"))
         : sim(env.programDir(), {QStringLiteral("--grant"), balance})
     {
-        GatewayFields registration;
-        registration.AccountNumber = Account;
-        registration.AccountPassword = Password;
-        registered = RunAccountOperation(AccountOperation::Register, registration, sim.endpoint()).Succeeded;
+        registered = sim.registerAccount(Account, Password).Succeeded;
         AccountValues values = LoadAccountRecord();
         RecordLocalAccount(values, Account, Password);
         CopyAccountIntoSession(values);

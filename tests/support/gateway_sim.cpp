@@ -1,5 +1,6 @@
 #include "support/gateway_sim.h"
 
+#include "sms/gateway_account.h"
 #include "support/test_environment.h"
 
 #include <QRegularExpression>
@@ -41,6 +42,22 @@ void GatewaySim::serveTheProgram() const
 {
     qputenv("QINGHE_GATEWAY_HOST", "127.0.0.1");
     qputenv("QINGHE_GATEWAY_PORT", QByteArray::number(m_port));
+}
+
+GatewayFields GatewaySim::registerAccount(const QString& number, const QString& password) const
+{
+    GatewayFields registration;
+    registration.AccountNumber = number;
+    registration.AccountPassword = password;
+    return RunAccountOperation(AccountOperation::Register, registration, endpoint());
+}
+
+bool GatewaySim::useAsProgramsGateway() const
+{
+    if (m_port == 0)
+        return false;
+    serveTheProgram();
+    return true;
 }
 
 namespace {

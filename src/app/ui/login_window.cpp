@@ -12,6 +12,7 @@
 #include "platform/end_process.h"
 #include "platform/process_list.h"
 #include "platform/prompt.h"
+#include "platform/ui/buttons.h"
 #include "platform/ui/help_key.h"
 #include "platform/ui/input_boxes.h"
 #include "platform/ui/modal_runner.h"
@@ -37,15 +38,6 @@ QLabel* makeLabel(QWidget* parent, const char* name, const QString& text)
     label->setObjectName(QString::fromLatin1(name));
     return label;
 }
-
-QPushButton* makeButton(QWidget* parent, const char* name, const QString& caption, const QString& hint)
-{
-    auto* button = new QPushButton(caption, parent);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setToolTip(hint);
-    return button;
-}
-
 } // namespace
 
 Tloginform::Tloginform(QWidget* owner)

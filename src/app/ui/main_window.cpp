@@ -4,8 +4,9 @@
 #include "app/update_check.h"
 #include "build_settings.h"
 #include "contacts/contact_list_model.h"
-#include "contacts/group_tree.h"
 #include "contacts/ui/contact_editing.h"
+#include "contacts/ui/contact_filter_bar.h"
+#include "contacts/ui/contact_group_tree.h"
 #include "contacts/ui/group_tree_window.h"
 #include "contacts/ui/sms_group_manager.h"
 #include "exchange/ui/backup_window.h"
@@ -26,7 +27,6 @@
 #include "sms/ui/sms_composer.h"
 #include "sms/ui/sms_history_window.h"
 #include "store/category_table.h"
-#include "store/column_widths.h"
 #include "store/text_checks.h"
 #include "store/text_utils.h"
 
@@ -44,17 +44,11 @@
 #include <QScreen>
 #include <QSplitter>
 #include <QTableView>
-#include <QTreeWidget>
-#include <QTreeWidgetItemIterator>
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <functional>
 
 namespace {
-const QColor Black(0, 0, 0);
-const QColor Grey(128, 128, 128);
-
 // Widths of the first columns as laid out for a list DesignListWidth wide.
 constexpr int DesignColumnWidths[Tsms_lxrForm::RememberedColumns] = {64, 140, 88, 80, 60, 56, 80, 110, 72, 72, 60};
 // The columns that follow the list's width; the others keep theirs.
@@ -154,7 +148,7 @@ Tsms_lxrForm::Tsms_lxrForm(QWidget* owner, const ContactBook::Options& bookOptio
     } catch (const std::exception&) {
         damaged = true;
     }
-    ComboBox2->setCurrentIndex(0);
+    m_filterBar->ComboBox2->setCurrentIndex(0);
     if (!damaged) {
         // The first rows are read now; the rest arrive while the window is in use.
         try {
@@ -247,95 +241,20 @@ void Tsms_lxrForm::buildToolbar(QLayout* row)
     connect(Button18, &QPushButton::clicked, this, &Tsms_lxrForm::Button18Click);
 }
 
-QLineEdit* Tsms_lxrForm::addFilterBox(QHBoxLayout* row, const QString& objectName, const QString& caption,
-                                      const QString& hint, int width)
-{
-    auto* label = new QLabel(caption, this);
-    auto* box = new QLineEdit(this);
-    box->setObjectName(objectName);
-    box->setToolTip(hint);
-    box->setMinimumWidth(width / 2);
-    label->setBuddy(box);
-    row->addWidget(label);
-    row->addWidget(box, width);
-    // Enter applies what was typed; typing alone only changes the state.
-    connect(box, &QLineEdit::returnPressed, this, &Tsms_lxrForm::ApplyFilter);
-    return box;
-}
-
-void Tsms_lxrForm::setBoxColour(QLineEdit* box, const QColor& colour)
-{
-    QPalette palette = box->palette();
-    palette.setColor(QPalette::Text, colour);
-    box->setPalette(palette);
-}
-
 QWidget* Tsms_lxrForm::buildFilterBar()
 {
-    auto* bar = new QWidget(this);
-    auto* row = new QHBoxLayout(bar);
-    row->setContentsMargins(0, 0, 0, 0);
-    Edit5 = addFilterBox(row, QStringLiteral("Edit5"), QStringLiteral("联系人"),
-                         QStringLiteral("按联系人查询,可以输入拼音码查询,注意按回车起效"), 70);
-    Edit1 = addFilterBox(row, QStringLiteral("Edit1"), QStringLiteral("公司"),
-                         QStringLiteral("可输入双关键字过滤，多关键字，空格分隔可拼音码，注意按回车起效"), 110);
-    Edit3 = addFilterBox(row, QStringLiteral("Edit3"), QStringLiteral("手机"),
-                         QStringLiteral("按手机号模糊查询，注意按回车起效"), 80);
-    Edit4 = addFilterBox(row, QStringLiteral("Edit4"), QStringLiteral("部门"),
-                         QStringLiteral("按部门查询，注意按回车起效"), 60);
-    Edit6 = addFilterBox(row, QStringLiteral("Edit6"), QStringLiteral("职务"),
-                         QStringLiteral("按职务查询，注意按回车起效"), 60);
-    Edit7 = addFilterBox(row, QStringLiteral("Edit7"), QStringLiteral("备注"),
-                         QStringLiteral("按备注信息查询，注意按回车起效"), 60);
-    for (QLineEdit* box : {Edit5, Edit1, Edit4, Edit6, Edit7})
-        UpperCaseWhileTyping(box);
-    // A word longer than its column matches nothing.
-    Edit5->setMaxLength(ColumnWidth("KSMS_lxr", "name"));
-    Edit1->setMaxLength(ColumnWidth("KSMS_lxr", "company"));
-    Edit3->setMaxLength(ColumnWidth("KSMS_lxr", "Mobiletel"));
-    Edit4->setMaxLength(ColumnWidth("KSMS_lxr", "BM"));
-    Edit6->setMaxLength(ColumnWidth("KSMS_lxr", "zw"));
-    Edit7->setMaxLength(ColumnWidth("KSMS_lxr", "bz"));
-    connect(Edit5, &QLineEdit::textChanged, this, [this](const QString& t) { m_filter.setNameBox(t); });
-    connect(Edit1, &QLineEdit::textChanged, this, [this](const QString& t) { m_filter.setCompanyBox(t); });
-    connect(Edit3, &QLineEdit::textChanged, this, [this](const QString& t) { m_filter.setMobileBox(t); });
-    connect(Edit4, &QLineEdit::textChanged, this, [this](const QString& t) { m_filter.setDepartmentBox(t); });
-    connect(Edit6, &QLineEdit::textChanged, this, [this](const QString& t) { m_filter.setPostBox(t); });
-    connect(Edit7, &QLineEdit::textChanged, this, [this](const QString& t) { m_filter.setRemarkBox(t); });
-    Edit5->setText(ContactFilter::NameBoxInitialText);
-    Edit1->setText(ContactFilter::CompanyBoxInitialText);
-    setBoxColour(Edit5, Grey);
-    setBoxColour(Edit1, Grey);
-    Edit5->installEventFilter(this);
-    Edit1->installEventFilter(this);
-    // Pinyin initials are typed as plain letters: ask the input method for Latin first.
-    Edit5->setInputMethodHints(Qt::ImhPreferLatin);
-    Edit1->setInputMethodHints(Qt::ImhPreferLatin);
-
-    auto* birthdayLabel = new QLabel(QStringLiteral("生日提醒"), bar);
-    ComboBox2 = new QComboBox(bar);
-    ComboBox2->setObjectName(QStringLiteral("ComboBox2"));
-    ComboBox2->addItems({QStringLiteral("无"), QStringLiteral("1天"), QStringLiteral("2天"), QStringLiteral("3天"),
-                         QStringLiteral("4天"), QStringLiteral("5天"), QStringLiteral("6天"),
-                         QStringLiteral("7天"), QStringLiteral("10天"), QStringLiteral("30天")});
-    birthdayLabel->setBuddy(ComboBox2);
-    row->addWidget(birthdayLabel);
-    row->addWidget(ComboBox2);
-    connect(ComboBox2, &QComboBox::currentIndexChanged, this, [this](int item) {
-        m_filter.setBirthdayChoice(item);
-        ApplyFilter();
-    });
-
-    Button8 = makeButton(bar, QStringLiteral("Button8"), QStringLiteral("清查询条件输入&C"),
+    m_filterBar = new ContactFilterBar(ContactFilterBar::Style::Book, m_filter, this);
+    connect(m_filterBar, &ContactFilterBar::applyRequested, this, &Tsms_lxrForm::ApplyFilter);
+    Button8 = makeButton(m_filterBar, QStringLiteral("Button8"), QStringLiteral("清查询条件输入&C"),
                          QStringLiteral("清除所有查询条件，显示全部联系人"), QStringLiteral("edit-clear-all"));
-    row->addWidget(Button8);
+    m_filterBar->addToRow(Button8);
     connect(Button8, &QPushButton::clicked, this, &Tsms_lxrForm::Button8Click);
 
     // The category list is kept for the modules that file contacts by category.
-    ComboBox1 = new QComboBox(bar);
+    ComboBox1 = new QComboBox(m_filterBar);
     ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
     ComboBox1->hide();
-    return bar;
+    return m_filterBar;
 }
 
 QWidget* Tsms_lxrForm::buildTreePanel()
@@ -347,18 +266,9 @@ QWidget* Tsms_lxrForm::buildTreePanel()
                           QStringLiteral("设定联系人分组信息"), QStringLiteral("view-list-tree"));
     column->addWidget(Button12);
     connect(Button12, &QPushButton::clicked, this, &Tsms_lxrForm::Button12Click);
-    m_tree = new QTreeWidget(panel);
-    m_tree->setObjectName(QStringLiteral("GroupTree"));
-    m_tree->setColumnCount(1);
-    m_tree->setHeaderLabels({QStringLiteral("联系人分组选择")});
-    // Rows of Latin names would be lower than rows of Chinese ones, whose
-    // glyphs come from a taller fallback font.
-    m_tree->setUniformRowHeights(true);
-    m_tree->header()->setSectionsClickable(true);
+    m_tree = new ContactGroupTree(UngroupedEntry, panel);
     column->addWidget(m_tree, 1);
-    connect(m_tree->header(), &QHeaderView::sectionClicked, m_tree, &QTreeWidget::collapseAll);
-    connect(m_tree, &QTreeWidget::currentItemChanged, this,
-            [this](QTreeWidgetItem* current) { groupEntryChanged(current); });
+    connect(m_tree, &ContactGroupTree::entryChosen, this, &Tsms_lxrForm::groupEntryChanged);
     return panel;
 }
 
@@ -642,11 +552,7 @@ void Tsms_lxrForm::ApplyFilter()
 void Tsms_lxrForm::ClearFilter()
 {
     m_clearing = true;
-    for (QLineEdit* box : {Edit5, Edit1, Edit3, Edit7, Edit4, Edit6})
-        box->clear();
-    ComboBox2->setCurrentIndex(0);
-    setBoxColour(Edit5, Black);
-    setBoxColour(Edit1, Black);
+    m_filterBar->clearInputs();
     m_tree->setCurrentItem(nullptr);
     m_tree->clearSelection();
     m_filter.setGroupPath({});
@@ -684,72 +590,16 @@ void Tsms_lxrForm::loadEnded()
 
 void Tsms_lxrForm::RebuildGroupTree()
 {
-    // The entry being viewed, so that the list goes on showing it.
-    QTreeWidgetItem* viewed = m_tree->currentItem();
-    const std::optional<qint64> viewedId =
-        viewed ? std::optional<qint64>(viewed->data(0, Qt::UserRole).toLongLong()) : std::nullopt;
-    const QString viewedPath = m_filter.groupPath();
-    {
-        const QSignalBlocker quiet(m_tree);
-        m_tree->clear();
-        auto* all = new QTreeWidgetItem(m_tree, {AllContactsEntry});
-        all->setData(0, Qt::UserRole, qint64(0));
-        auto* ungrouped = new QTreeWidgetItem(m_tree, {UngroupedEntry});
-        ungrouped->setData(0, Qt::UserRole, qint64(-1));
-        const std::function<void(QTreeWidgetItem*, const GroupNode&)> add = [&](QTreeWidgetItem* parent,
-                                                                                const GroupNode& node) {
-            auto* entry =
-                parent ? new QTreeWidgetItem(parent, {node.label}) : new QTreeWidgetItem(m_tree, {node.label});
-            entry->setData(0, Qt::UserRole, node.id);
-            for (const GroupNode& child : node.children)
-                add(entry, child);
-        };
-        for (const GroupNode& top : LoadGroupTree())
-            add(nullptr, top);
-    }
-    if (viewedId || !viewedPath.isEmpty())
-        showViewedEntryAgain(viewedId, viewedPath);
+    // The list goes on showing the entry being viewed.
+    m_tree->rebuild(m_filter.groupPath());
 }
 
-void Tsms_lxrForm::showViewedEntryAgain(std::optional<qint64> viewedId, const QString& viewedPath)
+void Tsms_lxrForm::groupEntryChanged(const QString& path)
 {
-    // A renamed group is the same row under a new path; a group that is gone
-    // leaves the whole book in view rather than an empty list under a tree
-    // with nothing chosen.
-    QTreeWidgetItem* again = nullptr;
-    QTreeWidgetItem* samePath = nullptr;
-    for (QTreeWidgetItemIterator it(m_tree); *it && !again; ++it) {
-        if (viewedId && (*it)->data(0, Qt::UserRole).toLongLong() == *viewedId)
-            again = *it;
-        else if (!samePath && entryFilterPath(*it) == viewedPath)
-            samePath = *it;
-    }
-    if (!again)
-        again = samePath ? samePath : m_tree->topLevelItem(0);
-    m_tree->setCurrentItem(again);
-}
-
-QString Tsms_lxrForm::entryFilterPath(QTreeWidgetItem* entry) const
-{
-    QStringList labels;
-    for (QTreeWidgetItem* at = entry; at; at = at->parent())
-        labels.prepend(at->text(0));
-    return GroupFilterPath(GroupPathOfLabels(labels), AllContactsEntry, UngroupedEntry);
-}
-
-void Tsms_lxrForm::groupEntryChanged(QTreeWidgetItem* entry)
-{
-    QStringList labels;
-    for (QTreeWidgetItem* at = entry; at; at = at->parent())
-        labels.prepend(at->text(0));
-    const QString path = labels.isEmpty() ? QString() : GroupPathOfLabels(labels);
     m_listCaption->setText(QStringLiteral("通讯录") + path);
-    if (path.isEmpty()) {
-        m_filter.setGroupPath({});
-        return;
-    }
-    m_filter.setGroupPath(GroupFilterPath(path, AllContactsEntry, UngroupedEntry));
-    ApplyFilter();
+    m_filter.setGroupPath(m_tree->conditionOf(path));
+    if (!path.isEmpty())
+        ApplyFilter();
 }
 
 void Tsms_lxrForm::showCurrentContact()
@@ -821,17 +671,7 @@ std::optional<qint64> Tsms_lxrForm::currentContactId() const
 
 bool Tsms_lxrForm::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == Edit5 || watched == Edit1) {
-        auto* box = static_cast<QLineEdit*>(watched);
-        const QString& initial =
-            box == Edit5 ? ContactFilter::NameBoxInitialText : ContactFilter::CompanyBoxInitialText;
-        if (event->type() == QEvent::FocusIn && box->text() == initial) {
-            box->clear();
-            setBoxColour(box, Black);
-        } else if (event->type() == QEvent::FocusOut && IsBlank(box->text())) {
-            setBoxColour(box, Grey);
-        }
-    } else if (watched == Label21 && event->type() == QEvent::MouseButtonRelease) {
+    if (watched == Label21 && event->type() == QEvent::MouseButtonRelease) {
         Desktop::current().openUrl(Label21->text());
         return true;
     }

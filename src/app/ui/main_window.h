@@ -8,17 +8,16 @@
 #include <optional>
 #include <vector>
 
+class ContactFilterBar;
+class ContactGroupTree;
 class ContactListModel;
 class QComboBox;
-class QHBoxLayout;
 class QLayout;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QTableView;
-class QTreeWidget;
-class QTreeWidgetItem;
 class VersionSource;
 
 // The contact book, shown modally after a successful login; closing it ends
@@ -31,8 +30,7 @@ public:
     explicit Tsms_lxrForm(QWidget* owner = nullptr, const ContactBook::Options& bookOptions = {});
     ~Tsms_lxrForm() override;
 
-    // The entry texts of the group tree that are not groups.
-    static inline const QString AllContactsEntry = QStringLiteral("所有联系人");
+    // The group tree's entry of the contacts without group.
     static inline const QString UngroupedEntry = QStringLiteral("未分组联系人");
     static inline const QString DefaultListCaption =
         QStringLiteral("分组通讯录 提示：联系人 公司可输入拼音编码查询 按F1调取帮助");
@@ -86,18 +84,10 @@ private:
     QWidget* buildTreePanel();
     QWidget* buildListPanel();
     QWidget* buildDetailPanel();
-    QLineEdit* addFilterBox(QHBoxLayout* row, const QString& objectName, const QString& caption,
-                            const QString& hint, int width);
-    void setBoxColour(QLineEdit* box, const QColor& colour);
     void readCategoryList();
     void endWithDamagedDataFile();
     void askForGatewayAccount();
-    void groupEntryChanged(QTreeWidgetItem* entry);
-    // After the tree was built again: the entry with that id, else the one
-    // with that group path, else "所有联系人" becomes current.
-    void showViewedEntryAgain(std::optional<qint64> viewedId, const QString& viewedPath);
-    // The group condition choosing this entry sets.
-    QString entryFilterPath(QTreeWidgetItem* entry) const;
+    void groupEntryChanged(const QString& path);
     void showCurrentContact();
     void updateFooter();
     void rememberColumnWidths();
@@ -138,15 +128,9 @@ private:
     QPushButton* Button18 = nullptr;
     QPushButton* Button19 = nullptr;
     QLabel* Label21 = nullptr;
-    QLineEdit* Edit1 = nullptr;     // company
-    QLineEdit* Edit3 = nullptr;     // mobile
-    QLineEdit* Edit4 = nullptr;     // department
-    QLineEdit* Edit5 = nullptr;     // name
-    QLineEdit* Edit6 = nullptr;     // post
-    QLineEdit* Edit7 = nullptr;     // remark
-    QComboBox* ComboBox1 = nullptr; // hidden category list
-    QComboBox* ComboBox2 = nullptr; // birthday choice
-    QTreeWidget* m_tree = nullptr;
+    ContactFilterBar* m_filterBar = nullptr; // Edit1 .. Edit7, the birthday choice ComboBox2
+    QComboBox* ComboBox1 = nullptr;          // hidden category list
+    ContactGroupTree* m_tree = nullptr;
     QTableView* m_list = nullptr;
     QLabel* m_listCaption = nullptr;
     QLabel* m_companyFooter = nullptr;

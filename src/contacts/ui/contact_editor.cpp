@@ -10,6 +10,7 @@
 #include "store/text_utils.h"
 
 #include "contacts/ui/group_picker.h"
+#include "platform/ui/buttons.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
@@ -41,14 +42,6 @@ QLabel* makeLabel(QWidget* parent, const char* name, const QString& text, QWidge
     return label;
 }
 
-QPushButton* makeButton(QWidget* parent, const char* name, const QString& caption, const QString& hint)
-{
-    auto* button = new QPushButton(caption, parent);
-    button->setObjectName(QLatin1String(name));
-    button->setToolTip(hint);
-    return button;
-}
-
 // Letters typed into the box appear in lower case, the caret staying where it was.
 void keepLowerCase(QLineEdit* box)
 {
@@ -60,14 +53,6 @@ void keepLowerCase(QLineEdit* box)
         box->setText(lower);
         box->setCursorPosition(caret);
     });
-}
-
-bool isEnterKey(QEvent* event)
-{
-    if (event->type() != QEvent::KeyPress)
-        return false;
-    const int key = static_cast<QKeyEvent*>(event)->key();
-    return key == Qt::Key_Return || key == Qt::Key_Enter;
 }
 } // namespace
 
@@ -230,7 +215,7 @@ QWidget* TAdd_lxrform::nextAfterRemark() const
 
 bool TAdd_lxrform::eventFilter(QObject* watched, QEvent* event)
 {
-    if (isEnterKey(event)) {
+    if (isEnterPress(event)) {
         const auto next = m_enterNext.constFind(watched);
         if (next != m_enterNext.constEnd()) {
             (*next)()->setFocus(Qt::TabFocusReason);

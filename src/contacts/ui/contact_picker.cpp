@@ -3,18 +3,17 @@
 #include "build_settings.h"
 #include "contacts/contact_book.h"
 #include "contacts/contact_list_model.h"
-#include "contacts/group_tree.h"
 #include "contacts/selection_list_model.h"
+#include "contacts/ui/contact_filter_bar.h"
+#include "contacts/ui/contact_group_tree.h"
 #include "platform/clock.h"
 #include "platform/prompt.h"
-#include "platform/ui/input_boxes.h"
+#include "platform/ui/buttons.h"
+#include "platform/ui/row_lists.h"
 #include "session/session_state.h"
-#include "store/column_widths.h"
-#include "store/text_utils.h"
 
 #include <QComboBox>
 #include <QEvent>
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QIdentityProxyModel>
@@ -24,15 +23,11 @@
 #include <QPushButton>
 #include <QSplitter>
 #include <QTableView>
-#include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include <functional>
+#include <algorithm>
 
 namespace {
-const QColor Black(0, 0, 0);
-const QColor Grey(128, 128, 128);
-
 // The pickers call the day of the last SMS "上次短信".
 class PickerColumns final : public QIdentityProxyModel {
 public:
@@ -46,24 +41,6 @@ public:
     }
 };
 
-QPushButton* MakeButton(QWidget* owner, const char* name, const QString& caption, const QString& hint)
-{
-    auto* button = new QPushButton(caption, owner);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setToolTip(hint);
-    // Enter belongs to the filter boxes; no button may take it as the default.
-    button->setAutoDefault(false);
-    button->setDefault(false);
-    return button;
-}
-
-void CompactRows(QTableView* list)
-{
-    list->verticalHeader()->hide();
-    list->verticalHeader()->setDefaultSectionSize(list->fontMetrics().height() + 6);
-    list->setSelectionBehavior(QAbstractItemView::SelectRows);
-    list->setEditTriggers(QAbstractItemView::NoEditTriggers);
-}
 } // namespace
 
 ContactPicker::ContactPicker(Kind kind, QWidget* owner)
@@ -101,24 +78,11 @@ ContactPicker::ContactPicker(Kind kind, QWidget* owner)
     resize(1000, 680);
 
     m_model->applyFilter(m_filter);
-    buildGroupTree();
+    GroupTree->rebuild();
     showCounts();
 }
 
 ContactPicker::~ContactPicker() = default;
-
-QLineEdit* ContactPicker::addFilterBox(QLayout* row, const char* objectName, const QString& caption,
-                                       const QString& hint)
-{
-    auto* box = new QLineEdit(this);
-    box->setObjectName(QString::fromLatin1(objectName));
-    box->setToolTip(hint);
-    row->addWidget(MakeBoxLabel(caption, box, this));
-    row->addWidget(box);
-    // Enter applies what was typed; typing alone only changes the state.
-    connect(box, &QLineEdit::returnPressed, this, &ContactPicker::ApplyFilter);
-    return box;
-}
 
 QWidget* ContactPicker::buildFilterBar()
 {
@@ -139,75 +103,25 @@ QWidget* ContactPicker::buildFilterBar()
     titles->addStretch();
     column->addLayout(titles);
 
-    auto* row = new QHBoxLayout;
-    Edit5 = addFilterBox(row, "Edit5", QStringLiteral("联系人"),
-                         QStringLiteral("可输入联系人的中文名，或拼音码,回车起效"));
-    Edit1 = addFilterBox(row, "Edit1", QStringLiteral("公司"),
-                         QStringLiteral("可输入双关键字过滤，关键字空格分隔或拼音码,回车起效"));
-    Edit3 = addFilterBox(row, "Edit3", QStringLiteral("手机"), QStringLiteral("按手机号码查询,回车起效"));
-    Edit4 = addFilterBox(row, "Edit4", QStringLiteral("部门"), QStringLiteral("按部门查询,回车起效"));
-    Edit6 = addFilterBox(row, "Edit6", QStringLiteral("职务"), QStringLiteral("按职务查询,回车起效"));
-    for (QLineEdit* box : {Edit5, Edit1, Edit4, Edit6})
-        UpperCaseWhileTyping(box);
-    // A word longer than its column matches nothing.
-    Edit5->setMaxLength(ColumnWidth("KSMS_lxr", "name"));
-    Edit1->setMaxLength(ColumnWidth("KSMS_lxr", "company"));
-    Edit3->setMaxLength(ColumnWidth("KSMS_lxr", "Mobiletel"));
-    Edit4->setMaxLength(ColumnWidth("KSMS_lxr", "BM"));
-    Edit6->setMaxLength(ColumnWidth("KSMS_lxr", "zw"));
-    connect(Edit5, &QLineEdit::textChanged, this, [this](const QString& t) { m_filter.setNameBox(t); });
-    connect(Edit1, &QLineEdit::textChanged, this, [this](const QString& t) { m_filter.setCompanyBox(t); });
-    connect(Edit3, &QLineEdit::textChanged, this, [this](const QString& t) { m_filter.setMobileBox(t); });
-    connect(Edit4, &QLineEdit::textChanged, this, [this](const QString& t) { m_filter.setDepartmentBox(t); });
-    connect(Edit6, &QLineEdit::textChanged, this, [this](const QString& t) { m_filter.setPostBox(t); });
-    Edit5->setText(ContactFilter::NameBoxInitialText);
-    Edit1->setText(ContactFilter::CompanyBoxInitialText);
-    setBoxColour(Edit5, Grey);
-    setBoxColour(Edit1, Grey);
-    Edit5->installEventFilter(this);
-    Edit1->installEventFilter(this);
-    // Pinyin initials are typed as plain letters: ask the input method for Latin first.
-    Edit5->setInputMethodHints(Qt::ImhPreferLatin);
-    Edit1->setInputMethodHints(Qt::ImhPreferLatin);
-
-    ComboBox2 = new QComboBox(bar);
-    ComboBox2->setObjectName(QStringLiteral("ComboBox2"));
-    ComboBox2->setToolTip(QStringLiteral("按生日到今天的天数提醒"));
-    ComboBox2->addItems({QStringLiteral("无"), QStringLiteral("1天"), QStringLiteral("2天"), QStringLiteral("3天"),
-                         QStringLiteral("4天"), QStringLiteral("5天"), QStringLiteral("6天"),
-                         QStringLiteral("7天"), QStringLiteral("10天"), QStringLiteral("30天")});
-    row->addWidget(MakeBoxLabel(QStringLiteral("生日提醒"), ComboBox2, bar));
-    row->addWidget(ComboBox2);
-    connect(ComboBox2, &QComboBox::currentIndexChanged, this, [this](int item) {
-        m_filter.setBirthdayChoice(item);
-        ApplyFilter();
-    });
-
-    ComboBox3 = new QComboBox(bar);
-    ComboBox3->setObjectName(QStringLiteral("ComboBox3"));
-    ComboBox3->setToolTip(QStringLiteral("按多长时间未发送短信的人员过滤"));
-    ComboBox3->addItems({QStringLiteral("无"), QStringLiteral("5天"), QStringLiteral("10天"),
-                         QStringLiteral("15天"), QStringLiteral("20天"), QStringLiteral("25天"),
-                         QStringLiteral("30天"), QStringLiteral("35天"), QStringLiteral("100天"),
-                         QStringLiteral("300天")});
-    Label3 = MakeBoxLabel(QStringLiteral("未短信"), ComboBox3, bar);
-    Label3->setObjectName(QStringLiteral("Label3"));
-    row->addWidget(Label3);
-    row->addWidget(ComboBox3);
-    connect(ComboBox3, &QComboBox::currentIndexChanged, this, [this](int item) {
-        m_filter.setSilentChoice(item);
-        ApplyFilter();
-    });
+    m_filterBar = new ContactFilterBar(ContactFilterBar::Style::Picker, m_filter, bar);
+    connect(m_filterBar, &ContactFilterBar::applyRequested, this, &ContactPicker::ApplyFilter);
+    Edit5 = m_filterBar->Edit5;
+    Edit1 = m_filterBar->Edit1;
+    Edit3 = m_filterBar->Edit3;
+    Edit4 = m_filterBar->Edit4;
+    Edit6 = m_filterBar->Edit6;
+    ComboBox2 = m_filterBar->ComboBox2;
+    Label3 = m_filterBar->Label3;
+    ComboBox3 = m_filterBar->ComboBox3;
     if (!sms) {
         Label3->hide();
         ComboBox3->hide();
     }
-
-    Button8 =
-        MakeButton(bar, "Button8", QStringLiteral("清查询条件输入"), QStringLiteral("清除所有的过滤显示全部人员"));
-    row->addWidget(Button8);
+    Button8 = makeNonDefaultButton(bar, "Button8", QStringLiteral("清查询条件输入"),
+                                   QStringLiteral("清除所有的过滤显示全部人员"));
+    m_filterBar->addToRow(Button8);
     connect(Button8, &QPushButton::clicked, this, &ContactPicker::Button8Click);
-    column->addLayout(row);
+    column->addWidget(m_filterBar);
     return bar;
 }
 
@@ -216,13 +130,7 @@ QWidget* ContactPicker::buildTreePanel()
     auto* panel = new QWidget(this);
     auto* column = new QVBoxLayout(panel);
     column->setContentsMargins(0, 0, 0, 0);
-    GroupTree = new QTreeWidget(panel);
-    GroupTree->setObjectName(QStringLiteral("GroupTree"));
-    GroupTree->setColumnCount(1);
-    GroupTree->setHeaderLabels({QStringLiteral("联系人分组选择")});
-    GroupTree->setAccessibleName(QStringLiteral("联系人分组选择"));
-    GroupTree->setUniformRowHeights(true);
-    GroupTree->header()->setSectionsClickable(true);
+    GroupTree = new ContactGroupTree(UngroupedEntry, panel);
     column->addWidget(GroupTree, 1);
     if (m_kind == Kind::Email) {
         auto* note = new QLabel(QStringLiteral("提示：登记了QQ号码而没有登记Email的联系人，一般可以用“QQ号码@%1”"
@@ -233,9 +141,7 @@ QWidget* ContactPicker::buildTreePanel()
         note->setWordWrap(true);
         column->addWidget(note);
     }
-    connect(GroupTree->header(), &QHeaderView::sectionClicked, GroupTree, &QTreeWidget::collapseAll);
-    connect(GroupTree, &QTreeWidget::currentItemChanged, this,
-            [this](QTreeWidgetItem* current) { groupEntryChanged(current); });
+    connect(GroupTree, &ContactGroupTree::entryChosen, this, &ContactPicker::groupEntryChanged);
     return panel;
 }
 
@@ -255,7 +161,7 @@ QWidget* ContactPicker::buildListPanel()
     ContactList->setAccessibleName(QStringLiteral("通讯录"));
     ContactList->setModel(new PickerColumns(ContactList));
     static_cast<QIdentityProxyModel*>(ContactList->model())->setSourceModel(m_model);
-    CompactRows(ContactList);
+    showWholeRows(ContactList);
     ContactList->setSelectionMode(QAbstractItemView::ExtendedSelection);
     ContactList->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
     ContactList->setSortingEnabled(true);
@@ -302,7 +208,7 @@ QWidget* ContactPicker::buildChosenPanel()
     ChosenList->setModel(m_selection);
     ChosenList->setToolTip(QStringLiteral("要进行下一步操作（发送短信，群组）的选中的联系人"));
     ChosenList->setAccessibleName(Label4->text());
-    CompactRows(ChosenList);
+    showWholeRows(ChosenList);
     ChosenList->setSelectionMode(QAbstractItemView::SingleSelection);
     ChosenList->setColumnWidth(SelectionListModel::NameColumn, 70);
     ChosenList->setColumnWidth(SelectionListModel::CompanyColumn, 160);
@@ -322,15 +228,20 @@ QWidget* ContactPicker::buildButtons()
     auto* bar = new QWidget(this);
     auto* row = new QHBoxLayout(bar);
     row->setContentsMargins(0, 0, 0, 0);
-    Button3 = MakeButton(bar, "Button3", QStringLiteral("添加&A"), QStringLiteral("添加当前选中的联系人"));
-    Button2 = MakeButton(bar, "Button2", QStringLiteral("全部添加"),
-                         QStringLiteral("将列表显示的满足过滤条件所有联系人全部添加"));
-    Button5 = MakeButton(bar, "Button5", QStringLiteral("删除"), QStringLiteral("删除选中的要添加的联系人"));
-    Button4 = MakeButton(bar, "Button4", QStringLiteral("清空"), QStringLiteral("清空所有的以选联系人"));
-    Button7 = MakeButton(bar, "Button7", QStringLiteral("历史短信"), QStringLiteral("查询该联系人历史短信情况"));
-    Button1 = MakeButton(bar, "Button1", QStringLiteral("确定&W"),
-                         QStringLiteral("确定选择，将选择的联系人添加到下一操作。"));
-    Button6 = MakeButton(bar, "Button6", QStringLiteral("取消&C"), QStringLiteral("退出不进行下一步操作"));
+    // Enter belongs to the filter boxes; no button may take it.
+    Button3 =
+        makeNonDefaultButton(bar, "Button3", QStringLiteral("添加&A"), QStringLiteral("添加当前选中的联系人"));
+    Button2 = makeNonDefaultButton(bar, "Button2", QStringLiteral("全部添加"),
+                                   QStringLiteral("将列表显示的满足过滤条件所有联系人全部添加"));
+    Button5 =
+        makeNonDefaultButton(bar, "Button5", QStringLiteral("删除"), QStringLiteral("删除选中的要添加的联系人"));
+    Button4 = makeNonDefaultButton(bar, "Button4", QStringLiteral("清空"), QStringLiteral("清空所有的以选联系人"));
+    Button7 = makeNonDefaultButton(bar, "Button7", QStringLiteral("历史短信"),
+                                   QStringLiteral("查询该联系人历史短信情况"));
+    Button1 = makeNonDefaultButton(bar, "Button1", QStringLiteral("确定&W"),
+                                   QStringLiteral("确定选择，将选择的联系人添加到下一操作。"));
+    Button6 =
+        makeNonDefaultButton(bar, "Button6", QStringLiteral("取消&C"), QStringLiteral("退出不进行下一步操作"));
     for (QPushButton* button : {Button3, Button2, Button5, Button4, Button7})
         row->addWidget(button);
     row->addStretch();
@@ -347,41 +258,14 @@ QWidget* ContactPicker::buildButtons()
     return bar;
 }
 
-void ContactPicker::buildGroupTree()
-{
-    const QSignalBlocker quiet(GroupTree);
-    GroupTree->clear();
-    auto* all = new QTreeWidgetItem(GroupTree, {AllContactsEntry});
-    all->setData(0, Qt::UserRole, qint64(0));
-    auto* ungrouped = new QTreeWidgetItem(GroupTree, {UngroupedEntry});
-    ungrouped->setData(0, Qt::UserRole, qint64(-1));
-    const std::function<void(QTreeWidgetItem*, const GroupNode&)> add = [&](QTreeWidgetItem* parent,
-                                                                            const GroupNode& node) {
-        auto* entry =
-            parent ? new QTreeWidgetItem(parent, {node.label}) : new QTreeWidgetItem(GroupTree, {node.label});
-        entry->setData(0, Qt::UserRole, node.id);
-        for (const GroupNode& child : node.children)
-            add(entry, child);
-    };
-    for (const GroupNode& top : LoadGroupTree())
-        add(nullptr, top);
-}
-
-void ContactPicker::groupEntryChanged(QTreeWidgetItem* entry)
+void ContactPicker::groupEntryChanged(const QString& path)
 {
     if (m_clearing)
         return;
-    QStringList labels;
-    for (QTreeWidgetItem* at = entry; at; at = at->parent())
-        labels.prepend(at->text(0));
-    const QString path = labels.isEmpty() ? QString() : GroupPathOfLabels(labels);
     ListCaption->setText(QStringLiteral("通讯录:") + path);
-    if (path.isEmpty()) {
-        m_filter.setGroupPath({});
-        return;
-    }
-    m_filter.setGroupPath(GroupFilterPath(path, AllContactsEntry, UngroupedEntry));
-    ApplyFilter();
+    m_filter.setGroupPath(GroupTree->conditionOf(path));
+    if (!path.isEmpty())
+        ApplyFilter();
 }
 
 void ContactPicker::showCounts()
@@ -389,13 +273,6 @@ void ContactPicker::showCounts()
     // Rows a large list has not handed to the view yet count too.
     ListCount->setText(QStringLiteral("共%1人").arg(m_model->visibleCount()));
     ChosenCount->setText(QStringLiteral("已选%1人").arg(m_selection->rowCount()));
-}
-
-void ContactPicker::setBoxColour(QLineEdit* box, const QColor& colour)
-{
-    QPalette palette = box->palette();
-    palette.setColor(QPalette::Text, colour);
-    box->setPalette(palette);
 }
 
 void ContactPicker::ApplyFilter()
@@ -409,10 +286,7 @@ void ContactPicker::ClearFilter()
 {
     m_clearing = true;
     m_filter.setGroupPath({});
-    for (QLineEdit* box : {Edit5, Edit1, Edit3, Edit4, Edit6})
-        box->clear();
-    ComboBox2->setCurrentIndex(0);
-    ComboBox3->setCurrentIndex(0);
+    m_filterBar->clearInputs();
     GroupTree->setCurrentItem(nullptr);
     GroupTree->clearSelection();
     ListCaption->setText(QStringLiteral("通讯录:"));
@@ -501,17 +375,7 @@ void ContactPicker::Button6Click()
 
 bool ContactPicker::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == Edit5 || watched == Edit1) {
-        auto* box = static_cast<QLineEdit*>(watched);
-        const QString& initial =
-            box == Edit5 ? ContactFilter::NameBoxInitialText : ContactFilter::CompanyBoxInitialText;
-        if (event->type() == QEvent::FocusIn && box->text() == initial) {
-            box->clear();
-            setBoxColour(box, Black);
-        } else if (event->type() == QEvent::FocusOut && box == Edit5 && IsBlank(box->text())) {
-            setBoxColour(box, Grey);
-        }
-    } else if (watched == ContactList && event->type() == QEvent::KeyPress) {
+    if (watched == ContactList && event->type() == QEvent::KeyPress) {
         // One press, one contact: a held key repeating would add a run unasked.
         const auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Shift && !key->isAutoRepeat())

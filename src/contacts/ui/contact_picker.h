@@ -2,6 +2,7 @@
 #include "contacts/book_in_use.h"
 #include "contacts/contact_filter.h"
 #include "contacts/contact_selection.h"
+#include "contacts/ui/contact_group_tree.h"
 
 #include <QDialog>
 
@@ -9,14 +10,13 @@
 #include <optional>
 
 class ContactBook;
+class ContactFilterBar;
 class ContactListModel;
 class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTableView;
-class QTreeWidget;
-class QTreeWidgetItem;
 class SelectionListModel;
 
 // What the SMS and the e-mail picker share: the contact book filtered as in
@@ -29,8 +29,7 @@ class ContactPicker : public QDialog {
 public:
     ~ContactPicker() override;
 
-    // The entry texts of the group tree that are not groups.
-    static inline const QString AllContactsEntry = QStringLiteral("所有联系人");
+    // The group tree's entry of the contacts without group.
     static inline const QString UngroupedEntry = QStringLiteral("未分组练习人");
 
     bool Accepted = false;
@@ -41,18 +40,18 @@ public:
     // The contact of the list's current row.
     std::optional<qint64> currentContactId() const;
 
-    QLabel* Label1 = nullptr;         // what the list is for
-    QLabel* Label2 = nullptr;         // "双击或按shift 键选择"
-    QLineEdit* Edit5 = nullptr;       // name
-    QLineEdit* Edit1 = nullptr;       // company
-    QLineEdit* Edit3 = nullptr;       // mobile
-    QLineEdit* Edit4 = nullptr;       // department
-    QLineEdit* Edit6 = nullptr;       // post
-    QComboBox* ComboBox2 = nullptr;   // "生日提醒"
-    QLabel* Label3 = nullptr;         // "未短信"
-    QComboBox* ComboBox3 = nullptr;   // days without SMS
-    QTreeWidget* GroupTree = nullptr; // "联系人分组选择"
-    QLabel* ListCaption = nullptr;    // "通讯录:" and the group path
+    QLabel* Label1 = nullptr;              // what the list is for
+    QLabel* Label2 = nullptr;              // "双击或按shift 键选择"
+    QLineEdit* Edit5 = nullptr;            // name
+    QLineEdit* Edit1 = nullptr;            // company
+    QLineEdit* Edit3 = nullptr;            // mobile
+    QLineEdit* Edit4 = nullptr;            // department
+    QLineEdit* Edit6 = nullptr;            // post
+    QComboBox* ComboBox2 = nullptr;        // "生日提醒"
+    QLabel* Label3 = nullptr;              // "未短信"
+    QComboBox* ComboBox3 = nullptr;        // days without SMS
+    ContactGroupTree* GroupTree = nullptr; // "联系人分组选择"
+    QLabel* ListCaption = nullptr;         // "通讯录:" and the group path
     QTableView* ContactList = nullptr;
     QLabel* Label4 = nullptr;         // above the chosen contacts
     QTableView* ChosenList = nullptr; // the rows of sms_chose
@@ -97,11 +96,8 @@ private:
     QWidget* buildListPanel();
     QWidget* buildChosenPanel();
     QWidget* buildButtons();
-    QLineEdit* addFilterBox(QLayout* row, const char* objectName, const QString& caption, const QString& hint);
-    void buildGroupTree();
-    void groupEntryChanged(QTreeWidgetItem* entry);
+    void groupEntryChanged(const QString& path);
     void addCurrentAndStepDown();
-    void setBoxColour(QLineEdit* box, const QColor& colour);
     void showCounts();
 
     Kind m_kind;
@@ -109,5 +105,6 @@ private:
     BookInUse m_book;
     ContactListModel* m_model = nullptr;
     SelectionListModel* m_selection = nullptr;
+    ContactFilterBar* m_filterBar = nullptr;
     bool m_clearing = false;
 };

@@ -10,7 +10,6 @@
 #include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -25,13 +24,6 @@ public:
     State validate(QString& input, int&) const override { return input.contains(u'\\') ? Invalid : Acceptable; }
 };
 
-bool IsEnterKey(QEvent* event)
-{
-    if (event->type() != QEvent::KeyPress)
-        return false;
-    const int key = static_cast<QKeyEvent*>(event)->key();
-    return key == Qt::Key_Return || key == Qt::Key_Enter;
-}
 } // namespace
 
 Tcateaddform::Tcateaddform(QWidget* owner) : QDialog(owner)
@@ -123,7 +115,7 @@ void Tcateaddform::FillMnemonic()
 bool Tcateaddform::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == Edit1 || watched == Edit2) {
-        if (IsEnterKey(event)) {
+        if (isEnterPress(event)) {
             Button1->setFocus();
             return true;
         }

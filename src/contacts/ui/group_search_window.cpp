@@ -103,7 +103,7 @@ bool Tcatefindform::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
-        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        const bool enter = isEnterPress(event);
         if (watched == Edit1 && enter) {
             Search();
             return true;

@@ -7,6 +7,7 @@
 #include "contacts/ui/group_name_dialog.h"
 #include "contacts/ui/group_search_window.h"
 #include "platform/prompt.h"
+#include "platform/ui/buttons.h"
 #include "platform/ui/help_key.h"
 #include "platform/ui/input_boxes.h"
 #include "platform/ui/modal_runner.h"
@@ -29,15 +30,6 @@ constexpr int IdRole = Qt::UserRole;
 constexpr int CodeRole = Qt::UserRole + 1;
 constexpr int MnemonicRole = Qt::UserRole + 2;
 
-QPushButton* MakeButton(QWidget* owner, const char* name, const QString& caption, const QString& hint = {})
-{
-    auto* button = new QPushButton(caption, owner);
-    button->setObjectName(QString::fromLatin1(name));
-    if (!hint.isEmpty())
-        button->setToolTip(hint);
-    return button;
-}
-
 void AddNodes(QTreeWidget* tree, QTreeWidgetItem* parent, const std::vector<GroupNode>& nodes)
 {
     for (const GroupNode& node : nodes) {
@@ -59,11 +51,6 @@ QTreeWidgetItem* FindNode(QTreeWidgetItem* item, qint64 id)
         if (QTreeWidgetItem* found = FindNode(item->child(i), id))
             return found;
     return nullptr;
-}
-
-bool IsEnterKey(const QKeyEvent* key)
-{
-    return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
 }
 } // namespace
 
@@ -109,16 +96,16 @@ Tcatekmform::Tcatekmform(QWidget* owner) : QDialog(owner)
     mnemonicLabel->setBuddy(Edit3);
     auto* tip = new QLabel(QStringLiteral("【小提示】按空格键可展开分类"), page);
 
-    Button1 = MakeButton(page, "Button1", QStringLiteral("选择关闭&C"), QStringLiteral("关闭退出"));
-    Button2 = MakeButton(page, "Button2", QStringLiteral("增加同级分组"));
-    Button3 = MakeButton(page, "Button3", QStringLiteral("增加下级分组"));
-    Button4 = MakeButton(page, "Button4", QStringLiteral("修改"));
-    Button5 = MakeButton(page, "Button5", QStringLiteral("删除"), QStringLiteral("删除分组"));
-    Button6 = MakeButton(page, "Button6", QStringLiteral("全部展开"));
-    Button7 = MakeButton(page, "Button7", QStringLiteral("移动联系人分组"),
+    Button1 = makeButton(page, "Button1", QStringLiteral("选择关闭&C"), QStringLiteral("关闭退出"));
+    Button2 = makeButton(page, "Button2", QStringLiteral("增加同级分组"));
+    Button3 = makeButton(page, "Button3", QStringLiteral("增加下级分组"));
+    Button4 = makeButton(page, "Button4", QStringLiteral("修改"));
+    Button5 = makeButton(page, "Button5", QStringLiteral("删除"), QStringLiteral("删除分组"));
+    Button6 = makeButton(page, "Button6", QStringLiteral("全部展开"));
+    Button7 = makeButton(page, "Button7", QStringLiteral("移动联系人分组"),
                          QStringLiteral("将某分组下的联系人全部移动到其它分组"));
-    Button8 = MakeButton(page, "Button8", QStringLiteral("全部缩起"));
-    Button9 = MakeButton(page, "Button9", QStringLiteral("取消"));
+    Button8 = makeButton(page, "Button8", QStringLiteral("全部缩起"));
+    Button9 = makeButton(page, "Button9", QStringLiteral("取消"));
     Button9->hide();
 
     auto* search = new QHBoxLayout;
@@ -420,11 +407,11 @@ bool Tcatekmform::eventFilter(QObject* watched, QEvent* event)
                 item->setExpanded(true);
             return true;
         }
-        if (watched == GroupTree && IsEnterKey(key)) {
+        if (watched == GroupTree && isEnterPress(event)) {
             Button1->setFocus();
             return true;
         }
-        if (watched == Edit1 && IsEnterKey(key)) {
+        if (watched == Edit1 && isEnterPress(event)) {
             SearchGroups();
             return true;
         }

@@ -10,7 +10,6 @@
 
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -98,12 +97,9 @@ void TbzbjForm::Button3Click()
 
 bool TbzbjForm::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == Edit1 && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            Memo1->setFocus();
-            return true;
-        }
+    if (watched == Edit1 && isEnterPress(event)) {
+        Memo1->setFocus();
+        return true;
     }
     return QDialog::eventFilter(watched, event);
 }

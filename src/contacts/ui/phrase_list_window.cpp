@@ -2,6 +2,7 @@
 
 #include "contacts/phrases.h"
 #include "contacts/ui/phrase_dialog.h"
+#include "platform/ui/buttons.h"
 #include "platform/ui/help_key.h"
 #include "platform/ui/input_boxes.h"
 #include "platform/ui/modal_runner.h"
@@ -9,31 +10,11 @@
 
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
-
-namespace {
-QPushButton* MakeButton(QWidget* owner, const char* name, const QString& caption, const QString& hint)
-{
-    auto* button = new QPushButton(caption, owner);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setToolTip(hint);
-    button->setAutoDefault(false);
-    return button;
-}
-
-bool IsEnterKey(const QEvent* event)
-{
-    if (event->type() != QEvent::KeyPress)
-        return false;
-    const int key = static_cast<const QKeyEvent*>(event)->key();
-    return key == Qt::Key_Return || key == Qt::Key_Enter;
-}
-} // namespace
 
 TSMSCYYForm::TSMSCYYForm(QWidget* owner) : QDialog(owner)
 {
@@ -63,11 +44,11 @@ TSMSCYYForm::TSMSCYYForm(QWidget* owner) : QDialog(owner)
     DBGrid1->horizontalHeader()->setStretchLastSection(true);
     DBGrid1->setMinimumSize(520, 360);
 
-    Button1 = MakeButton(this, "Button1", QStringLiteral("确定"), QStringLiteral("确定进行下一步操作"));
-    Button2 = MakeButton(this, "Button2", QStringLiteral("取消"), QStringLiteral("取消不进行该操作。"));
-    Button3 = MakeButton(this, "Button3", QStringLiteral("添加"), QStringLiteral("添加常用短信语"));
-    Button4 = MakeButton(this, "Button4", QStringLiteral("删除"), QStringLiteral("删除短信语"));
-    Button5 = MakeButton(this, "Button5", QStringLiteral("编辑"), QStringLiteral("编辑常用短信语"));
+    Button1 = makeNonDefaultButton(this, "Button1", QStringLiteral("确定"), QStringLiteral("确定进行下一步操作"));
+    Button2 = makeNonDefaultButton(this, "Button2", QStringLiteral("取消"), QStringLiteral("取消不进行该操作。"));
+    Button3 = makeNonDefaultButton(this, "Button3", QStringLiteral("添加"), QStringLiteral("添加常用短信语"));
+    Button4 = makeNonDefaultButton(this, "Button4", QStringLiteral("删除"), QStringLiteral("删除短信语"));
+    Button5 = makeNonDefaultButton(this, "Button5", QStringLiteral("编辑"), QStringLiteral("编辑常用短信语"));
 
     auto* filter = new QHBoxLayout;
     filter->addWidget(filterTitle);
@@ -194,7 +175,7 @@ void TSMSCYYForm::Button5Click()
 
 bool TSMSCYYForm::eventFilter(QObject* watched, QEvent* event)
 {
-    if (IsEnterKey(event)) {
+    if (isEnterPress(event)) {
         if (watched == Edit1) {
             DBGrid1->setFocus();
             return true;

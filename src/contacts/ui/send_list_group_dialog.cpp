@@ -6,6 +6,7 @@
 #include "platform/prompt.h"
 #include "platform/ui/help_key.h"
 #include "platform/ui/modal_runner.h"
+#include "platform/ui/row_lists.h"
 #include "session/session_state.h"
 #include "store/send_list_table.h"
 
@@ -30,10 +31,7 @@ TaddfzqzForm::TaddfzqzForm(QWidget* owner) : QDialog(owner), m_operatorName(Sess
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     DBGrid1->setHorizontalHeaderLabels({QStringLiteral("联系人"), QStringLiteral("公司"), QStringLiteral("电话")});
     DBGrid1->setAccessibleName(QStringLiteral("发送短信联系人"));
-    DBGrid1->verticalHeader()->hide();
-    DBGrid1->verticalHeader()->setDefaultSectionSize(DBGrid1->fontMetrics().height() + 6);
-    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    showWholeRows(DBGrid1);
     DBGrid1->horizontalHeader()->setStretchLastSection(true);
     DBGrid1->setColumnWidth(0, 90);
     DBGrid1->setColumnWidth(1, 160);

@@ -8,21 +8,10 @@
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
-
-namespace {
-bool IsEnterKey(QEvent* event)
-{
-    if (event->type() != QEvent::KeyPress)
-        return false;
-    const int key = static_cast<QKeyEvent*>(event)->key();
-    return key == Qt::Key_Return || key == Qt::Key_Enter;
-}
-} // namespace
 
 TaddqzForm::TaddqzForm(QWidget* owner) : QDialog(owner)
 {
@@ -99,7 +88,7 @@ void TaddqzForm::Button2Click()
 
 bool TaddqzForm::eventFilter(QObject* watched, QEvent* event)
 {
-    if (IsEnterKey(event)) {
+    if (isEnterPress(event)) {
         if (watched == Edit1) {
             Edit2->setFocus();
             return true;

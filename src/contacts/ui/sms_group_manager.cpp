@@ -5,8 +5,10 @@
 #include "contacts/ui/sms_contact_picker.h"
 #include "contacts/ui/sms_group_dialog.h"
 #include "platform/prompt.h"
+#include "platform/ui/buttons.h"
 #include "platform/ui/help_key.h"
 #include "platform/ui/modal_runner.h"
+#include "platform/ui/row_lists.h"
 #include "session/session_state.h"
 #include "store/ole_date.h"
 
@@ -22,26 +24,9 @@
 namespace {
 constexpr int GroupIdRole = Qt::UserRole;
 
-QPushButton* MakeButton(QWidget* owner, const char* name, const QString& caption, const QString& hint)
-{
-    auto* button = new QPushButton(caption, owner);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setToolTip(hint);
-    return button;
-}
-
 QString DayText(const std::optional<double>& day)
 {
     return day ? OleDate::toDate(*day).toString(QStringLiteral("yyyy-MM-dd")) : QString();
-}
-
-void CompactRows(QTableView* list)
-{
-    list->verticalHeader()->hide();
-    list->verticalHeader()->setDefaultSectionSize(list->fontMetrics().height() + 6);
-    list->setSelectionBehavior(QAbstractItemView::SelectRows);
-    list->setSelectionMode(QAbstractItemView::SingleSelection);
-    list->setEditTriggers(QAbstractItemView::NoEditTriggers);
 }
 } // namespace
 
@@ -56,7 +41,8 @@ TSMS_qzForm::TSMS_qzForm(QWidget* owner) : QDialog(owner), m_operatorName(Sessio
     GroupList->setHorizontalHeaderLabels(
         {QStringLiteral("创建日期"), QStringLiteral("群组名"), QStringLiteral("备注")});
     GroupList->setAccessibleName(QStringLiteral("短信群组"));
-    CompactRows(GroupList);
+    showWholeRows(GroupList);
+    GroupList->setSelectionMode(QAbstractItemView::SingleSelection);
     GroupList->horizontalHeader()->setStretchLastSection(true);
     GroupList->setColumnWidth(0, 86);
     GroupList->setColumnWidth(1, 104);
@@ -70,7 +56,8 @@ TSMS_qzForm::TSMS_qzForm(QWidget* owner) : QDialog(owner), m_operatorName(Sessio
     MemberList->setObjectName(QStringLiteral("MemberList"));
     MemberList->setModel(m_members);
     MemberList->setAccessibleName(MemberCaption->text());
-    CompactRows(MemberList);
+    showWholeRows(MemberList);
+    MemberList->setSelectionMode(QAbstractItemView::SingleSelection);
     for (int c = SmsGroupMemberModel::ShownColumns; c < SmsGroupMemberModel::ColumnCount; ++c)
         MemberList->setColumnHidden(c, true);
     MemberList->setMinimumWidth(560);
@@ -80,24 +67,28 @@ TSMS_qzForm::TSMS_qzForm(QWidget* owner) : QDialog(owner), m_operatorName(Sessio
 
     Panel1 = new QGroupBox(QStringLiteral("短信SMS 群组管理"), this);
     Panel1->setObjectName(QStringLiteral("Panel1"));
-    Button2 = MakeButton(Panel1, "Button2", QStringLiteral("添加分类"), QStringLiteral("添加新的联系人分类"));
-    Button5 =
-        MakeButton(Panel1, "Button5", QStringLiteral("编辑分类"), QStringLiteral("编辑短信分类的名称及备注"));
-    Button3 = MakeButton(Panel1, "Button3", QStringLiteral("删除分类"), QStringLiteral("删除该联系人分类"));
-    Button4 = MakeButton(Panel1, "Button4", QStringLiteral("添加成员"), QStringLiteral("该分类群组添加成员"));
-    Button6 = MakeButton(Panel1, "Button6", QStringLiteral("删除成员"), QStringLiteral("删除该分类群组的成员"));
-    Button7 = MakeButton(Panel1, "Button7", QStringLiteral("选择确定"),
-                         QStringLiteral("将该分类下的所有人员进行下一步操作，如添加到发短信"));
-    Button8 = MakeButton(Panel1, "Button8", QStringLiteral("通讯录导出"),
-                         QStringLiteral("将该群组的人员导出为excel文件，利用该功能和好友共享部分通讯录"));
-    Button1 = MakeButton(Panel1, "Button1", QStringLiteral("退出"), QStringLiteral("直接退出不进行下一步操作"));
+    Button2 =
+        makeNonDefaultButton(Panel1, "Button2", QStringLiteral("添加分类"), QStringLiteral("添加新的联系人分类"));
+    Button5 = makeNonDefaultButton(Panel1, "Button5", QStringLiteral("编辑分类"),
+                                   QStringLiteral("编辑短信分类的名称及备注"));
+    Button3 =
+        makeNonDefaultButton(Panel1, "Button3", QStringLiteral("删除分类"), QStringLiteral("删除该联系人分类"));
+    Button4 =
+        makeNonDefaultButton(Panel1, "Button4", QStringLiteral("添加成员"), QStringLiteral("该分类群组添加成员"));
+    Button6 = makeNonDefaultButton(Panel1, "Button6", QStringLiteral("删除成员"),
+                                   QStringLiteral("删除该分类群组的成员"));
+    Button7 = makeNonDefaultButton(Panel1, "Button7", QStringLiteral("选择确定"),
+                                   QStringLiteral("将该分类下的所有人员进行下一步操作，如添加到发短信"));
+    Button8 =
+        makeNonDefaultButton(Panel1, "Button8", QStringLiteral("通讯录导出"),
+                             QStringLiteral("将该群组的人员导出为excel文件，利用该功能和好友共享部分通讯录"));
+    Button1 = makeNonDefaultButton(Panel1, "Button1", QStringLiteral("退出"),
+                                   QStringLiteral("直接退出不进行下一步操作"));
     // The export to a spreadsheet comes with the export module.
     Button8->setEnabled(false);
     auto* panelColumn = new QVBoxLayout(Panel1);
-    for (QPushButton* button : {Button2, Button5, Button3, Button4, Button6, Button7, Button8, Button1}) {
-        button->setAutoDefault(false);
+    for (QPushButton* button : {Button2, Button5, Button3, Button4, Button6, Button7, Button8, Button1})
         panelColumn->addWidget(button);
-    }
     panelColumn->addStretch();
 
     MemberCount = new QLabel(this);

@@ -4,23 +4,13 @@
 #include "exchange/ui/backup_manager_window.h"
 #include "platform/app_error.h"
 #include "platform/prompt.h"
+#include "platform/ui/buttons.h"
 #include "platform/ui/help_key.h"
 #include "platform/ui/modal_runner.h"
 
 #include <QDir>
 #include <QGridLayout>
 #include <QPushButton>
-
-namespace {
-QPushButton* makeButton(QWidget* parent, const char* name, const QString& caption, const QString& hint)
-{
-    auto* button = new QPushButton(caption, parent);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setToolTip(hint);
-    button->setMinimumHeight(40);
-    return button;
-}
-} // namespace
 
 Tbackform::Tbackform(QWidget* owner) : QDialog(owner)
 {
@@ -33,7 +23,9 @@ Tbackform::Tbackform(QWidget* owner) : QDialog(owner)
         makeButton(this, "Button1", QStringLiteral("备份当前数据"), QStringLiteral("备份当前使用的数据文件"));
     Button2 = makeButton(this, "Button2", QStringLiteral("恢复数据"), QStringLiteral("从备份数据文件恢复数据"));
     Button4 = makeButton(this, "Button4", QStringLiteral("备份文件管理"), QStringLiteral("备份文件管理"));
-    Button3 = makeButton(this, "Button3", QStringLiteral("取消退出"), QString());
+    Button3 = makeButton(this, "Button3", QStringLiteral("取消退出"));
+    for (QPushButton* button : {Button1, Button2, Button4, Button3})
+        button->setMinimumHeight(40);
 
     auto* layout = new QGridLayout(this);
     layout->addWidget(Button1, 0, 0);

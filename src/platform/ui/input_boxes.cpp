@@ -85,6 +85,14 @@ void MakePasswordBox(QLineEdit* box, int maxGbkBytes)
     LimitBytes(box, maxGbkBytes);
 }
 
+bool isEnterPress(const QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    const int key = static_cast<const QKeyEvent*>(event)->key();
+    return key == Qt::Key_Return || key == Qt::Key_Enter;
+}
+
 namespace {
 class EnterOrder final : public QObject {
 public:
@@ -95,10 +103,7 @@ public:
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() != QEvent::KeyPress)
-            return false;
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key != Qt::Key_Return && key != Qt::Key_Enter)
+        if (!isEnterPress(event))
             return false;
         const qsizetype at = m_order.indexOf(static_cast<QWidget*>(watched));
         QWidget* next = m_confirm;

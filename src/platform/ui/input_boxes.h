@@ -3,6 +3,7 @@
 #include <QString>
 
 class QDateEdit;
+class QEvent;
 class QGridLayout;
 class QLabel;
 class QLineEdit;
@@ -31,6 +32,9 @@ void LimitBytes(QLineEdit* box, int maxGbkBytes);
 // Typed characters show as '*'. The box takes at most maxGbkBytes bytes of
 // the system's code page, the measure by which a password's cipher grows.
 void MakePasswordBox(QLineEdit* box, int maxGbkBytes);
+
+// A press of Enter or of the keypad's Enter.
+bool isEnterPress(const QEvent* event);
 
 // Enter in a box moves the focus to the next one, in the order of entry, and
 // from the last box to the confirming button (where Enter presses it).

@@ -5,8 +5,12 @@
 #include "store/column_widths.h"
 #include "store/content_cipher.h"
 
+#include <QDialog>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
 
 void LimitToAccountRecord(QLineEdit* box)
 {
@@ -30,6 +34,18 @@ QLabel* MakeMobileCheckLabel(QLineEdit* box, QWidget* parent)
         box->setPalette(palette);
     });
     return label;
+}
+
+void LayOutAccountDialog(QDialog* dialog, QLayout* rows, QPushButton* confirm, QPushButton* cancel)
+{
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(confirm);
+    buttons->addWidget(cancel);
+    auto* layout = new QVBoxLayout(dialog);
+    layout->addLayout(rows);
+    layout->addLayout(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
 AccountGateway StatusWindowGateway(QWidget* owner)

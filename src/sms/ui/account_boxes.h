@@ -1,8 +1,11 @@
 #pragma once
 #include "sms/gateway_account.h"
 
+class QDialog;
 class QLabel;
+class QLayout;
 class QLineEdit;
+class QPushButton;
 class QWidget;
 
 // What the account window and its dialogs share.
@@ -16,6 +19,9 @@ void MakeAccountPasswordBox(QLineEdit* box);
 // The label under a mobile-number box that judges the number at every change,
 // with the number drawn black when it passes and red when it does not.
 QLabel* MakeMobileCheckLabel(QLineEdit* box, QWidget* parent);
+// The small account dialogs: their rows of boxes above the confirming and the
+// cancelling button at the right, the dialog as large as they need.
+void LayOutAccountDialog(QDialog* dialog, QLayout* rows, QPushButton* confirm, QPushButton* cancel);
 // Runs the account's gateway operations through status windows owned by the
 // given window.
 AccountGateway StatusWindowGateway(QWidget* owner);

@@ -8,11 +8,9 @@
 #include "store/text_utils.h"
 
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 TggzhForm::TggzhForm(const QString& accountNumber, QWidget* owner) : QDialog(owner)
 {
@@ -42,14 +40,7 @@ TggzhForm::TggzhForm(const QString& accountNumber, QWidget* owner) : QDialog(own
     rows->addWidget(Edit1Check, 1, 1);
     AddLabelledRow(rows, 2, QStringLiteral("登录密码"), Edit2);
     AddLabelledRow(rows, 3, QStringLiteral("验证密码"), Edit3);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(Button1);
-    buttons->addWidget(Button2);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(rows);
-    layout->addLayout(buttons);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
+    LayOutAccountDialog(this, rows, Button1, Button2);
 
     EnterMovesFocus({Edit1, Edit2, Edit3}, Button1);
     connect(Button1, &QPushButton::clicked, this, &TggzhForm::Button1Click);

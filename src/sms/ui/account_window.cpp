@@ -3,6 +3,7 @@
 #include "build_settings.h"
 #include "platform/desktop.h"
 #include "platform/prompt.h"
+#include "platform/ui/buttons.h"
 #include "platform/ui/help_key.h"
 #include "platform/ui/input_boxes.h"
 #include "platform/ui/modal_runner.h"
@@ -62,21 +63,21 @@ Tdxzhform::Tdxzhform(QWidget* owner) : QDialog(owner)
     help->setObjectName(QStringLiteral("HelpText"));
     help->setWordWrap(true);
 
-    Button1 =
-        makeButton("Button1", QStringLiteral("获取账户余额"), QStringLiteral("从服务器获取当前账号的短信充值"));
-    Button2 = makeButton("Button2", QStringLiteral("注册短信账户"),
+    Button1 = makeButton(this, "Button1", QStringLiteral("获取账户余额"),
+                         QStringLiteral("从服务器获取当前账号的短信充值"));
+    Button2 = makeButton(this, "Button2", QStringLiteral("注册短信账户"),
                          QStringLiteral("向服务器注册新短信账号，注意一部手机只能注册一个短信账号"));
-    Button3 = makeButton("Button3", QStringLiteral("短信账户充值"),
+    Button3 = makeButton(this, "Button3", QStringLiteral("短信账户充值"),
                          QStringLiteral("连接网页，对短信账号先付款后，由公司员工完成增加账号充值金额"));
-    Button5 = makeButton("Button5", QStringLiteral("账户密码找回服务"),
+    Button5 = makeButton(this, "Button5", QStringLiteral("账户密码找回服务"),
                          QStringLiteral("连接网页后，按要求提供找回服务器注册密码"));
-    Button6 = makeButton("Button6", QStringLiteral("更改短信服务器注册密码"),
+    Button6 = makeButton(this, "Button6", QStringLiteral("更改短信服务器注册密码"),
                          QStringLiteral("更改服务器注册的账号登录密码"));
-    Button7 =
-        makeButton("Button7", QStringLiteral("更改短信账户"), QStringLiteral("更改本机数据库记忆的短信账户"));
-    Button8 = makeButton("Button8", QStringLiteral("删除短信账号"),
+    Button7 = makeButton(this, "Button7", QStringLiteral("更改短信账户"),
+                         QStringLiteral("更改本机数据库记忆的短信账户"));
+    Button8 = makeButton(this, "Button8", QStringLiteral("删除短信账号"),
                          QStringLiteral("删除本地记忆的短信账号，服务器短信账号不删除"));
-    Button4 = makeButton("Button4", QStringLiteral("退出"), QString());
+    Button4 = makeButton(this, "Button4", QStringLiteral("退出"));
 
     auto* buttons = new QGridLayout;
     QPushButton* const order[] = {Button1, Button2, Button3, Button5, Button6, Button7, Button8, Button4};
@@ -106,15 +107,6 @@ Tdxzhform::Tdxzhform(QWidget* owner) : QDialog(owner)
         Button2->setPalette(palette);
     }
     Button1->setFocus();
-}
-
-QPushButton* Tdxzhform::makeButton(const char* name, const QString& caption, const QString& hint)
-{
-    auto* button = new QPushButton(caption, this);
-    button->setObjectName(QString::fromLatin1(name));
-    if (!hint.isEmpty())
-        button->setToolTip(hint);
-    return button;
 }
 
 AccountValues Tdxzhform::values() const

@@ -35,7 +35,6 @@ public Q_SLOTS:
 private:
     void showValues(const AccountValues& values);
     void openServicePage(const QString& message);
-    QPushButton* makeButton(const char* name, const QString& caption, const QString& hint);
 
     QLineEdit* Edit1 = nullptr; // account number
     QLineEdit* Edit2 = nullptr; // password, never shown

@@ -8,10 +8,8 @@
 #include "store/text_utils.h"
 
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 TggmmForm::TggmmForm(const QString& accountNumber, QWidget* owner) : QDialog(owner)
 {
@@ -42,14 +40,7 @@ TggmmForm::TggmmForm(const QString& accountNumber, QWidget* owner) : QDialog(own
     AddLabelledRow(rows, 1, QStringLiteral("原密码"), Edit2);
     AddLabelledRow(rows, 2, QStringLiteral("更改后的密码"), Edit3);
     AddLabelledRow(rows, 3, QStringLiteral("密码验证"), Edit4);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(Button1);
-    buttons->addWidget(Button2);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(rows);
-    layout->addLayout(buttons);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
+    LayOutAccountDialog(this, rows, Button1, Button2);
 
     EnterMovesFocus({Edit2, Edit3, Edit4}, Button1);
     connect(Button1, &QPushButton::clicked, this, &TggmmForm::Button1Click);

@@ -3,6 +3,7 @@
 #include "build_settings.h"
 #include "platform/desktop.h"
 #include "platform/prompt.h"
+#include "platform/ui/buttons.h"
 #include "platform/ui/help_key.h"
 #include "platform/ui/input_boxes.h"
 #include "session/session_state.h"
@@ -93,14 +94,12 @@ private:
     std::unique_ptr<Txtjdform> m_box;
 };
 
-QPushButton* makeButton(QWidget* parent, const char* name, const QString& caption, const QString& hint)
+// The window's buttons, taller than usual; Enter presses none of them, as it
+// must not start a transfer that costs money.
+QPushButton* bookButton(QWidget* parent, const char* name, const QString& caption, const QString& hint)
 {
-    auto* button = new QPushButton(caption, parent);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setToolTip(hint);
+    QPushButton* button = makeNonDefaultButton(parent, name, caption, hint);
     button->setMinimumHeight(32);
-    // Enter must not start a transfer that costs money.
-    button->setAutoDefault(false);
     return button;
 }
 
@@ -126,16 +125,16 @@ Tupdownform::Tupdownform(QWidget* owner) : QDialog(owner)
     Edit1->setText(AccountRecord::transferFeeText().value_or(QString()));
     auto* note = new QLabel(QStringLiteral("注意上传下载通讯录将按服务器费率扣费"), this);
 
-    Button1 = makeButton(this, "Button1", QStringLiteral("网络通讯录完全替换上传"),
+    Button1 = bookButton(this, "Button1", QStringLiteral("网络通讯录完全替换上传"),
                          QStringLiteral("将服务器你账户的联系人删除后，在将本地通讯录上传服务器。"));
-    Button2 = makeButton(this, "Button2", QStringLiteral("网络通讯录递增上传 "),
+    Button2 = bookButton(this, "Button2", QStringLiteral("网络通讯录递增上传 "),
                          QStringLiteral("将本地通讯录上传服务器，服务器追加通讯人员。"));
     Button3 =
-        makeButton(this, "Button3", QStringLiteral("网络通讯录下载"), QStringLiteral("下载服务器上的你的通讯录"));
+        bookButton(this, "Button3", QStringLiteral("网络通讯录下载"), QStringLiteral("下载服务器上的你的通讯录"));
     // The button names the page it opens.
     Button4 =
-        makeButton(this, "Button4", QString::fromUtf8(BuildSettings::ServiceUrl), QStringLiteral("访问公司网站"));
-    Button5 = makeButton(this, "Button5", QStringLiteral("退出"), QStringLiteral("退出本功能"));
+        bookButton(this, "Button4", QString::fromUtf8(BuildSettings::ServiceUrl), QStringLiteral("访问公司网站"));
+    Button5 = bookButton(this, "Button5", QStringLiteral("退出"), QStringLiteral("退出本功能"));
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(heading);

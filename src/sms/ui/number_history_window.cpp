@@ -1,8 +1,10 @@
 #include "sms/ui/number_history_window.h"
 
 #include "platform/ui/help_key.h"
-#include "session/session_state.h"
+#include "platform/ui/input_boxes.h"
 #include "platform/ui/modal_runner.h"
+#include "platform/ui/row_lists.h"
+#include "session/session_state.h"
 #include "sms/sms_history.h"
 
 #include <QGridLayout>
@@ -24,14 +26,10 @@ TfshisinfoForm::TfshisinfoForm(QWidget* owner) : QDialog(owner), m_operatorName(
 
     auto* boxes = new QGridLayout;
     const auto addBox = [&](const QString& name, const QString& caption, int column) {
-        auto* label = new QLabel(caption, this);
         auto* box = new QLineEdit(this);
         box->setObjectName(name);
         box->setEnabled(false);
-        label->setBuddy(box);
-        boxes->addWidget(label, 0, column * 2);
-        boxes->addWidget(box, 0, column * 2 + 1);
-        return std::pair{label, box};
+        return std::pair{AddLabelledRow(boxes, 0, caption, box, column * 2), box};
     };
     std::tie(Label1, Edit1) = addBox(QStringLiteral("Edit1"), QStringLiteral("手机号"), 0);
     Label1->setObjectName(QStringLiteral("Label1"));
@@ -45,11 +43,8 @@ TfshisinfoForm::TfshisinfoForm(QWidget* owner) : QDialog(owner), m_operatorName(
     dxDBGrid5 = new QTableWidget(0, 2, this);
     dxDBGrid5->setObjectName(QStringLiteral("dxDBGrid5"));
     dxDBGrid5->setHorizontalHeaderLabels({QStringLiteral("日期"), QStringLiteral("内容")});
-    dxDBGrid5->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    dxDBGrid5->setSelectionBehavior(QAbstractItemView::SelectRows);
+    showWholeRows(dxDBGrid5);
     dxDBGrid5->setSelectionMode(QAbstractItemView::SingleSelection);
-    dxDBGrid5->verticalHeader()->hide();
-    dxDBGrid5->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     dxDBGrid5->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
     dxDBGrid5->setColumnWidth(0, 150);
     dxDBGrid5->setMinimumSize(560, 280);

@@ -9,6 +9,7 @@
 #include "contacts/ui/sms_group_manager.h"
 #include "platform/desktop.h"
 #include "platform/prompt.h"
+#include "platform/ui/buttons.h"
 #include "platform/ui/help_key.h"
 #include "platform/ui/input_boxes.h"
 #include "platform/ui/modal_runner.h"
@@ -25,7 +26,6 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -161,30 +161,23 @@ void TsendsmsForm::buildBoxes()
     setTextColour(Edit2, Grey);
 }
 
-QPushButton* TsendsmsForm::makeButton(const char* name, const QString& caption, const QString& hint)
-{
-    auto* button = new QPushButton(caption, this);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setToolTip(hint);
-    button->setAutoDefault(false);
-    return button;
-}
-
 void TsendsmsForm::buildButtons()
 {
-    Button2 = makeButton("Button2", QStringLiteral("发送&S"), QStringLiteral("连接电信发送短信"));
-    Button1 = makeButton("Button1", QStringLiteral("退出&Q"), QStringLiteral("退出不发送短信了"));
-    Button3 = makeButton("Button3", QStringLiteral("添加收信人&A"),
-                         QStringLiteral("选择并添加发送人，可一次选择多个联系人群发。"));
-    Button7 =
-        makeButton("Button7", QStringLiteral("按短信群组添加&F"), QStringLiteral("按群组添加要发送的人员。"));
-    Button5 = makeButton("Button5", QStringLiteral("清空&C"), QStringLiteral("请除全部短信发送人员列表"));
-    Button6 = makeButton("Button6", QStringLiteral("删除&D"), QStringLiteral("删除当前选择的发送人员"));
-    Button11 = makeButton("Button11", QStringLiteral("发送联系人添加到短信群"),
-                          QStringLiteral("将发送人员列表添加为分类群组"));
-    Button10 =
-        makeButton("Button10", QStringLiteral("短信常用语"), QStringLiteral("可以选择节日祝福和其它短信用语"));
-    Button8 = makeButton("Button8", QStringLiteral("充值查询"), QString());
+    Button2 = makeNonDefaultButton(this, "Button2", QStringLiteral("发送&S"), QStringLiteral("连接电信发送短信"));
+    Button1 = makeNonDefaultButton(this, "Button1", QStringLiteral("退出&Q"), QStringLiteral("退出不发送短信了"));
+    Button3 = makeNonDefaultButton(this, "Button3", QStringLiteral("添加收信人&A"),
+                                   QStringLiteral("选择并添加发送人，可一次选择多个联系人群发。"));
+    Button7 = makeNonDefaultButton(this, "Button7", QStringLiteral("按短信群组添加&F"),
+                                   QStringLiteral("按群组添加要发送的人员。"));
+    Button5 = makeNonDefaultButton(this, "Button5", QStringLiteral("清空&C"),
+                                   QStringLiteral("请除全部短信发送人员列表"));
+    Button6 =
+        makeNonDefaultButton(this, "Button6", QStringLiteral("删除&D"), QStringLiteral("删除当前选择的发送人员"));
+    Button11 = makeNonDefaultButton(this, "Button11", QStringLiteral("发送联系人添加到短信群"),
+                                    QStringLiteral("将发送人员列表添加为分类群组"));
+    Button10 = makeNonDefaultButton(this, "Button10", QStringLiteral("短信常用语"),
+                                    QStringLiteral("可以选择节日祝福和其它短信用语"));
+    Button8 = makeNonDefaultButton(this, "Button8", QStringLiteral("充值查询"));
 
     auto* signing = new QHBoxLayout;
     signing->addWidget(MakeBoxLabel(QStringLiteral("短信签署"), Edit1, this));
@@ -289,8 +282,7 @@ bool TsendsmsForm::eventFilter(QObject* watched, QEvent* event)
     const bool memo = watched == Memo1 || watched == Memo1->viewport();
     if (event->type() == QEvent::KeyPress) {
         // Enter walks signature, sender and number on to the text; it never sends.
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        if (isEnterPress(event)) {
             QWidget* next = watched == Edit1                       ? static_cast<QWidget*>(Edit6)
                             : watched == Edit6 || watched == Edit2 ? static_cast<QWidget*>(Memo1)
                                                                    : nullptr;

@@ -51,7 +51,6 @@ protected:
 private:
     void buildBoxes();
     void buildButtons();
-    QPushButton* makeButton(const char* name, const QString& caption, const QString& hint);
     void enterMemo();
     void enterNumberBox();
     QStringList shownMemoLines() const;

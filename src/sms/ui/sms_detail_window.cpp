@@ -1,7 +1,9 @@
 #include "sms/ui/sms_detail_window.h"
 
-#include "platform/ui/help_key.h"
 #include "platform/prompt.h"
+#include "platform/ui/help_key.h"
+#include "platform/ui/input_boxes.h"
+#include "platform/ui/row_lists.h"
 #include "sms/history_list_model.h"
 #include "sms/sms_history.h"
 #include "sms/ui/number_history_window.h"
@@ -28,13 +30,10 @@ Tsms_detailForm::Tsms_detailForm(QWidget* owner) : QDialog(owner)
 
     auto* boxes = new QGridLayout;
     const auto addBox = [&](const QString& name, const QString& caption, int column) {
-        auto* label = new QLabel(caption, this);
         auto* box = new QLineEdit(this);
         box->setObjectName(name);
         box->setReadOnly(true);
-        label->setBuddy(box);
-        boxes->addWidget(label, 0, column * 2);
-        boxes->addWidget(box, 0, column * 2 + 1);
+        AddLabelledRow(boxes, 0, caption, box, column * 2);
         return box;
     };
     Edit1 = addBox(QStringLiteral("Edit1"), QStringLiteral("发送日期"), 0);
@@ -54,11 +53,8 @@ Tsms_detailForm::Tsms_detailForm(QWidget* owner) : QDialog(owner)
     DBGrid1 = new QTableWidget(0, 2, this);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     DBGrid1->setHorizontalHeaderLabels({QStringLiteral("短信接收人"), QStringLiteral("手机号码")});
-    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    showWholeRows(DBGrid1);
     DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
-    DBGrid1->verticalHeader()->hide();
-    DBGrid1->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     DBGrid1->horizontalHeader()->setSectionResizeMode(NameColumn, QHeaderView::Stretch);
     DBGrid1->setColumnWidth(NumberColumn, 160);
     DBGrid1->setMinimumSize(480, 200);

@@ -2,8 +2,10 @@
 
 #include "contacts/ui/sms_group_manager.h"
 #include "platform/clock.h"
+#include "platform/ui/buttons.h"
 #include "platform/ui/help_key.h"
 #include "platform/ui/modal_runner.h"
+#include "platform/ui/row_lists.h"
 #include "session/session_state.h"
 #include "session/ui/date_range_dialog.h"
 #include "sms/ui/sms_composer.h"
@@ -20,16 +22,6 @@
 #include <QVBoxLayout>
 
 namespace {
-QPushButton* makeButton(QWidget* parent, const QString& name, const QString& caption)
-{
-    auto* button = new QPushButton(caption, parent);
-    button->setObjectName(name);
-    // Enter belongs to the filter box.
-    button->setAutoDefault(false);
-    button->setDefault(false);
-    return button;
-}
-
 constexpr int CountColumnWidth = 64;
 } // namespace
 
@@ -55,11 +47,12 @@ TSMSForm::TSMSForm(QWidget* owner) : QDialog(owner), m_operatorName(Session().Op
     notices->addWidget(notice);
     top->addLayout(notices);
 
-    Button1 = makeButton(this, QStringLiteral("Button1"), QStringLiteral("退出&Q"));
-    Button3 = makeButton(this, QStringLiteral("Button3"), QStringLiteral("群组设定"));
-    Button6 = makeButton(this, QStringLiteral("Button6"), QStringLiteral("短信明细"));
-    Button5 = makeButton(this, QStringLiteral("Button5"), QStringLiteral("日期范围"));
-    Button7 = makeButton(this, QStringLiteral("Button7"), QStringLiteral("短信重发"));
+    // Enter belongs to the filter box.
+    Button1 = makeNonDefaultButton(this, "Button1", QStringLiteral("退出&Q"));
+    Button3 = makeNonDefaultButton(this, "Button3", QStringLiteral("群组设定"));
+    Button6 = makeNonDefaultButton(this, "Button6", QStringLiteral("短信明细"));
+    Button5 = makeNonDefaultButton(this, "Button5", QStringLiteral("日期范围"));
+    Button7 = makeNonDefaultButton(this, "Button7", QStringLiteral("短信重发"));
     auto* buttons = new QHBoxLayout;
     for (QPushButton* b : {Button1, Button3, Button6, Button5, Button7})
         buttons->addWidget(b);
@@ -83,13 +76,10 @@ TSMSForm::TSMSForm(QWidget* owner) : QDialog(owner), m_operatorName(Session().Op
     dxDBGrid5 = new QTableView(this);
     dxDBGrid5->setObjectName(QStringLiteral("dxDBGrid5"));
     dxDBGrid5->setModel(m_model);
-    dxDBGrid5->setSelectionBehavior(QAbstractItemView::SelectRows);
+    showWholeRows(dxDBGrid5);
     dxDBGrid5->setSelectionMode(QAbstractItemView::SingleSelection);
-    dxDBGrid5->setEditTriggers(QAbstractItemView::NoEditTriggers);
     dxDBGrid5->setWordWrap(false);
-    dxDBGrid5->verticalHeader()->hide();
     dxDBGrid5->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    dxDBGrid5->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     QHeaderView* columns = dxDBGrid5->horizontalHeader();
     columns->setSectionResizeMode(HistoryListModel::ContentColumn, QHeaderView::Stretch);
     dxDBGrid5->setColumnWidth(HistoryListModel::DateColumn, 150);

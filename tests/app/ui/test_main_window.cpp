@@ -20,6 +20,7 @@
 #include "store/database.h"
 #include "store/ole_date.h"
 #include "store/sent_message_record.h"
+#include "support/gateway_sim.h"
 #include "support/test_environment.h"
 #include "support/ui/test_modal_runner.h"
 #include "support/ui/widget_lookup.h"
@@ -30,9 +31,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProcess>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTableWidget>
@@ -810,20 +809,8 @@ void TestMainWindow::restoreClosesTheBook()
 void TestMainWindow::versionCheckAsksTheLocalGateway()
 {
     BookEnvironment env;
-    QProcess gateway;
-    gateway.start(TestEnvironment::binDir() + QStringLiteral("/qinghe-gateway-sim"),
-                  {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--db"),
-                   env.programFile(QStringLiteral("gateway.sqlite")), QStringLiteral("--version-text"),
-                   QStringLiteral("2.5.0")});
-    QByteArray out;
-    while (!out.contains('\n') && gateway.waitForReadyRead(10000))
-        out += gateway.readAllStandardOutput();
-    const auto port = QRegularExpression(QStringLiteral("listening on 127\\.0\\.0\\.1:(\\d+)"))
-                          .match(QString::fromUtf8(out))
-                          .captured(1);
-    QVERIFY2(!port.isEmpty(), out.constData());
-    qputenv("QINGHE_GATEWAY_HOST", "127.0.0.1");
-    qputenv("QINGHE_GATEWAY_PORT", port.toLatin1());
+    GatewaySim gateway(env.programDir(), {QStringLiteral("--version-text"), QStringLiteral("2.5.0")});
+    QVERIFY2(gateway.useAsProgramsGateway(), qPrintable(gateway.startOutput));
     QFile updater(env.programFile(UpdaterExecutableName()));
     QVERIFY(updater.open(QIODevice::WriteOnly));
     updater.close();
@@ -856,8 +843,6 @@ void TestMainWindow::versionCheckAsksTheLocalGateway()
 
     qunsetenv("QINGHE_GATEWAY_HOST");
     qunsetenv("QINGHE_GATEWAY_PORT");
-    gateway.kill();
-    gateway.waitForFinished();
 }
 
 void TestMainWindow::historyCommandsOpenTheirWindows()

@@ -5,11 +5,10 @@
 #include "platform/locale_formats.h"
 #include "session/session_state.h"
 #include "sms/account_record.h"
-#include "sms/gateway_client.h"
 #include "sms/ui/network_book_window.h"
 #include "store/contact_table.h"
 #include "store/group_table.h"
-#include "support/gateway_sim_process.h"
+#include "support/gateway_sim.h"
 #include "support/test_environment.h"
 #include "support/ui/widget_lookup.h"
 
@@ -116,13 +115,10 @@ private Q_SLOTS:
     void uploadThenDownloadThroughTheWindow()
     {
         WindowEnvironment env;
-        GatewaySimProcess sim(env.programDir());
+        GatewaySim sim(env.programDir(), GatewaySim::BookTerms);
         QVERIFY(sim.useAsProgramsGateway());
-        GatewayClient reg;
-        reg.fields.AccountNumber = Account;
-        reg.fields.AccountPassword = Password;
-        reg.Register();
-        QVERIFY2(reg.fields.Succeeded, qPrintable(reg.fields.ErrorText));
+        const GatewayFields reg = sim.registerAccount(Account, Password);
+        QVERIFY2(reg.Succeeded, qPrintable(reg.ErrorText));
         GroupTable::insert(QStringLiteral("客户"), QStringLiteral("001"), QString());
         Contact c;
         c.name = QStringLiteral("张三");

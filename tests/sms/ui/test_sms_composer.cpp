@@ -71,10 +71,7 @@ struct Road {
     explicit Road(TestEnvironment& env) : sim(env.programDir())
     {
         sim.serveTheProgram();
-        GatewayFields registration;
-        registration.AccountNumber = Account;
-        registration.AccountPassword = u"SECRET1"_s;
-        registered = RunAccountOperation(AccountOperation::Register, registration, sim.endpoint()).Succeeded;
+        registered = sim.registerAccount(Account, u"SECRET1"_s).Succeeded;
         AccountValues values = LoadAccountRecord();
         RecordLocalAccount(values, Account, u"SECRET1"_s);
         AccountRecord::setBalanceText(u"100"_s);
