@@ -75,24 +75,24 @@ ContactFilterBar::ContactFilterBar(Style style, ContactFilter& filter, QWidget* 
 void ContactFilterBar::addBoxes()
 {
     const bool book = m_style == Style::Book;
-    for (const FilterBox& spec : Boxes) {
-        if (!book && !spec.pickerHint)
+    for (const FilterBox& boxDef : Boxes) {
+        if (!book && !boxDef.pickerHint)
             continue;
         auto* box = new QLineEdit(this);
-        this->*spec.member = box;
-        box->setObjectName(QString::fromLatin1(spec.objectName));
-        box->setToolTip(QString::fromUtf16(book ? spec.bookHint : spec.pickerHint));
-        box->setMaxLength(spec.maxLength);
-        if (spec.upperCase)
+        this->*boxDef.member = box;
+        box->setObjectName(QString::fromLatin1(boxDef.objectName));
+        box->setToolTip(QString::fromUtf16(book ? boxDef.bookHint : boxDef.pickerHint));
+        box->setMaxLength(boxDef.maxLength);
+        if (boxDef.upperCase)
             UpperCaseWhileTyping(box);
-        m_row->addWidget(MakeBoxLabel(QString::fromUtf16(spec.caption), box, this));
+        m_row->addWidget(MakeBoxLabel(QString::fromUtf16(boxDef.caption), box, this));
         if (book) {
-            box->setMinimumWidth(spec.bookWidth / 2);
-            m_row->addWidget(box, spec.bookWidth);
+            box->setMinimumWidth(boxDef.bookWidth / 2);
+            m_row->addWidget(box, boxDef.bookWidth);
         } else {
             m_row->addWidget(box);
         }
-        const auto rule = spec.rule;
+        const auto rule = boxDef.rule;
         connect(box, &QLineEdit::textChanged, this, [this, rule](const QString& text) { (m_filter.*rule)(text); });
         // Enter applies what was typed; typing alone only changes the state.
         connect(box, &QLineEdit::returnPressed, this, &ContactFilterBar::applyRequested);
