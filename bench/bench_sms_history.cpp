@@ -53,23 +53,6 @@ Timing medianMs(const std::function<void()>& work, int runs)
     return {walls[walls.size() / 2], cpus[cpus.size() / 2]};
 }
 
-// The baseline of the list: the same headers read with plain SQL, each value
-// fetched, nothing deciphered or counted.
-int plainHeaderRead(const DateRange& range)
-{
-    QSqlQuery q =
-        RunQuery(QStringLiteral("SELECT sauto, TIME, USERNAME, rcv_number, rcv_name, CONTENT FROM KSMS_F "
-                                "WHERE USERNAME = ? AND TIME >= ? AND TIME < ? ORDER BY TIME DESC"),
-                 {Operator, OleDate::fromDate(range.start), OleDate::fromDate(range.end)});
-    int n = 0;
-    while (q.next()) {
-        for (int c = 0; c < 6; ++c)
-            q.value(c);
-        ++n;
-    }
-    return n;
-}
-
 // The baseline of the number history: the same rows read with plain SQL.
 int plainNumberRead()
 {
@@ -120,7 +103,7 @@ int main(int argc, char** argv)
     };
 
     int rows = 0;
-    Timing t = medianMs([&] { rows = plainHeaderRead(all); }, 5);
+    Timing t = medianMs([&] { rows = PlainHeaderRead(all); }, 5);
     report(QStringLiteral("baseline: plain SQL read of the headers"), t, QStringLiteral("%1 rows").arg(rows));
     size_t listed = 0;
     t = medianMs(

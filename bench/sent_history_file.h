@@ -1,5 +1,6 @@
 #pragma once
 // Shared by the history benchmarks: a busy operator's sent messages.
+#include "session/date_range.h"
 #include "store/content_cipher.h"
 #include "store/database.h"
 #include "store/ole_date.h"
@@ -53,6 +54,23 @@ inline void FillHistory(int messages)
         }
     }
     transaction.commit();
+}
+
+// The baseline of the history list: the operator's headers in a range read
+// with plain SQL, each value fetched, nothing deciphered or counted.
+inline int PlainHeaderRead(const DateRange& range)
+{
+    QSqlQuery q =
+        RunQuery(QStringLiteral("SELECT sauto, TIME, USERNAME, rcv_number, rcv_name, CONTENT FROM KSMS_F "
+                                "WHERE USERNAME = ? AND TIME >= ? AND TIME < ? ORDER BY TIME DESC"),
+                 {Operator, OleDate::fromDate(range.start), OleDate::fromDate(range.end)});
+    int n = 0;
+    while (q.next()) {
+        for (int c = 0; c < 6; ++c)
+            q.value(c);
+        ++n;
+    }
+    return n;
 }
 
 } // namespace BenchHistory

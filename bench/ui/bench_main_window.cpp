@@ -8,6 +8,7 @@
 #include "app/ui/main_window.h"
 #include "contacts/contact_book.h"
 #include "contacts/contact_list_model.h"
+#include "paint_watch.h"
 #include "session/session_state.h"
 #include "store/connection_string.h"
 #include "store/database.h"
@@ -21,18 +22,6 @@
 #include <QTemporaryDir>
 
 namespace {
-// Notes the first paint of the list's rows.
-class PaintWatch final : public QObject {
-public:
-    bool painted = false;
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint)
-            painted = true;
-        return false;
-    }
-};
-
 double msSince(const QElapsedTimer& timer)
 {
     return timer.nsecsElapsed() / 1e6;

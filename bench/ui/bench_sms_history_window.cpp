@@ -3,6 +3,7 @@
 // grid has painted, beside a plain SQL read of the same headers.
 //   bench_sms_history_window [MESSAGES]
 #include "../sent_history_file.h"
+#include "paint_watch.h"
 #include "session/session_state.h"
 #include "sms/ui/sms_history_window.h"
 
@@ -22,31 +23,6 @@ double cpuMs()
     return double(std::clock()) * 1000.0 / CLOCKS_PER_SEC;
 }
 
-class PaintWatch final : public QObject {
-public:
-    bool painted = false;
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint)
-            painted = true;
-        return false;
-    }
-};
-
-int plainHeaderRead(const DateRange& range)
-{
-    QSqlQuery q =
-        RunQuery(QStringLiteral("SELECT sauto, TIME, USERNAME, rcv_number, rcv_name, CONTENT FROM KSMS_F "
-                                "WHERE USERNAME = ? AND TIME >= ? AND TIME < ? ORDER BY TIME DESC"),
-                 {Operator, OleDate::fromDate(range.start), OleDate::fromDate(range.end)});
-    int n = 0;
-    while (q.next()) {
-        for (int c = 0; c < 6; ++c)
-            q.value(c);
-        ++n;
-    }
-    return n;
-}
 } // namespace
 
 int main(int argc, char** argv)
@@ -69,7 +45,7 @@ int main(int argc, char** argv)
         QElapsedTimer timer;
         double cpu0 = cpuMs();
         timer.start();
-        const int rows = plainHeaderRead(all);
+        const int rows = PlainHeaderRead(all);
         out << QStringLiteral("baseline: plain SQL read of the headers   %1 ms wall %2 ms cpu  %3 rows\n")
                    .arg(timer.nsecsElapsed() / 1e6, 8, 'f', 1)
                    .arg(cpuMs() - cpu0, 8, 'f', 1)
