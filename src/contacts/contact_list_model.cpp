@@ -47,6 +47,28 @@ std::optional<ContactBlock::Date> dateOfColumn(ContactListModel::Column column)
     }
 }
 
+// Qt files model indexes in its hash tables by row * 16 + column + internal
+// id, then open addressing puts each at that bucket or the next free one.
+// With more than 16 columns neighbouring rows' cells land on one another and
+// every cell of the list makes one unbroken run of buckets, so each lookup or
+// removal walks the whole run. A screen reader that has read N cells holds N
+// persistent indexes; a removed or inserted row moves all those below it, and
+// with the run N long the view froze for minutes at 2,000 rows. A well mixed
+// id of the cell spreads the indexes over the table again; a table model has
+// no other use for the id, and the same cell always gets the same one, so
+// indexes compare as before.
+quintptr cellHash(int row, int column)
+{
+    quint64 x = (quint64(quint32(row)) << 32) | quint32(column);
+    // The finaliser of SplitMix64.
+    x ^= x >> 30;
+    x *= 0xbf58476d1ce4e5b9ULL;
+    x ^= x >> 27;
+    x *= 0x94d049bb133111ebULL;
+    x ^= x >> 31;
+    return quintptr(x);
+}
+
 // A run of rows to insert: where in the rows as they are, and which slots.
 struct InsertRun {
     int at;
@@ -461,6 +483,13 @@ int ContactListModel::pinContact(qint64 id)
         Q_EMIT visibleCountChanged(visibleCount());
     }
     return revealContact(id);
+}
+
+QModelIndex ContactListModel::index(int row, int column, const QModelIndex& parent) const
+{
+    if (!hasIndex(row, column, parent))
+        return {};
+    return createIndex(row, column, cellHash(row, column));
 }
 
 int ContactListModel::rowCount(const QModelIndex& parent) const

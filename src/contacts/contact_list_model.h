@@ -103,6 +103,10 @@ public:
     // yy-mm-dd; empty for a null date.
     static QString shortDateText(const std::optional<double>& date);
 
+    // Indexes carry a scrambled id of their cell (see the .cpp), so that
+    // tables of many indexes, such as the persistent ones a screen reader's
+    // cells hold, stay quick to search.
+    QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;

@@ -285,6 +285,9 @@ QWidget* Tsms_lxrForm::buildListPanel()
 
     m_list = new QTableView(panel);
     m_list->setObjectName(QStringLiteral("ContactList"));
+    // The caption above carries hints and the chosen group; a screen reader
+    // names the list as the pickers name theirs.
+    m_list->setAccessibleName(QStringLiteral("通讯录"));
     m_list->setModel(m_model);
     m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_list->setSelectionMode(QAbstractItemView::ExtendedSelection);
