@@ -5,7 +5,8 @@
 
 // The system's short date format and decimal separator, as the settings files,
 // the gateway's upload and money texts use them. Years are always written with
-// four digits so a written date reads back as the same day.
+// four digits so a written date reads back as the same day. Without a system
+// locale (C) the formats are those of a Chinese system.
 namespace LocaleFormats {
 QString shortDateFormat();
 QString formatShortDate(QDate date);
