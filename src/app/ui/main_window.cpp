@@ -323,7 +323,11 @@ QWidget* Tsms_lxrForm::buildListPanel()
     });
     connect(m_list->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this] { showCurrentContact(); });
-    connect(m_model, &QAbstractItemModel::modelReset, this, [this] { showCurrentContact(); });
+    connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
+        makeFirstRowCurrentIfNone();
+        showCurrentContact();
+    });
+    connect(m_model, &QAbstractItemModel::rowsInserted, this, [this] { makeFirstRowCurrentIfNone(); });
     connect(m_model, &QAbstractItemModel::dataChanged, this, [this] { showCurrentContact(); });
     connect(m_list, &QTableView::doubleClicked, this, [this] { editCurrentContact(); });
     return panel;
@@ -616,6 +620,16 @@ void Tsms_lxrForm::showCurrentContact()
     m_detailOther->setPlainText(m_model->textAt(row, ContactListModel::OtherColumn));
     m_detailAddress->setText(m_model->textAt(row, ContactListModel::AddressColumn));
     m_detailEmail->setText(m_model->textAt(row, ContactListModel::EmailColumn));
+}
+
+// The list always has a current contact while it shows any, so 编辑, 删除,
+// 历史短信 and 发送短信 act on the first contact after loading or filtering
+// instead of silently doing nothing.
+void Tsms_lxrForm::makeFirstRowCurrentIfNone()
+{
+    if (m_list->selectionModel()->currentIndex().isValid() || m_model->rowCount() == 0)
+        return;
+    m_list->setCurrentIndex(m_model->index(0, ContactListModel::NameColumn));
 }
 
 void Tsms_lxrForm::updateFooter()

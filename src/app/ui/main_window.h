@@ -89,6 +89,7 @@ private:
     void askForGatewayAccount();
     void groupEntryChanged(const QString& path);
     void showCurrentContact();
+    void makeFirstRowCurrentIfNone();
     void updateFooter();
     void rememberColumnWidths();
     void scaleColumnWidths();

@@ -275,6 +275,9 @@ void TestMainWindow::choosingATreeEntryFilters()
     QCOMPARE(caption->text(), QStringLiteral("通讯录未分组联系人\\"));
     QCOMPARE(model->visibleCount(), 1);
     QCOMPARE(model->textAt(0, ContactListModel::NameColumn), QStringLiteral("李四"));
+    // The filtered list's first contact is the current one, shown below the list.
+    QCOMPARE(Child<QTableView>(window, "ContactList")->currentIndex().row(), 0);
+    QCOMPARE(Child<QLineEdit>(window, "DetailName")->text(), QStringLiteral("李四"));
     tree->setCurrentItem(entryNamed(tree, QStringLiteral("所有联系人")));
     QCOMPARE(model->visibleCount(), 3);
 
@@ -870,10 +873,12 @@ void TestMainWindow::historyCommandsOpenTheirWindows()
     Child<QPushButton>(window, "Button11")->click();
 
     // Without a current contact there is no number to look up.
+    auto* list = Child<QTableView>(window, "ContactList");
+    QCOMPARE(list->currentIndex().row(), 0); // the list opens on its first contact
+    list->selectionModel()->clearCurrentIndex();
     Child<QPushButton>(window, "Button6")->click();
     QCOMPARE(runner.ran, QStringList{QStringLiteral("TSMSForm")});
 
-    auto* list = Child<QTableView>(window, "ContactList");
     list->setCurrentIndex(window.contactModel()->index(0, ContactListModel::NameColumn));
     runner.once<TfshisinfoForm>([](TfshisinfoForm& history) {
         QCOMPARE(history.Edit1->text(), QStringLiteral("13812345678"));
