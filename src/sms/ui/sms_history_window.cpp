@@ -75,6 +75,8 @@ TSMSForm::TSMSForm(QWidget* owner) : QDialog(owner), m_operatorName(Session().Op
 
     dxDBGrid5 = new QTableView(this);
     dxDBGrid5->setObjectName(QStringLiteral("dxDBGrid5"));
+    // No label stands beside the grid; a screen reader names it by the heading.
+    dxDBGrid5->setAccessibleName(QStringLiteral("短信发送记录"));
     dxDBGrid5->setModel(m_model);
     showWholeRows(dxDBGrid5);
     dxDBGrid5->setSelectionMode(QAbstractItemView::SingleSelection);
