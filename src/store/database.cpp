@@ -209,6 +209,11 @@ QString likePrefixCondition(const QString& column)
 }
 } // namespace SqlDialect
 
+QString BindableText(const QString& text)
+{
+    return text.isNull() ? QStringLiteral("") : text;
+}
+
 QString LikePrefixPattern(const QString& text)
 {
     QString escaped;

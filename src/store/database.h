@@ -72,6 +72,10 @@ private:
 };
 } // namespace SqlDialect
 
+// A text to bind where the column holds empty text, never NULL: a null
+// QString binds as NULL, which no text equals and no reader expects.
+QString BindableText(const QString& text);
+
 // A LIKE pattern matching texts that begin with the given text, whatever
 // wildcards it holds; bind it to SqlDialect::likePrefixCondition.
 QString LikePrefixPattern(const QString& text);

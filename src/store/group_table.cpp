@@ -6,13 +6,6 @@ namespace GroupTable {
 namespace {
 const QString SelectRow = QStringLiteral("SELECT id, text, Zid, Zjm, wztext FROM kcategory");
 
-// Blank names and mnemonics are stored as empty text, never NULL (a null
-// QString binds as NULL, which no text equals); top groups have an empty prefix.
-QString bindable(const QString& text)
-{
-    return text.isNull() ? QStringLiteral("") : text;
-}
-
 GroupRow readRow(const QSqlQuery& query)
 {
     return {query.value(0).toLongLong(), query.value(1).toString(), query.value(2).toString(),
@@ -76,19 +69,20 @@ GroupRow insert(const QString& storedName, const QString& code, const QString& m
     const qint64 id = SqlDialect::insertRow(
         QStringLiteral("INSERT INTO kcategory (text, Mainid, Subid, Subsubid, Zid, Zjm, wztext) "
                        "VALUES (?, ?, ?, ?, ?, ?, ?)"),
-        {bindable(storedName), code.left(3), code.left(6), code.left(9), code, bindable(mnemonic), pathText});
+        {BindableText(storedName), code.left(3), code.left(6), code.left(9), code, BindableText(mnemonic),
+         pathText});
     return {id, storedName, code, mnemonic, pathText};
 }
 
 void setPathText(qint64 id, const QString& pathText)
 {
-    RunQuery(QStringLiteral("UPDATE kcategory SET wztext = ? WHERE id = ?"), {bindable(pathText), id});
+    RunQuery(QStringLiteral("UPDATE kcategory SET wztext = ? WHERE id = ?"), {BindableText(pathText), id});
 }
 
 void rename(qint64 id, const QString& storedName, const QString& mnemonic)
 {
     RunQuery(QStringLiteral("UPDATE kcategory SET text = ?, Zjm = ? WHERE id = ?"),
-             {bindable(storedName), bindable(mnemonic), id});
+             {BindableText(storedName), BindableText(mnemonic), id});
 }
 
 void remove(qint64 id)
@@ -102,7 +96,7 @@ QSet<QString> takenCodes(int codeLength, const QString& prefix)
     QSqlQuery query = RunQuery(QStringLiteral("SELECT DISTINCT %1 FROM kcategory WHERE length(%1) = ? AND "
                                               "substr(%1, 1, ?) = ?")
                                    .arg(takenColumn(codeLength)),
-                               {codeLength, prefix.size(), bindable(prefix)});
+                               {codeLength, prefix.size(), BindableText(prefix)});
     while (query.next())
         taken.insert(query.value(0).toString());
     return taken;
@@ -112,7 +106,7 @@ bool hasNameUnder(int codeLength, const QString& parentCode, const QString& stor
 {
     return QueryValue(QStringLiteral("SELECT 1 FROM kcategory WHERE length(Zid) = ? AND substr(Zid, 1, ?) = ? "
                                      "AND text = ? LIMIT 1"),
-                      {codeLength, parentCode.size(), bindable(parentCode), bindable(storedName)})
+                      {codeLength, parentCode.size(), BindableText(parentCode), BindableText(storedName)})
         .isValid();
 }
 

@@ -14,12 +14,6 @@ const QStringList Columns = {QStringLiteral("auto"),
                              QStringLiteral("MESSAGE"),
                              QStringLiteral("RECEIVE_UNIT_ID")};
 const QStringList WrittenColumns = Columns.mid(1);
-
-// Texts are written empty, never NULL, as every sender has written them.
-QString text(const QString& s)
-{
-    return s.isNull() ? QStringLiteral("") : s;
-}
 } // namespace
 
 QString selectColumns()
@@ -46,8 +40,9 @@ void insertAll(const std::vector<MessageRecipient>& recipients)
     QSqlQuery q = PrepareQuery(QStringLiteral("INSERT INTO KSMS_C (") + WrittenColumns.join(QStringLiteral(", ")) +
                                QStringLiteral(") VALUES (") + marks + u')');
     for (const MessageRecipient& r : recipients) {
-        const QVariantList values = {r.messageKey, r.mainId,        text(r.number),
-                                     text(r.name), text(r.message), text(r.unitId)};
+        const QVariantList values = {
+            r.messageKey,          r.mainId, BindableText(r.number), BindableText(r.name), BindableText(r.message),
+            BindableText(r.unitId)};
         for (int i = 0; i < values.size(); ++i)
             q.bindValue(i, values.at(i));
         ExecQuery(q);

@@ -20,16 +20,15 @@ QString columnsOf(const QString& alias)
     return qualified.join(QStringLiteral(", "));
 }
 
-// Texts are written empty, never NULL, as every sender has written them.
-QString text(const QString& s)
-{
-    return s.isNull() ? QStringLiteral("") : s;
-}
-
 QVariantList writtenValues(const SentMessage& m)
 {
-    return {m.time,          text(m.operatorName), text(m.firstNumber), text(m.firstName),
-            text(m.content), text(m.id),           text(m.unitId)};
+    return {m.time,
+            BindableText(m.operatorName),
+            BindableText(m.firstNumber),
+            BindableText(m.firstName),
+            BindableText(m.content),
+            BindableText(m.id),
+            BindableText(m.unitId)};
 }
 } // namespace
 
@@ -91,5 +90,4 @@ std::vector<SentMessage> historyOfNumber(const QString& number, const QString& o
         rows.push_back(readSentMessage(q));
     return rows;
 }
-
 } // namespace SentMessageTable
