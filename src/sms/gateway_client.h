@@ -11,6 +11,8 @@ public:
     explicit GatewayClient(GatewayEndpoint endpoint = GatewayEndpoint::fromSettings(), ExchangeLimits limits = {});
 
     void setProgress(ExchangeProgress progress) { m_progress = std::move(progress); }
+    // The operator's way to stop waiting; none by default.
+    void setCancel(ExchangeCancel* cancel) { m_cancel = cancel; }
     const GatewayEndpoint& endpoint() const { return m_endpoint; }
 
     void Register();
@@ -30,11 +32,13 @@ public:
     GatewayFields fields;
 
 private:
-    // True when a complete answer is in fields.AnswerText.
-    bool exchange(const QByteArray& request);
+    // True when a complete answer to this operation is in fields.AnswerText;
+    // otherwise fields say what went wrong.
+    bool exchange(const QByteArray& request, const QString& operation);
 
     GatewayEndpoint m_endpoint;
     ExchangeLimits m_limits;
     ExchangeProgress m_progress;
+    ExchangeCancel* m_cancel = nullptr;
     ExchangeResult::Outcome m_outcome = ExchangeResult::Outcome::CannotConnect;
 };

@@ -17,6 +17,10 @@ struct GatewayFields {
     bool ReplaceBook = false;
 
     bool Succeeded = false;
+    // The request left, but no answer said what became of it (a cut
+    // connection, a wait that ran out or was cancelled, an answer that could
+    // not be read): a send may have been charged. Succeeded is false.
+    bool OutcomeUnknown = false;
     QString ErrorText;
     QString AnswerText;
     Money Value;

@@ -3,6 +3,7 @@
 #include "sms/gateway_client.h"
 #include "sms/gateway_exchange.h"
 
+#include <QElapsedTimer>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QtEndian>
@@ -11,6 +12,8 @@
 
 #include <functional>
 #include <sys/resource.h>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 QByteArray lengthPrefix(qint32 n)
@@ -94,8 +97,13 @@ private Q_SLOTS:
         QCOMPARE(result.answer, SendAnswer);
         QCOMPARE(gateway.received, QList<QByteArray>{lengthPrefix(3) + "abc"}); // up to the first NUL
         QVERIFY(statuses.contains(GatewayText::Connecting));
-        QVERIFY(statuses.contains(GatewayText::Sending));
-        QCOMPARE(statuses.last(), GatewayText::Receiving);
+        // Each stage names itself with the bytes it moved.
+        QVERIFY(statuses.contains(GatewayText::Sending + QStringLiteral("  已发送 7 字节 / 7 字节")));
+        QCOMPARE(statuses.last(),
+                 GatewayText::Receiving + QStringLiteral("  已接收 %1 字节 / %1 字节").arg(SendAnswer.size()));
+        QVERIFY(std::any_of(statuses.begin(), statuses.end(), [](const QString& s) {
+            return s.startsWith(GatewayText::Receiving + QStringLiteral("  已接收 16 字节"));
+        }));
         QCOMPARE(percents.last(), 100);
         QVERIFY(std::any_of(percents.begin(), percents.end(), [](int p) { return p > 0 && p < 100; }));
     }
@@ -116,7 +124,7 @@ private Q_SLOTS:
         QTest::newRow("closes before the length") << 0 << GatewayText::ConnectionFailed;
         QTest::newRow("closes inside the answer") << 1 << GatewayText::ConnectionFailed;
         QTest::newRow("negative length")          << 2 << GatewayText::ConnectionFailed;
-        QTest::newRow("absurd length")            << 3 << GatewayText::ConnectionFailed;
+        QTest::newRow("absurd length")            << 3 << GatewayText::AnswerTooLarge;
         QTest::newRow("length, then silence")     << 4 << GatewayText::ReceiveTimedOut;
         QTest::newRow("no length at all")         << 5 << GatewayText::ReceiveTimedOut;
         // clang-format on
@@ -149,7 +157,7 @@ private Q_SLOTS:
         });
         // A stall ends at the limit; every other failure must come long before it.
         ExchangeLimits limits;
-        limits.receiveMs = errorText == GatewayText::ReceiveTimedOut ? 300 : 60 * 1000;
+        limits.exchangeMs = errorText == GatewayText::ReceiveTimedOut ? 300 : 60 * 1000;
         const ExchangeResult result = Exchange(gateway.endpoint(), "<SMS></SMS>", limits);
         QCOMPARE(result.errorText, errorText);
         QVERIFY(!result.complete());
@@ -171,7 +179,7 @@ private Q_SLOTS:
     {
         FakeGateway gateway([](QTcpSocket* s, const QByteArray&) { s->write(lengthPrefix(1000)); });
         ExchangeLimits limits;
-        limits.receiveMs = 1500;
+        limits.exchangeMs = 1500;
         const double before = processCpuSeconds();
         const ExchangeResult result = Exchange(gateway.endpoint(), "<SMS></SMS>", limits);
         const double used = processCpuSeconds() - before;
@@ -190,14 +198,93 @@ private Q_SLOTS:
         QCOMPARE(Session().LastSendValue, Money::fromUnits(-2000));
         QCOMPARE(client.fields.AnswerText, Gbk::decode(SendAnswer));
 
-        FakeGateway cut([](QTcpSocket* s, const QByteArray&) {
-            s->write(framed(Gbk::encode(QStringLiteral("<RESULT>成功</RESULT>"))));
+        QVERIFY(!client.fields.OutcomeUnknown);
+    }
+
+    // Once the request has left, nothing but a readable answer to it closes
+    // its outcome: every other ending says what went wrong and leaves the
+    // outcome open. Before it left, a failure is a plain failure.
+    void answersThatCannotBeTrusted_data()
+    {
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<QString>("errorText");
+        const QByteArray notGbk("<SMS><RESULT>\xE6\x88\x90\xE5\x8A</RESULT></SMS>");
+        // clang-format off
+        QTest::newRow("no closing tag")   << Gbk::encode(u"<RESULT>成功</RESULT>"_s)                     << GatewayText::AnswerIncomplete;
+        QTest::newRow("result not GBK")   << notGbk                                                       << GatewayText::AnswerNotGbk;
+        QTest::newRow("other operation")  << Gbk::encode(u"<SMS><OPERATION>获取账户信息</OPERATION><RESULT>成功</RESULT><BALANCE>5</BALANCE></SMS>"_s)
+                                          << GatewayText::answerOfOtherOperation(u"获取账户信息"_s);
+        // clang-format on
+    }
+    void answersThatCannotBeTrusted()
+    {
+        QFETCH(QByteArray, answer);
+        QFETCH(QString, errorText);
+        FakeGateway gateway([answer](QTcpSocket* s, const QByteArray&) { s->write(framed(answer)); });
+        GatewayClient client(gateway.endpoint());
+        client.SendMessages();
+        QVERIFY(!client.fields.Succeeded);
+        QVERIFY(client.fields.OutcomeUnknown);
+        QCOMPARE(client.fields.ErrorText, errorText);
+        QCOMPARE(client.fields.Value, Money()); // never read as a send that cost nothing
+    }
+
+    void outcomeOpenOnlyOnceTheRequestLeft()
+    {
+        FakeGateway refusing([](QTcpSocket* s, const QByteArray&) {
+            s->write(framed(Gbk::encode(u"<SMS><OPERATION>发短信</OPERATION><RESULT>失败</RESULT>"
+                                        u"<DESCRIPTION>密码错误</DESCRIPTION></SMS>"_s)));
         });
-        GatewayClient second(cut.endpoint());
-        second.fields.Succeeded = true;
-        second.SendMessages();
-        QVERIFY(!second.fields.Succeeded);
-        QCOMPARE(second.fields.ErrorText, QString()); // whole, but not an answer: no reason to give
+        GatewayClient refused(refusing.endpoint());
+        refused.SendMessages();
+        QVERIFY(!refused.fields.Succeeded);
+        QVERIFY(!refused.fields.OutcomeUnknown);
+        QCOMPARE(refused.fields.ErrorText, u"密码错误"_s);
+
+        FakeGateway cutting([](QTcpSocket* s, const QByteArray&) { s->disconnectFromHost(); });
+        GatewayClient cut(cutting.endpoint());
+        cut.SendMessages();
+        QVERIFY(cut.fields.OutcomeUnknown);
+        QCOMPARE(cut.fields.ErrorText, GatewayText::ConnectionFailed);
+
+        GatewayClient nobody(GatewayEndpoint{u"127.0.0.1"_s, 1});
+        nobody.SendMessages();
+        QVERIFY(!nobody.fields.OutcomeUnknown);
+        QCOMPARE(nobody.fields.ErrorText, GatewayText::CannotConnect);
+    }
+
+    // One limit for the whole exchange: a gateway that takes most of it to
+    // announce its answer does not get the whole limit again for the rest.
+    void oneLimitForTheWholeExchange()
+    {
+        FakeGateway slow([](QTcpSocket* s, const QByteArray&) {
+            QTimer::singleShot(700, s, [s] { s->write(lengthPrefix(int(SendAnswer.size()))); });
+            QTimer::singleShot(1400, s, [s] { s->write(SendAnswer); });
+        });
+        ExchangeLimits limits;
+        limits.exchangeMs = 1000;
+        const ExchangeResult result = Exchange(slow.endpoint(), "<SMS></SMS>", limits);
+        QCOMPARE(int(result.outcome), int(ExchangeResult::Outcome::TimedOut));
+        QVERIFY(result.requestSent);
+    }
+
+    // The operator stops waiting: the exchange ends at once, long before its
+    // limit, and says the request had left.
+    void cancelEndsTheWaitAtOnce()
+    {
+        FakeGateway silent([](QTcpSocket*, const QByteArray&) {});
+        ExchangeCancel cancel;
+        QStringList statuses;
+        QTimer::singleShot(300, [&cancel] { cancel.cancel(); });
+        QElapsedTimer clock;
+        clock.start();
+        const ExchangeResult result = Exchange(
+            silent.endpoint(), "<SMS></SMS>", {}, [&](const QString& s, int) { statuses << s; }, &cancel);
+        QVERIFY(clock.elapsed() < 60 * 1000);
+        QCOMPARE(int(result.outcome), int(ExchangeResult::Outcome::Cancelled));
+        QCOMPARE(result.errorText, GatewayText::Cancelled);
+        QVERIFY(result.requestSent);
+        QVERIFY(statuses.contains(GatewayText::Waiting + QStringLiteral("  已等待 0 秒")));
     }
 
     void endpointComesFromTheEnvironmentWhenSet()

@@ -1,10 +1,13 @@
 #include "sms/ui/chat_form.h"
 
+#include "platform/ui/buttons.h"
 #include "platform/ui/help_key.h"
 
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QLabel>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 TChatForm::TChatForm(QWidget* owner, GatewayEndpoint endpoint, ExchangeLimits limits)
@@ -24,10 +27,35 @@ TChatForm::TChatForm(QWidget* owner, GatewayEndpoint endpoint, ExchangeLimits li
     ProgressBar1->setRange(0, 100);
     ProgressBar1->setValue(0);
 
+    CancelButton = makeNonDefaultButton(this, "CancelButton", QStringLiteral("取消等待"),
+                                        QStringLiteral("不再等待电信服务器的回答；已发出的请求可能已被执行"));
+    connect(CancelButton, &QPushButton::clicked, this, [this] { m_cancel.cancel(); });
+
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(jd);
     layout->addWidget(ProgressBar1);
-    resize(320, 80);
+    layout->addWidget(CancelButton, 0, Qt::AlignRight);
+    resize(360, 110);
+}
+
+// Esc and the window manager's close stop the wait like the button; the window
+// itself stays until the caller is done with it.
+void TChatForm::reject()
+{
+    if (m_running)
+        m_cancel.cancel();
+    else
+        QDialog::reject();
+}
+
+void TChatForm::closeEvent(QCloseEvent* event)
+{
+    if (m_running) {
+        m_cancel.cancel();
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
 }
 
 void TChatForm::showProgress(const QString& status, int percent)
@@ -42,7 +70,10 @@ void TChatForm::run(void (GatewayClient::*operation)())
     GatewayClient client(m_endpoint, m_limits);
     client.fields = fields;
     client.setProgress([this](const QString& status, int percent) { showProgress(status, percent); });
+    client.setCancel(&m_cancel);
+    m_running = true;
     (client.*operation)();
+    m_running = false;
     fields = client.fields;
     // A connection that broke under way closes the window; the caller still reads the fields.
     if (client.lastOutcome() == ExchangeResult::Outcome::ConnectionFailed)

@@ -6,12 +6,13 @@
 
 class QLabel;
 class QProgressBar;
+class QPushButton;
 
 // The status window of one gateway operation. A caller fills fields, sets jd
 // to its waiting text, shows the window, lets it paint, calls the
 // operation's handler and reads the outputs from fields. While the exchange runs the
 // window keeps painting and moving its bar, and the rest of the program takes
-// no input.
+// no input; "取消等待" (or Esc) stops waiting at once.
 class TChatForm : public QDialog {
     Q_OBJECT
 public:
@@ -22,6 +23,7 @@ public:
     GatewayFields fields;
     QLabel* jd;
     QProgressBar* ProgressBar1;
+    QPushButton* CancelButton;
 
 public Q_SLOTS:
     void Button1Click(); // register
@@ -32,12 +34,18 @@ public Q_SLOTS:
     void Button7Click(); // download the address book
     void Button8Click(); // newest program version
 
+protected:
+    void reject() override;
+    void closeEvent(QCloseEvent* event) override;
+
 private:
     void run(void (GatewayClient::*operation)());
     void showProgress(const QString& status, int percent);
 
     GatewayEndpoint m_endpoint;
     ExchangeLimits m_limits;
+    ExchangeCancel m_cancel;
+    bool m_running = false;
 };
 
 // One operation as every caller runs it: a status window of its own shows the

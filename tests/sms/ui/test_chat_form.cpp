@@ -2,8 +2,10 @@
 #include "sms/ui/chat_form.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QtEndian>
@@ -122,6 +124,39 @@ private Q_SLOTS:
         QVERIFY(!form.fields.Succeeded);
         QCOMPARE(form.fields.ErrorText, QStringLiteral("连接超时"));
         QVERIFY(!form.isVisible());
+    }
+
+    // A stalled gateway no longer holds the program for five minutes: the
+    // operator presses 取消等待 (or Esc) and the wait ends at once, the
+    // request's outcome left open; the window stays until its caller is done.
+    void cancelStopsWaitingAtOnce_data()
+    {
+        QTest::addColumn<bool>("escape");
+        QTest::newRow("button") << false;
+        QTest::newRow("Esc") << true;
+    }
+    void cancelStopsWaitingAtOnce()
+    {
+        QFETCH(bool, escape);
+        Listener silent([](QTcpSocket*) {});
+        TChatForm form(nullptr, silent.endpoint());
+        form.show();
+        QCoreApplication::processEvents();
+        QTimer::singleShot(300, &form, [&form, escape] {
+            if (escape)
+                QTest::keyClick(&form, Qt::Key_Escape);
+            else
+                QTest::mouseClick(form.CancelButton, Qt::LeftButton);
+        });
+        QElapsedTimer clock;
+        clock.start();
+        form.Button2Click();
+        QVERIFY(clock.elapsed() < 60 * 1000);
+        QVERIFY(!form.fields.Succeeded);
+        QVERIFY(form.fields.OutcomeUnknown);
+        QCOMPARE(form.fields.ErrorText, GatewayText::Cancelled);
+        QVERIFY(form.isVisible());
+        QCOMPARE(form.CancelButton->text(), QStringLiteral("取消等待"));
     }
 };
 
