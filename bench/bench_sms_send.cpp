@@ -65,7 +65,7 @@ QByteArray builtRequest(const QString& text)
     f.AccountNumber = QStringLiteral("13800138000");
     f.AccountPassword = QStringLiteral("SECRET1");
     f.MessageText = text;
-    f.ReceiverList = BuildReceiverList(QString(), QString());
+    f.ReceiverList = BuildReceiverList(QString(), QString(), SendListTable::all());
     return GatewayRequest::sendMessages(f);
 }
 
@@ -153,6 +153,15 @@ int main(int argc, char** argv)
     line("  baseline: the same inserts as one plain transaction",
          medianMs([&] { plainRecord(rows, cipher, now, today); }, 7));
     std::printf("  %d contacts stamped\n", int(stamped.size()));
+    // What a send pays now: the record with its pending mark before the
+    // request, the mark lifted and the contacts stamped after the answer.
+    line("record: RecordPendingMessage + CompletePendingMessage",
+         medianMs(
+             [&] {
+                 const qint64 key = RecordPendingMessage(record);
+                 CompletePendingMessage(key, record, &stamped);
+             },
+             7));
 
     ContactBook book;
     book.load();

@@ -2,8 +2,11 @@
 
 #include "sms/sms_history.h"
 #include "store/ole_date.h"
+#include "store/pending_send_table.h"
 #include "store/sent_message_table.h"
 #include "store/text_utils.h"
+
+#include <algorithm>
 
 HistoryListModel::HistoryListModel(Kind kind, QObject* parent) : QAbstractTableModel(parent), m_kind(kind) {}
 
@@ -11,6 +14,7 @@ void HistoryListModel::load(const QString& operatorName, const DateRange& range,
 {
     std::vector<SentMessageListRow> read = SentMessageTable::listForOperator(
         operatorName, OleDate::fromDate(range.start), OleDate::fromDate(range.end));
+    const std::vector<qint64> pending = PendingSendTable::markedKeys();
     beginResetModel();
     m_rows.clear();
     m_foldedTexts.clear();
@@ -29,6 +33,7 @@ void HistoryListModel::load(const QString& operatorName, const DateRange& range,
         row.firstName = std::move(r.message.firstName);
         row.text = ShownText(r.message.content);
         row.recipientCount = r.recipientCount;
+        row.outcomeUnknown = std::binary_search(pending.begin(), pending.end(), row.key);
         m_foldedTexts.push_back(UpperAscii(row.text));
         m_rows.push_back(std::move(row));
     }
@@ -90,6 +95,8 @@ QVariant HistoryListModel::data(const QModelIndex& index, int role) const
         return {};
     if (role == Qt::ToolTipRole && index.column() == ContentColumn)
         return MultiLineText(row->text);
+    if (role == Qt::ToolTipRole && index.column() == ResultColumn && row->outcomeUnknown)
+        return UnknownOutcomeHint;
     if (role == Qt::TextAlignmentRole && index.column() == CountColumn)
         return int(Qt::AlignRight | Qt::AlignVCenter);
     if (role != Qt::DisplayRole)
@@ -105,6 +112,8 @@ QVariant HistoryListModel::data(const QModelIndex& index, int role) const
         return row->firstNumber;
     case CountColumn:
         return row->recipientCount;
+    case ResultColumn:
+        return row->outcomeUnknown ? UnknownOutcomeText : QString();
     }
     return {};
 }
@@ -124,6 +133,8 @@ QVariant HistoryListModel::headerData(int section, Qt::Orientation orientation, 
         return m_kind == Kind::Email ? QStringLiteral("Email") : QStringLiteral("手机");
     case CountColumn:
         return QStringLiteral("群发数");
+    case ResultColumn:
+        return QStringLiteral("发送结果");
     }
     return {};
 }

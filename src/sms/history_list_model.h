@@ -18,7 +18,14 @@ struct HistoryRow {
     QString firstName;
     QString text; // deciphered
     int recipientCount = 0;
+    // The request left without a confirmed answer: it may have been charged.
+    bool outcomeUnknown = false;
 };
+
+// How the lists name a sending whose outcome is unknown, and what to do about it.
+inline const QString UnknownOutcomeText = QStringLiteral("结果未知");
+inline const QString UnknownOutcomeHint =
+    QStringLiteral("请求已发往电信服务器，但没有收到确定的回答：短信可能已经发出并扣费，重发前请先查询余额");
 
 // The list of a history window: the operator's sendings in a date range,
 // narrowed by a keyword. Loading reads the rows and deciphers every text once;
@@ -29,7 +36,7 @@ class HistoryListModel final : public QAbstractTableModel {
     Q_OBJECT
 public:
     enum class Kind { Sms, Email };
-    enum Column { ContentColumn, DateColumn, NameColumn, NumberColumn, CountColumn, ColumnCount };
+    enum Column { ContentColumn, DateColumn, NameColumn, NumberColumn, CountColumn, ResultColumn, ColumnCount };
 
     explicit HistoryListModel(Kind kind, QObject* parent = nullptr);
 

@@ -9,8 +9,11 @@
 #include "store/text_checks.h"
 #include "store/text_utils.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSet>
+#include <QStringDecoder>
 
 #include <algorithm>
 
@@ -141,22 +144,56 @@ QString ForbiddenWordsFile()
     return AppPaths::programFile(QStringLiteral("sys/wjztxt.txt"));
 }
 
-QStringList ReadForbiddenWords(const QString& path)
+ForbiddenWordList LoadForbiddenWords(const QString& path)
 {
+    ForbiddenWordList list;
+    const QFileInfo info(path);
+    if (!info.exists() && !info.isSymLink())
+        return list;
+    const QString shown = QDir::toNativeSeparators(path);
+    // Opening a pipe would wait for a writer that never comes.
+    if (!info.isFile()) {
+        list.problem = QStringLiteral("禁止发送关键字文件%1不是普通文本文件，无法检查短信内容，"
+                                      "请将其换成每行一个关键字的文本文件后再发送")
+                           .arg(shown);
+        return list;
+    }
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    QStringList words;
-    for (QByteArray line : file.readAll().split('\n')) {
+    if (!file.open(QIODevice::ReadOnly)) {
+        list.problem =
+            QStringLiteral("禁止发送关键字文件%1无法读取（%2），无法检查短信内容").arg(shown, file.errorString());
+        return list;
+    }
+    QByteArray bytes = file.readAll();
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = utf8.decode(bytes);
+    const bool isUtf8 = !utf8.hasError();
+    if (isUtf8 && text.startsWith(QChar(0xFEFF)))
+        text.remove(0, 1);
+    const auto lines = isUtf8 ? text.split(u'\n') : QStringList();
+    if (isUtf8) {
+        for (QString word : lines) {
+            if (word.endsWith(u'\r'))
+                word.chop(1);
+            list.words << word;
+        }
+        return list;
+    }
+    for (QByteArray line : bytes.split('\n')) {
         if (line.endsWith('\r'))
             line.chop(1);
         const QString word = Gbk::decode(line);
         // A byte run that is no GBK character decodes to the replacement mark.
         if (word.contains(QChar::ReplacementCharacter))
             continue;
-        words << word;
+        list.words << word;
     }
-    return words;
+    return list;
+}
+
+QStringList ReadForbiddenWords(const QString& path)
+{
+    return LoadForbiddenWords(path).words;
 }
 
 std::optional<QString> FirstForbiddenWord(const QStringList& words, const QString& text)

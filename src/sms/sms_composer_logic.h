@@ -89,9 +89,18 @@ QString FoundContactText(const QString& typedNumber);
 
 // The list of forbidden words: sys/wjztxt.txt in the program folder.
 QString ForbiddenWordsFile();
-// One entry a line in GBK; a missing file has none, and a line that is no
-// valid GBK text is skipped.
+// One entry a line; a missing file has none. The file is read as UTF-8 when
+// it is valid UTF-8 (an editor's default), else as GBK, where a line that is
+// no valid GBK text is skipped.
 QStringList ReadForbiddenWords(const QString& path);
+// The same, and what keeps the list from being read: a folder, a pipe or a
+// device in the file's place, or a file that cannot be opened. Sending waits
+// until that is mended, since the check would silently do nothing.
+struct ForbiddenWordList {
+    QStringList words;
+    QString problem; // empty when the list was read, or there is none
+};
+ForbiddenWordList LoadForbiddenWords(const QString& path);
 // The first entry, in file order, that occurs in the text (exact and
 // case-sensitive); an empty entry never matches.
 std::optional<QString> FirstForbiddenWord(const QStringList& words, const QString& text);

@@ -2,6 +2,7 @@
 
 #include "contacts/contact_book.h"
 #include "platform/clock.h"
+#include "platform/gbk.h"
 #include "session/session_state.h"
 #include "sms/account_record.h"
 #include "sms/gateway_client.h"
@@ -9,9 +10,13 @@
 #include "sms/sms_composer_logic.h"
 #include "store/data_error.h"
 #include "store/database.h"
+#include "store/pending_send_table.h"
 #include "store/send_list_table.h"
 #include "store/sent_message_record.h"
+#include "store/sent_message_table.h"
 #include "store/text_utils.h"
+
+#include <QSet>
 
 namespace {
 SendOutcome stopped(SendStop stop, const QString& message, const QString& status = {})
@@ -23,28 +28,96 @@ SendOutcome stopped(SendStop stop, const QString& message, const QString& status
     return out;
 }
 
-// The balance step. Returns the refusal, if any.
-std::optional<SendOutcome> checkBalance(ComposerBoxes& boxes, Money cost, ComposerGateway& gateway)
+// A balance of -1 stands for one never read.
+std::optional<Money> knownMoney(const std::optional<Money>& value)
 {
-    std::optional<Money> balance = Money::parse(boxes.balanceText);
-    bool exceeds = !balance || cost > *balance;
+    if (!value || *value == Money::unknown())
+        return std::nullopt;
+    return value;
+}
+
+// The balance step: the cost of the recipients against the balance box, with
+// one refresh from the gateway per opening when the balance falls short or
+// the balance or the price is not known. Returns the refusal, if any.
+std::optional<SendOutcome> checkBalance(ComposerBoxes& boxes, int recipients, ComposerGateway& gateway)
+{
+    std::optional<Money> price = knownMoney(Session().SmsPrice);
+    std::optional<Money> balance = knownMoney(Money::parse(boxes.balanceText));
+    const bool priceKnownBefore = price.has_value();
+    Money cost = price ? *price * recipients : Money();
+    bool exceeds = !balance || !price || cost > *balance;
     if (exceeds && boxes.balanceCheckAllowed) {
-        const AccountValues fetched = gateway.refreshBalance();
-        boxes.balanceText = fetched.balanceText;
+        const BalanceRefresh refresh = gateway.refreshBalance();
+        boxes.balanceText = refresh.values.balanceText;
         boxes.priceText = Session().SmsPrice.toText();
         boxes.balanceCheckAllowed = false;
-        if (balance) {
-            exceeds = cost > Session().SmsBalance;
-        } else {
-            balance = Money::parse(fetched.balanceText);
-            exceeds = balance && cost > *balance;
-        }
+        // A refresh that failed says why; recharging cannot mend a wrong
+        // password or a lost connection.
+        if (!refresh.succeeded)
+            return stopped(SendStop::RefreshFailed,
+                           SendText::RefreshFailedStatus + QStringLiteral("\r原因：") + refresh.reason,
+                           SendText::RefreshFailedStatus);
+        price = knownMoney(Session().SmsPrice);
+        if (price && !priceKnownBefore)
+            cost = *price * recipients;
+        if (const std::optional<Money> fetched = knownMoney(Money::parse(refresh.values.balanceText)))
+            balance = fetched;
+        else if (const std::optional<Money> held = knownMoney(Session().SmsBalance))
+            balance = held;
+        else
+            balance.reset();
+        exceeds = !balance || !price || cost > *balance;
     }
+    if (!price)
+        return stopped(SendStop::PriceUnknown, SendText::PriceUnknown, SendText::PriceUnknownStatus);
     if (!balance)
         return stopped(SendStop::BalanceUnknown, ComposerText::BalanceUnknown, ComposerText::BalanceUnknownStatus);
     if (exceeds)
         return stopped(SendStop::NeedRecharge, ComposerText::RechargeQuestion, ComposerText::RechargeStatus);
     return std::nullopt;
+}
+
+// Characters GBK cannot hold reach the phone as "?": named before anything leaves.
+QString unsendableCharacters(const QString& text)
+{
+    QString found;
+    for (const char32_t c : text.toUcs4()) {
+        const QString one = QString::fromUcs4(&c, 1);
+        if (Gbk::decode(Gbk::encode(one)) != one && !found.contains(one))
+            found += one;
+    }
+    return found;
+}
+
+// The leading-0 rule of the mobile-number check: "013900000000" is "13900000000".
+QString recipientKey(const QString& number)
+{
+    QString n = TrimBlanks(number);
+    if (n.size() > 2 && n.front() == u'0')
+        n = TrimBlanks(n.mid(1));
+    return n;
+}
+
+// Drops the rows that repeat the typed number or an earlier row's number.
+std::vector<qint64> dropRepeatedNumbers(std::vector<SendListRow>& list, const QString& typedNumber)
+{
+    std::vector<qint64> dropped;
+    QSet<QString> taken;
+    if (!typedNumber.isEmpty())
+        taken.insert(recipientKey(typedNumber));
+    std::vector<SendListRow> kept;
+    kept.reserve(list.size());
+    for (SendListRow& row : list) {
+        const QString key = recipientKey(row.tel);
+        if (taken.contains(key)) {
+            dropped.push_back(row.rowId);
+            continue;
+        }
+        taken.insert(key);
+        kept.push_back(std::move(row));
+    }
+    list = std::move(kept);
+    return dropped;
 }
 
 SentMessageRecord recordOf(const QString& typedNumber, const ComposerBoxes& boxes, const QString& messageText,
@@ -87,16 +160,28 @@ void storeAnswer(ComposerBoxes& boxes, const GatewayFields& answer)
     } catch (const DataError&) {
     }
 }
+
+QString unknownOutcomeMessage(const QString& reason)
+{
+    return reason + QStringLiteral("\r短信发送结果未知：请求已发往电信服务器，但没有收到确定的回答。\r"
+                                   "短信可能已经发出并扣费，本次发送已记入短信记录，标为“结果未知”。\r"
+                                   "重发前请先查询余额，以免重复扣费。");
+}
 } // namespace
 
-AccountValues DirectComposerGateway::refreshBalance()
+BalanceRefresh DirectComposerGateway::refreshBalance()
 {
-    AccountValues values = LoadAccountRecord();
-    FetchBalance(values, [this](AccountOperation operation, const GatewayFields& inputs, const QString&) {
-        return RunAccountOperation(operation, inputs, m_endpoint);
-    });
-    CopyAccountIntoSession(values);
-    return values;
+    BalanceRefresh refresh;
+    refresh.values = LoadAccountRecord();
+    const FetchResult fetched = FetchBalance(
+        refresh.values, [this](AccountOperation operation, const GatewayFields& inputs, const QString&) {
+            return RunAccountOperation(operation, inputs, m_endpoint);
+        });
+    CopyAccountIntoSession(refresh.values);
+    refresh.succeeded = fetched.succeeded;
+    if (!fetched.succeeded)
+        refresh.reason = fetched.message;
+    return refresh;
 }
 
 GatewayFields DirectComposerGateway::sendMessages(const GatewayFields& inputs)
@@ -107,18 +192,19 @@ GatewayFields DirectComposerGateway::sendMessages(const GatewayFields& inputs)
     return client.fields;
 }
 
-QString BuildReceiverList(const QString& typedNumber, const QString& contactText)
+QString BuildReceiverList(const QString& typedNumber, const QString& contactText,
+                          const std::vector<SendListRow>& list)
 {
-    QString list;
+    QString receivers;
     if (!TypedNumberOf(typedNumber).isEmpty())
-        list += ReceiverElement(typedNumber, contactText);
-    for (const SendListRow& row : SendListTable::all())
-        list += ReceiverElement(row.tel, row.company);
-    return list;
+        receivers += ReceiverElement(typedNumber, contactText);
+    for (const SendListRow& row : list)
+        receivers += ReceiverElement(row.tel, row.company);
+    return receivers;
 }
 
-SendOutcome SendComposedMessage(ComposerBoxes& boxes, const QString& operatorName,
-                                const QStringList& forbiddenWords, ComposerGateway& gateway)
+SendOutcome SendComposedMessage(ComposerBoxes& boxes, std::vector<SendListRow> list, const QString& operatorName,
+                                const ForbiddenWordList& forbiddenWords, ComposerGateway& gateway)
 {
     SessionState& session = Session();
     if (session.GatewayAccount.isEmpty() || session.GatewayPassword.isEmpty())
@@ -130,7 +216,7 @@ SendOutcome SendComposedMessage(ComposerBoxes& boxes, const QString& operatorNam
     if (!typedNumber.isEmpty() && !IsTypedNumber(typedNumber))
         return stopped(SendStop::BadNumber, ComposerText::BadNumber, ComposerText::BadNumber);
 
-    if (typedNumber.isEmpty() && SendListTable::count() == 0)
+    if (typedNumber.isEmpty() && list.empty())
         return stopped(SendStop::NoRecipients, ComposerText::NoRecipients, ComposerText::NoRecipients);
 
     if (boxes.body.isEmpty())
@@ -138,43 +224,83 @@ SendOutcome SendComposedMessage(ComposerBoxes& boxes, const QString& operatorNam
     const QString messageText = MessageText(boxes.signature, boxes.sender, boxes.body);
     if (messageText.size() > MessageLimit)
         return stopped(SendStop::TooLong, TooLongMessage(int(messageText.size())), ComposerText::TooLongStatus);
+    if (const QString bad = unsendableCharacters(messageText); !bad.isEmpty())
+        return stopped(SendStop::Unsendable,
+                       QStringLiteral("短信内容含有无法发送的字符：") + bad +
+                           QStringLiteral("\r请删除或替换这些字符后再发送"),
+                       SendText::UnsendableStatus);
 
-    if (!typedNumber.isEmpty())
-        if (const std::optional<SendListRow> twin = SendListTable::findByTel(typedNumber))
-            SendListTable::remove(twin->rowId);
-    const int recipients = int(SendListTable::count()) + (typedNumber.isEmpty() ? 0 : 1);
-    if (std::optional<SendOutcome> refusal = checkBalance(boxes, session.SmsPrice * recipients, gateway))
+    const std::vector<qint64> dropped = dropRepeatedNumbers(list, typedNumber);
+    const int recipients = int(list.size()) + (typedNumber.isEmpty() ? 0 : 1);
+    if (std::optional<SendOutcome> refusal = checkBalance(boxes, recipients, gateway)) {
+        refusal->droppedListRows = dropped;
         return *refusal;
+    }
+    SendOutcome out;
+    out.droppedListRows = dropped;
+    const auto end = [&out](SendStop why, const QString& message, const QString& status) {
+        out.stop = why;
+        out.message = message;
+        out.status = status;
+        return out;
+    };
 
-    if (const std::optional<QString> word = FirstForbiddenWord(forbiddenWords, messageText))
-        return stopped(SendStop::ForbiddenWord, ForbiddenWordMessage(*word), ForbiddenWordStatus(*word));
+    if (!forbiddenWords.problem.isEmpty())
+        return end(SendStop::WordListBroken, forbiddenWords.problem, SendText::WordListStatus);
+    if (const std::optional<QString> word = FirstForbiddenWord(forbiddenWords.words, messageText))
+        return end(SendStop::ForbiddenWord, ForbiddenWordMessage(*word), ForbiddenWordStatus(*word));
 
+    // The contact box may be stale (cleared after the last send, or typed
+    // past): the record and the gateway name the number as the book has it now.
+    if (!typedNumber.isEmpty())
+        boxes.contactText = FoundContactText(typedNumber);
     boxes.balanceCheckAllowed = false;
+
+    // On record before the request leaves: whatever happens next, a message
+    // the gateway may charge for is never lost.
+    const SentMessageRecord record = recordOf(typedNumber, boxes, messageText, operatorName, list);
+    qint64 key = 0;
+    try {
+        key = RecordPendingMessage(record);
+    } catch (const DataError& e) {
+        return end(SendStop::NotRecordable, SendText::NotRecordableStatus + QStringLiteral("\r原因：") + e.text(),
+                   SendText::NotRecordableStatus);
+    }
+    out.recordKey = key;
+    out.recipients = recipients;
+
     GatewayFields inputs;
     inputs.AccountNumber = session.GatewayAccount;
     inputs.AccountPassword = session.GatewayPassword;
     inputs.MessageText = OutgoingText(messageText);
-    inputs.ReceiverList = BuildReceiverList(boxes.typedNumber, boxes.contactText);
+    inputs.ReceiverList = BuildReceiverList(boxes.typedNumber, boxes.contactText, list);
     const GatewayFields answer = gateway.sendMessages(inputs);
-    if (!answer.Succeeded)
-        return stopped(SendStop::GatewayFailed, answer.ErrorText + u'\r' + ComposerText::SendFailed);
+    if (!answer.Succeeded) {
+        if (answer.OutcomeUnknown)
+            return end(SendStop::OutcomeUnknown, unknownOutcomeMessage(answer.ErrorText), SendText::UnknownStatus);
+        out.recordKey.reset();
+        out.recipients = 0;
+        // The gateway said no: nothing was charged, and nothing stays on
+        // record. Should the data file refuse even that, the record stays
+        // marked as unknown, which errs on the safe side.
+        try {
+            DiscardPendingMessage(key);
+        } catch (const DataError&) {
+        }
+        return end(SendStop::GatewayFailed, answer.ErrorText + u'\r' + ComposerText::SendFailed, QString());
+    }
 
-    SendOutcome out;
-    out.recipients = recipients;
     out.charge = -answer.Value;
     out.balance = answer.Balance;
     out.price = answer.Price;
     storeAnswer(boxes, answer);
 
-    const std::vector<SendListRow> rows = SendListTable::all();
     std::vector<qint64> stamped;
     try {
-        out.recordKey = RecordSentMessage(recordOf(typedNumber, boxes, messageText, operatorName, rows), &stamped);
+        CompletePendingMessage(key, record, &stamped);
     } catch (const DataError& e) {
-        out.stop = SendStop::NotRecorded;
-        out.message = NotRecordedMessage(out.charge, e.text());
-        out.status = ComposerText::NotRecordedStatus;
-        return out;
+        return end(SendStop::NotRecorded, NotRecordedMessage(out.charge, e.text()),
+                   ComposerText::NotRecordedStatus);
     }
     if (ContactBook* book = ContactBook::current())
         for (qint64 id : stamped)
@@ -183,9 +309,26 @@ SendOutcome SendComposedMessage(ComposerBoxes& boxes, const QString& operatorNam
     out.stop = SendStop::Sent;
     out.status = ComposerText::Sent;
     out.offerNewContact = !typedNumber.isEmpty() && IsBlank(boxes.contactText);
-    out.offerGroup = int(rows.size()) > GroupOfferAbove;
+    out.offerGroup = int(list.size()) > GroupOfferAbove;
     out.clearQuestion = ClearRecipientsQuestion(-session.LastSendValue, session.SmsPrice, session.SmsBalance);
     return out;
+}
+
+int UnknownOutcomeCount(const QString& operatorName)
+{
+    int count = 0;
+    for (const qint64 key : PendingSendTable::markedKeys())
+        if (const std::optional<SentMessage> header = SentMessageTable::find(key))
+            if (header->operatorName == operatorName)
+                ++count;
+    return count;
+}
+
+QString UnknownOutcomeNotice(int count)
+{
+    return QStringLiteral("有%1条短信发送结果未知（请求已发出，但没有收到电信服务器的确认），"
+                          "在短信记录里标为“结果未知”。\r这些短信可能已经发出并扣费，重发前请先查询余额。")
+        .arg(count);
 }
 
 void ClearRecipients()

@@ -1,7 +1,9 @@
 #pragma once
 #include "sms/gateway_account.h"
 #include "sms/gateway_fields.h"
+#include "sms/sms_composer_logic.h"
 #include "store/money.h"
+#include "store/send_list_table.h"
 
 #include <QString>
 #include <QStringList>
@@ -12,13 +14,19 @@
 // request, the record and what follows. The window and the command line run
 // the same steps; each gives the gateway its own way.
 
+// The balance query's quiet refresh: the account window's values after its
+// fetch, already copied into the session, and whether the gateway answered.
+struct BalanceRefresh {
+    AccountValues values;
+    bool succeeded = false;
+    QString reason; // why it failed: the gateway's text, a lost connection...
+};
+
 // The gateway as the send uses it.
 class ComposerGateway {
 public:
     virtual ~ComposerGateway() = default;
-    // The balance query's quiet refresh: the account window's values after
-    // its fetch, already copied into the session.
-    virtual AccountValues refreshBalance() = 0;
+    virtual BalanceRefresh refreshBalance() = 0;
     // SendMessages with these inputs; the outputs come back.
     virtual GatewayFields sendMessages(const GatewayFields& inputs) = 0;
 };
@@ -33,7 +41,7 @@ public:
         : m_endpoint(std::move(endpoint))
     {
     }
-    AccountValues refreshBalance() override;
+    BalanceRefresh refreshBalance() override;
     GatewayFields sendMessages(const GatewayFields& inputs) override;
 
 private:
@@ -53,32 +61,57 @@ struct ComposerBoxes {
     bool balanceCheckAllowed = true;
 };
 
+// What the send says beyond the composer's own texts.
+namespace SendText {
+inline const QString UnknownStatus =
+    QStringLiteral("短信发送结果未知，可能已发出并扣费，请先查询余额再决定是否重发");
+inline const QString NotRecordableStatus = QStringLiteral("短信记录无法写入数据文件，短信未发送");
+inline const QString PriceUnknown = QStringLiteral(
+    "短信资费标准未知，无法计算本次发送的费用，不能发送当前短信\r请检查网络连接后重新打开本窗口再发送");
+inline const QString PriceUnknownStatus = QStringLiteral("短信资费标准未知，不能发送当前短信");
+inline const QString RefreshFailedStatus = QStringLiteral("无法刷新短信账户余额，不能发送当前短信");
+inline const QString UnsendableStatus = QStringLiteral("短信内容含有无法发送的字符，请修改");
+inline const QString WordListStatus = QStringLiteral("禁止发送关键字文件无法读取，不能发送短信");
+} // namespace SendText
+
 enum class SendStop {
     Sent,           // sent and recorded
-    NotRecorded,    // sent and charged, but the record could not be written
+    NotRecorded,    // sent and charged, but the record could not be completed
+    OutcomeUnknown, // the request left and no answer said what became of it: kept as pending
+    NotRecordable,  // the record could not be written before the request: nothing was sent
     NeedAccount,    // no account: the window offers the account window
     BadNumber,      // the typed number is no mobile number
     NoRecipients,   //
     NoText,         //
     TooLong,        //
+    Unsendable,     // characters the gateway cannot carry
     NeedRecharge,   // the balance does not cover the cost: the window offers the payment page
     BalanceUnknown, // no balance could be read, not even from the gateway
+    PriceUnknown,   // no price per message could be read, not even from the gateway
+    RefreshFailed,  // the refresh of balance and price failed; recharging would not help
+    WordListBroken, // the forbidden-word list cannot be read
     ForbiddenWord,  //
-    GatewayFailed,  // the gateway refused, or could not be reached
+    GatewayFailed,  // the gateway refused, or could not be reached: nothing was charged
 };
 
 struct SendOutcome {
     SendStop stop = SendStop::NoRecipients;
     QString message; // for the operator; with NeedAccount and NeedRecharge the question to ask
     QString status;  // the status line; empty leaves it as it was
+    // The gateway took the request and charged for it.
     bool gatewayAccepted() const { return stop == SendStop::Sent || stop == SendStop::NotRecorded; }
 
-    // After the gateway accepted.
+    // Rows the send dropped from the list it was given: a row with the typed
+    // number, and later rows with a number already taken. Gone from the list
+    // whatever the outcome, as the composer shows it.
+    std::vector<qint64> droppedListRows;
+
+    // Once the request left.
     int recipients = 0;
     Money charge; // what the gateway took, as a positive amount
     Money balance = Money::unknown();
     Money price = Money::unknown();
-    std::optional<qint64> recordKey;
+    std::optional<qint64> recordKey; // also kept for OutcomeUnknown and NotRecorded
     // Follow-ups, in this order, once recorded: the typed number is not in the
     // book; the list is long enough to keep as an SMS group; the last question.
     bool offerNewContact = false;
@@ -86,17 +119,25 @@ struct SendOutcome {
     QString clearQuestion;
 };
 
-// The steps of one press, on the boxes and the send list (sms_send). The
+// The steps of one press on the boxes and the recipients given (the
+// composer's send list, or a list of the caller's own: no two senders share
+// one). What goes on record is exactly the list the request carried. The
 // forbidden words are read by the caller at the start of the press.
-SendOutcome SendComposedMessage(ComposerBoxes& boxes, const QString& operatorName,
-                                const QStringList& forbiddenWords, ComposerGateway& gateway);
+SendOutcome SendComposedMessage(ComposerBoxes& boxes, std::vector<SendListRow> list, const QString& operatorName,
+                                const ForbiddenWordList& forbiddenWords, ComposerGateway& gateway);
+
+// Sendings of the operator whose outcome is unknown (their request left and
+// no answer came): the composer names them once as it opens.
+int UnknownOutcomeCount(const QString& operatorName);
+QString UnknownOutcomeNotice(int count);
 
 // More list rows than this offer to keep the list as an SMS group.
 inline constexpr int GroupOfferAbove = 10;
 
 // The receiver list of the request: the typed number first (as entered, named
 // by the contact box), then each list row named by its company.
-QString BuildReceiverList(const QString& typedNumber, const QString& contactText);
+QString BuildReceiverList(const QString& typedNumber, const QString& contactText,
+                          const std::vector<SendListRow>& list);
 
 // After the send, when the operator answers Yes to the last question.
 void ClearRecipients();

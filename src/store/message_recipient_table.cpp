@@ -49,6 +49,11 @@ void insertAll(const std::vector<MessageRecipient>& recipients)
     }
 }
 
+void removeOfMessage(qint64 messageKey)
+{
+    RunQuery(QStringLiteral("DELETE FROM KSMS_C WHERE MAIN_ID = ?"), {messageKey});
+}
+
 std::vector<MessageRecipient> ofMessage(qint64 messageKey)
 {
     QSqlQuery q = RunQuery(QStringLiteral("SELECT ") + selectColumns() +

@@ -24,6 +24,9 @@ MessageRecipient readRecipient(const QSqlQuery& query, int firstColumn = 0);
 // One prepared statement for all rows; the caller holds the transaction.
 void insertAll(const std::vector<MessageRecipient>& recipients);
 
+// Every row of the header; the caller holds the transaction.
+void removeOfMessage(qint64 messageKey);
+
 // The rows whose MAIN_ID is the header's key, in the order they were written.
 std::vector<MessageRecipient> ofMessage(qint64 messageKey);
 } // namespace MessageRecipientTable

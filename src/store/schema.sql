@@ -111,6 +111,13 @@ CREATE INDEX KSMS_C_ID ON KSMS_C (ID);
 CREATE INDEX KSMS_C_MAIN_ID ON KSMS_C (MAIN_ID);
 CREATE INDEX KSMS_C_RECEIVE_NUMBER ON KSMS_C (RECEIVE_NUMBER);
 
+-- Sendings whose request left for the gateway without a confirmed answer:
+-- their outcome is unknown until the mark goes (sauto of KSMS_F).
+CREATE TABLE sms_pending (
+  sauto         INTEGER PRIMARY KEY,
+  request_time  REAL
+);
+
 -- Work tables: the send list and the selection list.
 CREATE TABLE sms_send (
   auto     INTEGER PRIMARY KEY AUTOINCREMENT,

@@ -5,9 +5,12 @@
 #include "store/database.h"
 #include "store/message_recipient_table.h"
 #include "store/ole_date.h"
+#include "store/pending_send_table.h"
 #include "store/sent_message_table.h"
 
-qint64 RecordSentMessage(const SentMessageRecord& record, std::vector<qint64>* stampedContacts)
+namespace {
+// Header and recipient rows; the caller holds the transaction.
+qint64 writeRecord(const SentMessageRecord& record)
 {
     SentMessage header;
     header.time = OleDate::fromDateTime(record.time);
@@ -16,11 +19,9 @@ qint64 RecordSentMessage(const SentMessageRecord& record, std::vector<qint64>* s
     header.firstName = record.firstName;
     header.content = EncryptContent(record.text);
 
-    Transaction transaction;
     const qint64 key = SentMessageTable::insert(header);
     std::vector<MessageRecipient> rows;
     rows.reserve(record.recipients.size());
-    QStringList numbers;
     for (const SentMessageRecord::Recipient& r : record.recipients) {
         MessageRecipient row;
         row.messageKey = key;
@@ -28,14 +29,59 @@ qint64 RecordSentMessage(const SentMessageRecord& record, std::vector<qint64>* s
         row.number = r.number;
         row.name = r.name;
         rows.push_back(row);
-        numbers << r.number;
     }
     MessageRecipientTable::insertAll(rows);
-    std::vector<qint64> stamped;
-    if (record.stampContacts)
-        stamped = ContactTable::stampLastDate(numbers, OleDate::fromDate(record.time.date()));
+    return key;
+}
+
+std::vector<qint64> stampContacts(const SentMessageRecord& record)
+{
+    if (!record.stampContacts)
+        return {};
+    QStringList numbers;
+    numbers.reserve(qsizetype(record.recipients.size()));
+    for (const SentMessageRecord::Recipient& r : record.recipients)
+        numbers << r.number;
+    return ContactTable::stampLastDate(numbers, OleDate::fromDate(record.time.date()));
+}
+} // namespace
+
+qint64 RecordSentMessage(const SentMessageRecord& record, std::vector<qint64>* stampedContacts)
+{
+    Transaction transaction;
+    const qint64 key = writeRecord(record);
+    std::vector<qint64> stamped = stampContacts(record);
     transaction.commit();
     if (stampedContacts)
         *stampedContacts = std::move(stamped);
     return key;
+}
+
+qint64 RecordPendingMessage(const SentMessageRecord& record)
+{
+    Transaction transaction;
+    PendingSendTable::ensure();
+    const qint64 key = writeRecord(record);
+    PendingSendTable::mark(key, OleDate::fromDateTime(record.time));
+    transaction.commit();
+    return key;
+}
+
+void CompletePendingMessage(qint64 key, const SentMessageRecord& record, std::vector<qint64>* stampedContacts)
+{
+    Transaction transaction;
+    PendingSendTable::unmark(key);
+    std::vector<qint64> stamped = stampContacts(record);
+    transaction.commit();
+    if (stampedContacts)
+        *stampedContacts = std::move(stamped);
+}
+
+void DiscardPendingMessage(qint64 key)
+{
+    Transaction transaction;
+    MessageRecipientTable::removeOfMessage(key);
+    SentMessageTable::remove(key);
+    PendingSendTable::unmark(key);
+    transaction.commit();
 }

@@ -60,6 +60,20 @@ qint64 insert(const SentMessage& message)
     return SqlDialect::insertedRowId(q);
 }
 
+void remove(qint64 key)
+{
+    RunQuery(QStringLiteral("DELETE FROM KSMS_F WHERE sauto = ?"), {key});
+}
+
+std::optional<SentMessage> find(qint64 key)
+{
+    QSqlQuery q = RunQuery(
+        QStringLiteral("SELECT ") + selectColumns() + QStringLiteral(" FROM KSMS_F WHERE sauto = ?"), {key});
+    if (!q.next())
+        return std::nullopt;
+    return readSentMessage(q);
+}
+
 std::vector<SentMessageListRow> listForOperator(const QString& operatorName, double from, double to)
 {
     // Counting each header's rows on the ID index gives what an outer join

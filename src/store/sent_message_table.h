@@ -1,6 +1,7 @@
 #pragma once
 #include <QString>
 
+#include <optional>
 #include <vector>
 
 class QSqlQuery;
@@ -30,6 +31,8 @@ SentMessage readSentMessage(const QSqlQuery& query, int firstColumn = 0);
 
 // Returns the new header's key.
 qint64 insert(const SentMessage& message);
+void remove(qint64 key);
+std::optional<SentMessage> find(qint64 key);
 
 // The operator's headers sent at or after `from` and before `to` (OLE dates),
 // each with its recipient count (0 for a header without recipients), newest first.

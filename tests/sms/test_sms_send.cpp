@@ -2,10 +2,12 @@
 // request, the record and the follow-ups, against the local gateway.
 #include "platform/gbk.h"
 #include "platform/locale_formats.h"
+#include "session/date_range.h"
 #include "session/session_state.h"
 #include "sms/account_record.h"
 #include "sms/gateway_account.h"
 #include "sms/gateway_protocol.h"
+#include "sms/history_list_model.h"
 #include "sms/sms_composer_logic.h"
 #include "sms/sms_send.h"
 #include "store/contact_table.h"
@@ -19,10 +21,15 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTest>
 
+#include <functional>
 #include <memory>
+#include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
 
@@ -55,7 +62,7 @@ struct Road {
     class CountingGateway final : public ComposerGateway {
     public:
         explicit CountingGateway(const GatewayEndpoint& endpoint) : m_real(endpoint) {}
-        AccountValues refreshBalance() override
+        BalanceRefresh refreshBalance() override
         {
             ++refreshes;
             return m_real.refreshBalance();
@@ -64,19 +71,36 @@ struct Road {
         {
             ++sends;
             lastInputs = inputs;
-            return m_real.sendMessages(inputs);
+            if (beforeRequest)
+                beforeRequest();
+            GatewayFields answer = m_real.sendMessages(inputs);
+            if (afterAnswer)
+                afterAnswer();
+            return answer;
         }
         int refreshes = 0;
         int sends = 0;
         GatewayFields lastInputs;
+        // What the test does while the request is on its way.
+        std::function<void()> beforeRequest;
+        std::function<void()> afterAnswer;
 
     private:
         DirectComposerGateway m_real;
     };
 
+    // As the composer sends: its list, and the rows the send dropped go.
     SendOutcome send(ComposerBoxes& boxes, const QStringList& words = {})
     {
-        return SendComposedMessage(boxes, QStringLiteral("操作员"), words, *gateway);
+        return sendWith(boxes, ForbiddenWordList{words, {}});
+    }
+    SendOutcome sendWith(ComposerBoxes& boxes, const ForbiddenWordList& words)
+    {
+        SendOutcome out =
+            SendComposedMessage(boxes, SendListTable::all(), QStringLiteral("操作员"), words, *gateway);
+        for (const qint64 row : out.droppedListRows)
+            SendListTable::remove(row);
+        return out;
     }
 
     GatewaySim sim;
@@ -119,6 +143,35 @@ qint64 countRows(const QString& table)
 {
     return QueryValue(QStringLiteral("SELECT COUNT(*) FROM ") + table).toLongLong();
 }
+
+bool isPending(qint64 key)
+{
+    return QueryValue(QStringLiteral("SELECT COUNT(*) FROM sms_pending WHERE sauto = ?"), {key}).toInt() == 1;
+}
+
+// Another program holding the data file: every write of ours waits, then fails.
+class DataFileLock {
+public:
+    DataFileLock()
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), Name);
+        db.setDatabaseName(Database::filePath());
+        if (db.open())
+            QSqlQuery(db).exec(QStringLiteral("BEGIN IMMEDIATE"));
+    }
+    ~DataFileLock()
+    {
+        {
+            QSqlDatabase db = QSqlDatabase::database(Name);
+            QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(Name);
+    }
+
+private:
+    static inline const QString Name = QStringLiteral("another program");
+};
 
 void writeWords(const QString& path, const QByteArray& bytes)
 {
@@ -372,7 +425,7 @@ private Q_SLOTS:
         // clang-format off
         QTest::newRow("empty, fetched")      << QString()          << true  << int(SendStop::Sent);
         QTest::newRow("not a number")        << QStringLiteral("x") << true  << int(SendStop::Sent);
-        QTest::newRow("empty, gateway down") << QString()          << false << int(SendStop::BalanceUnknown);
+        QTest::newRow("empty, gateway down") << QString()          << false << int(SendStop::RefreshFailed);
         // clang-format on
     }
     void unknownBalanceBox()
@@ -391,11 +444,15 @@ private Q_SLOTS:
         const SendOutcome out = road.send(boxes);
         QCOMPARE(int(out.stop), stop);
         QCOMPARE(road.gateway->refreshes, 1);
-        if (out.stop == SendStop::BalanceUnknown) {
-            QCOMPARE(out.message, ComposerText::BalanceUnknown);
-            QCOMPARE(out.status, ComposerText::BalanceUnknownStatus);
-            // A second press says the same without asking again.
-            QCOMPARE(road.send(boxes).stop, SendStop::BalanceUnknown);
+        if (out.stop == SendStop::RefreshFailed) {
+            // The refresh says why it failed, and offers no recharge for it.
+            QVERIFY(out.message.contains(GatewayText::CannotConnect));
+            QCOMPARE(out.status, SendText::RefreshFailedStatus);
+            // A second press tells the balance is unknown without asking again.
+            const SendOutcome again = road.send(boxes);
+            QCOMPARE(again.stop, SendStop::BalanceUnknown);
+            QCOMPARE(again.message, ComposerText::BalanceUnknown);
+            QCOMPARE(again.status, ComposerText::BalanceUnknownStatus);
             QCOMPARE(road.gateway->refreshes, 1);
         }
     }
@@ -548,16 +605,44 @@ private Q_SLOTS:
         QVERIFY(road.sim.outbox().empty());
     }
 
-    // Sent and charged, but the record cannot be written: said plainly, with
-    // the reason; the list stays, and nothing is half written.
+    // The record, with every recipient the request carries, is in the data
+    // file before the request leaves; the confirmed answer only lifts the mark.
+    void onRecordBeforeTheRequestLeaves()
+    {
+        TestEnvironment env;
+        Road road(env);
+        listNumbers(3);
+        qint64 headersInFlight = -1;
+        qint64 recipientsInFlight = -1;
+        qint64 marksInFlight = -1;
+        road.gateway->beforeRequest = [&] {
+            headersInFlight = countRows(QStringLiteral("KSMS_F"));
+            recipientsInFlight = countRows(QStringLiteral("KSMS_C"));
+            marksInFlight = countRows(QStringLiteral("sms_pending"));
+        };
+        ComposerBoxes boxes = boxesWith(QStringLiteral("hi"), QStringLiteral("13700000007"));
+        const SendOutcome out = road.send(boxes);
+        QCOMPARE(out.stop, SendStop::Sent);
+        QCOMPARE(headersInFlight, 1);
+        QCOMPARE(recipientsInFlight, 4);
+        QCOMPARE(marksInFlight, 1);
+        QVERIFY(!isPending(*out.recordKey));
+        QCOMPARE(UnknownOutcomeCount(QStringLiteral("操作员")), 0);
+    }
+
+    // Sent and charged, but the data file is locked by the time the answer
+    // comes: said plainly, with the reason; the list stays, and the record
+    // written before the request stays, marked as unknown.
     void recordFailureAfterTheGatewayAccepted()
     {
         TestEnvironment env;
         Road road(env);
         listNumbers(3);
-        RunQuery(QStringLiteral("DROP TABLE KSMS_C"));
+        std::unique_ptr<DataFileLock> lock;
+        road.gateway->afterAnswer = [&] { lock = std::make_unique<DataFileLock>(); };
         ComposerBoxes boxes = boxesWith(QStringLiteral("hi"));
         const SendOutcome out = road.send(boxes);
+        lock.reset();
         QCOMPARE(out.stop, SendStop::NotRecorded);
         QVERIFY(out.gatewayAccepted());
         QCOMPARE(road.gateway->sends, 1);
@@ -565,9 +650,187 @@ private Q_SLOTS:
         QVERIFY(out.message.startsWith(QStringLiteral("短信已成功发送，本次扣费0.3元")));
         QVERIFY(out.message.contains(QStringLiteral("原因：")));
         QCOMPARE(out.status, ComposerText::NotRecordedStatus);
-        QCOMPARE(countRows(QStringLiteral("KSMS_F")), 0);
+        QCOMPARE(countRows(QStringLiteral("KSMS_F")), 1);
+        QCOMPARE(countRows(QStringLiteral("KSMS_C")), 3);
+        QVERIFY(isPending(*out.recordKey));
         QCOMPARE(SendListTable::count(), 3);
         QVERIFY(out.clearQuestion.isEmpty());
+    }
+
+    // A data file that cannot take the record stops the send before anything leaves.
+    void unwritableDataFileSendsNothing()
+    {
+        TestEnvironment env;
+        Road road(env);
+        listNumbers(2);
+        ComposerBoxes boxes = boxesWith(QStringLiteral("hi"));
+        SendOutcome out;
+        {
+            DataFileLock lock;
+            out = road.send(boxes);
+        }
+        QCOMPARE(out.stop, SendStop::NotRecordable);
+        QVERIFY(!out.gatewayAccepted());
+        QVERIFY(out.message.startsWith(SendText::NotRecordableStatus + QStringLiteral("\r原因：")));
+        QCOMPARE(road.gateway->sends, 0);
+        QVERIFY(road.sim.outbox().empty());
+        QCOMPARE(countRows(QStringLiteral("KSMS_F")), 0);
+    }
+
+    // The request left and the answer never came whole: the operator is told
+    // the outcome is unknown, never that it failed, and the record stays as
+    // pending for the history and the next opening to show.
+    void cutAnswerLeavesTheOutcomeUnknown()
+    {
+        TestEnvironment env;
+        Road road(env);
+        QTcpServer cutter;
+        QVERIFY(cutter.listen(QHostAddress::LocalHost, 0));
+        QObject::connect(&cutter, &QTcpServer::newConnection, &cutter, [&cutter] {
+            QTcpSocket* s = cutter.nextPendingConnection();
+            QObject::connect(s, &QTcpSocket::readyRead, s, [s] {
+                s->readAll();
+                s->write(QByteArray("\x40\x00\x00\x00<SMS><RESULT>", 17)); // 64 announced, then cut
+                s->disconnectFromHost();
+            });
+        });
+        road.gateway = std::make_unique<Road::CountingGateway>(
+            GatewayEndpoint{QStringLiteral("127.0.0.1"), cutter.serverPort()});
+        listNumbers(2);
+        ComposerBoxes boxes = boxesWith(QStringLiteral("hi"));
+        const SendOutcome out = road.send(boxes);
+        QCOMPARE(out.stop, SendStop::OutcomeUnknown);
+        QVERIFY(!out.message.contains(ComposerText::SendFailed));
+        QVERIFY(out.message.contains(QStringLiteral("结果未知")));
+        QCOMPARE(out.status, SendText::UnknownStatus);
+        QVERIFY(out.recordKey);
+        QVERIFY(isPending(*out.recordKey));
+        QCOMPARE(countRows(QStringLiteral("KSMS_C")), 2);
+        QCOMPARE(UnknownOutcomeCount(QStringLiteral("操作员")), 1);
+        QCOMPARE(UnknownOutcomeCount(QStringLiteral("别人")), 0);
+
+        HistoryListModel history(HistoryListModel::Kind::Sms);
+        history.load(QStringLiteral("操作员"), RecentDaysRange(env.clock.today()), QString());
+        QCOMPARE(history.shownCount(), 1);
+        QVERIFY(history.rowAt(0)->outcomeUnknown);
+        QCOMPARE(history.data(history.index(0, HistoryListModel::ResultColumn)).toString(), UnknownOutcomeText);
+    }
+
+    // The list given is the list sent and recorded, each number once under
+    // the leading-0 rule; the rows dropped are named for the composer.
+    void eachNumberOnceUnderTheLeadingZeroRule()
+    {
+        TestEnvironment env;
+        Road road(env);
+        SendListTable::insertMany({{0, u"甲"_s, QString(), u"13900000001"_s, std::nullopt},
+                                   {0, u"乙"_s, QString(), u"013900000001"_s, std::nullopt},
+                                   {0, u"丙"_s, QString(), u"13900000002"_s, std::nullopt},
+                                   {0, u"丁"_s, QString(), u"013700000007"_s, std::nullopt}});
+        ComposerBoxes boxes = boxesWith(QStringLiteral("hi"), QStringLiteral("13700000007"));
+        const SendOutcome out = road.send(boxes);
+        QCOMPARE(out.stop, SendStop::Sent);
+        QCOMPARE(out.recipients, 3);
+        QCOMPARE(int(out.droppedListRows.size()), 2);
+        QCOMPARE(int(road.sim.outbox().size()), 3);
+        QCOMPARE(countRows(QStringLiteral("KSMS_C")), 3);
+        QCOMPARE(SendListTable::count(), 2);
+    }
+
+    // Emoji and other characters GBK cannot hold would reach phones as "?".
+    void unsendableCharactersAreNamed()
+    {
+        TestEnvironment env;
+        Road road(env);
+        listNumbers(1);
+        ComposerBoxes boxes = boxesWith(QStringLiteral("新年快乐😀再见😀€"));
+        const SendOutcome out = road.send(boxes);
+        QCOMPARE(out.stop, SendStop::Unsendable);
+        QVERIFY2(out.message.startsWith(QStringLiteral("短信内容含有无法发送的字符：😀")), qPrintable(out.message));
+        QVERIFY(!out.message.contains(QStringLiteral("新")));
+        QCOMPARE(road.gateway->sends, 0);
+    }
+
+    // An unknown price is asked of the gateway like an unknown balance; the
+    // cost is never negative, and a refresh that fails says why instead of
+    // offering to recharge.
+    void unknownPriceAndFailedRefresh()
+    {
+        TestEnvironment env;
+        Road road(env);
+        listNumbers(3);
+        Session().SmsPrice = Money::unknown();
+        ComposerBoxes boxes = boxesWith(QStringLiteral("hi"));
+        SendOutcome out = road.send(boxes);
+        QCOMPARE(out.stop, SendStop::Sent);
+        QCOMPARE(road.gateway->refreshes, 1);
+        QCOMPARE(Session().SmsPrice, Money::fromUnits(1000));
+
+        ComposerBoxes again = boxesWith(QStringLiteral("hi"));
+        again.balanceCheckAllowed = false;
+        Session().SmsPrice = Money::unknown();
+        out = road.send(again);
+        QCOMPARE(out.stop, SendStop::PriceUnknown);
+        QCOMPARE(out.status, SendText::PriceUnknownStatus);
+
+        // A wrong recorded password: the refresh fails with the gateway's reason.
+        AccountValues values = LoadAccountRecord();
+        RecordLocalAccount(values, Account, QStringLiteral("WRONG"));
+        CopyAccountIntoSession(values);
+        ComposerBoxes third = boxesWith(QStringLiteral("hi"), QString(), QStringLiteral("0.1"));
+        out = road.send(third);
+        QCOMPARE(out.stop, SendStop::RefreshFailed);
+        QVERIFY(out.message.contains(QStringLiteral("原因：")));
+        QVERIFY(out.message.contains(AccountMessage::FetchFailed));
+        QVERIFY(!out.message.contains(QStringLiteral("充值")));
+        QCOMPARE(road.gateway->sends, 1);
+    }
+
+    // A kept typed number whose contact box was cleared after the last send
+    // still goes out, and on record, with the contact's name.
+    void typedNumberNamedAtSendTime()
+    {
+        TestEnvironment env;
+        Road road(env);
+        addContact(QStringLiteral("王五"), QStringLiteral("青禾"), QStringLiteral("13700000007"));
+        ComposerBoxes boxes = boxesWith(QStringLiteral("hi"), QStringLiteral("13700000007"));
+        boxes.contactText.clear();
+        const SendOutcome out = road.send(boxes);
+        QCOMPARE(out.stop, SendStop::Sent);
+        QVERIFY(!out.offerNewContact);
+        QCOMPARE(road.sim.outbox().front().name, QStringLiteral("王五 青禾"));
+        QCOMPARE(QueryValue(QStringLiteral("SELECT RECEIVE_USERNAME FROM KSMS_C")).toString(),
+                 QStringLiteral("王五 青禾"));
+        QCOMPARE(QueryValue(QStringLiteral("SELECT rcv_name FROM KSMS_F")).toString(),
+                 QStringLiteral("王五 青禾"));
+    }
+
+    // The list may be saved in UTF-8 by an editor; anything but a regular
+    // file in its place stops the send until it is mended, where a silent
+    // empty list (or a hang on a pipe) would let every word through.
+    void forbiddenWordFileForms()
+    {
+        TestEnvironment env;
+        writeWords(ForbiddenWordsFile(), QByteArray("\xEF\xBB\xBF") + u"赌博\r\n发票"_s.toUtf8());
+        QCOMPARE(ReadForbiddenWords(ForbiddenWordsFile()), (QStringList{u"赌博"_s, u"发票"_s}));
+
+        QVERIFY(QFile::remove(ForbiddenWordsFile()));
+        QVERIFY(QDir().mkdir(ForbiddenWordsFile()));
+        ForbiddenWordList list = LoadForbiddenWords(ForbiddenWordsFile());
+        QVERIFY(list.problem.contains(QStringLiteral("不是普通文本文件")));
+        Road road(env);
+        listNumbers(1);
+        ComposerBoxes boxes = boxesWith(QStringLiteral("你好"));
+        SendOutcome out = road.sendWith(boxes, list);
+        QCOMPARE(out.stop, SendStop::WordListBroken);
+        QCOMPARE(out.status, SendText::WordListStatus);
+        QCOMPARE(road.gateway->sends, 0);
+
+        QVERIFY(QDir().rmdir(ForbiddenWordsFile()));
+        QCOMPARE(::mkfifo(QFile::encodeName(ForbiddenWordsFile()).constData(), 0600), 0);
+        list = LoadForbiddenWords(ForbiddenWordsFile()); // returns at once: a pipe is never opened
+        QVERIFY(!list.problem.isEmpty());
+        QVERIFY(QFile::remove(ForbiddenWordsFile()));
+        QVERIFY(LoadForbiddenWords(ForbiddenWordsFile()).problem.isEmpty()); // no list: no words
     }
 
     void costLine()

@@ -126,6 +126,7 @@ void Tdxzhform::Button1Click()
 {
     AccountValues shown = values();
     const FetchResult result = FetchBalance(shown, StatusWindowGateway(this));
+    LastFetch = result;
     showValues(shown);
     if (!result.started || !Quiet)
         Prompt::current().information(result.message);
@@ -232,11 +233,13 @@ AccountValues LoadAccountIntoSession(QWidget* owner)
     return values;
 }
 
-AccountValues FetchBalanceQuietly(QWidget* owner)
+AccountValues FetchBalanceQuietly(QWidget* owner, FetchResult* result)
 {
     Tdxzhform window(owner);
     window.Quiet = true;
     window.Button1Click();
+    if (result)
+        *result = window.LastFetch;
     const AccountValues values = window.values();
     CopyAccountIntoSession(values);
     return values;

@@ -19,6 +19,8 @@ public:
     // Keeps the balance fetch from telling its outcome; a missing account
     // number is told all the same.
     bool Quiet = false;
+    // How the last balance fetch went.
+    FetchResult LastFetch;
     // Edit1, Edit2, Edit5 and Edit3 as they stand.
     AccountValues values() const;
 
@@ -55,6 +57,6 @@ private:
 // Loads the record without showing the window (before the composer opens).
 AccountValues LoadAccountIntoSession(QWidget* owner);
 // Fetches the balance without showing the window or its outcome.
-AccountValues FetchBalanceQuietly(QWidget* owner);
+AccountValues FetchBalanceQuietly(QWidget* owner, FetchResult* result = nullptr);
 // Shows the window modally.
 AccountValues RunAccountWindow(QWidget* owner);

@@ -18,6 +18,7 @@
 #include "sms/ui/account_window.h"
 #include "sms/ui/chat_form.h"
 #include "store/column_widths.h"
+#include "store/data_error.h"
 #include "store/selection_table.h"
 #include "store/send_list_table.h"
 #include "store/text_utils.h"
@@ -61,7 +62,16 @@ QLineEdit* makeBox(QWidget* parent, const char* name, const QString& hint, bool 
 class WindowGateway final : public ComposerGateway {
 public:
     explicit WindowGateway(QWidget* owner) : m_owner(owner) {}
-    AccountValues refreshBalance() override { return FetchBalanceQuietly(m_owner); }
+    BalanceRefresh refreshBalance() override
+    {
+        FetchResult fetched;
+        BalanceRefresh refresh;
+        refresh.values = FetchBalanceQuietly(m_owner, &fetched);
+        refresh.succeeded = fetched.succeeded;
+        if (!fetched.succeeded)
+            refresh.reason = fetched.message;
+        return refresh;
+    }
     GatewayFields sendMessages(const GatewayFields& inputs) override
     {
         return RunGatewayOperation(m_owner, &TChatForm::Button2Click, inputs, ComposerText::Sending);
@@ -91,6 +101,7 @@ TsendsmsForm::TsendsmsForm(QWidget* owner, const QString& operatorName)
     if (signing.fileWasBlank)
         Prompt::current().information(ComposerText::SigningTip);
     SendListTable::clear();
+    tellUnknownOutcomes();
     Edit1->setText(signing.signature);
     Edit6->setText(signing.sender);
 
@@ -271,6 +282,20 @@ void TsendsmsForm::applyPreset(const ComposerPreset& preset)
     Edit6->setText(preset.senderName);
 }
 
+// Sendings whose outcome stayed unknown are named once, as the window opens;
+// nothing is refused because of them.
+void TsendsmsForm::tellUnknownOutcomes()
+{
+    int count = 0;
+    try {
+        count = UnknownOutcomeCount(m_operatorName);
+    } catch (const DataError&) {
+        return;
+    }
+    if (count > 0)
+        Prompt::current().information(UnknownOutcomeNotice(count));
+}
+
 void TsendsmsForm::showAccount()
 {
     const QString account = Session().GatewayAccount;
@@ -432,8 +457,10 @@ void TsendsmsForm::Button2Click()
     const QString typedNumber = TypedNumberOf(boxes.typedNumber);
     WindowGateway gateway(this);
     try {
-        m_lastOutcome =
-            SendComposedMessage(boxes, m_operatorName, ReadForbiddenWords(ForbiddenWordsFile()), gateway);
+        m_lastOutcome = SendComposedMessage(boxes, SendListTable::all(), m_operatorName,
+                                            LoadForbiddenWords(ForbiddenWordsFile()), gateway);
+        for (const qint64 row : m_lastOutcome.droppedListRows)
+            SendListTable::remove(row);
     } catch (...) {
         Button2->setEnabled(true);
         throw;
@@ -469,6 +496,10 @@ void TsendsmsForm::Button2Click()
         return;
     case SendStop::GatewayFailed:
     case SendStop::NotRecorded:
+    case SendStop::NotRecordable:
+    case SendStop::OutcomeUnknown:
+    case SendStop::RefreshFailed:
+    case SendStop::WordListBroken:
         prompt.error(out.message);
         if (!out.status.isEmpty())
             showStatus(out.status);
@@ -557,12 +588,18 @@ void TsendsmsForm::Button8Click()
         Prompt::current().information(BalanceAlreadyCheckedMessage(Edit4->text()));
         return;
     }
-    const AccountValues values = FetchBalanceQuietly(this);
+    FetchResult fetched;
+    const AccountValues values = FetchBalanceQuietly(this, &fetched);
     Edit4->setText(values.balanceText);
     Edit5->setText(Session().SmsPrice.toText());
     showCost();
-    Prompt::current().information(BalanceShownMessage(Edit4->text()));
     BalanceCheckAllowed = false;
+    // A failed fetch names its reason instead of an old balance as if fresh.
+    if (!fetched.succeeded) {
+        Prompt::current().error(fetched.message);
+        return;
+    }
+    Prompt::current().information(BalanceShownMessage(Edit4->text()));
 }
 
 void TsendsmsForm::Button10Click()

@@ -60,6 +60,7 @@ private:
     void showSendList();
     void showCost();
     void showAccount();
+    void tellUnknownOutcomes();
     void followUp(const SendOutcome& outcome, const QString& typedNumber);
     void offerNewContact(const QString& number);
 

@@ -111,7 +111,7 @@ private Q_SLOTS:
         QStringList headers;
         for (int c = 0; c < HistoryListModel::ColumnCount; ++c)
             headers << window.dxDBGrid5->model()->headerData(c, Qt::Horizontal).toString();
-        QCOMPARE(headers, (QStringList{"发送内容", "发送日期", "接收", "手机", "群发数"}));
+        QCOMPARE(headers, (QStringList{"发送内容", "发送日期", "接收", "手机", "群发数", "发送结果"}));
         QCOMPARE(buddyText(window, window.Edit2), QStringLiteral("短信内容含"));
         QCOMPARE(window.currentRow()->text, QStringLiteral("青禾张三\rMeeting at nine\r>旧话"));
     }
