@@ -23,12 +23,6 @@ void print(const AccountValues& values)
     Cli::out(QStringLiteral("Price: ") + values.priceText);
 }
 
-QString passwordFromInput()
-{
-    QTextStream in(stdin);
-    return in.readLine();
-}
-
 int set(const Cli::Options& options)
 {
     if (!options.has(QStringLiteral("number")))
@@ -37,7 +31,7 @@ int set(const Cli::Options& options)
     const QString number = TrimBlanks(options.value(QStringLiteral("number")));
     const QString password =
         UpperAscii(TrimBlanks(options.has(QStringLiteral("password")) ? options.value(QStringLiteral("password"))
-                                                                      : passwordFromInput()));
+                                                                      : Cli::lineFromInput()));
     if (number.isEmpty())
         return Cli::usageError(QStringLiteral("--number is empty; \"account clear\" deletes the record"));
     QString problem;

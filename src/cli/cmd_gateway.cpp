@@ -7,8 +7,11 @@
 namespace {
 const QString Usage =
     QStringLiteral("gateway version|account-info|register|change-info|send|upload|download [--host H] [--port P] "
-                   "[--account A] [--password P] [--name N] [--unit U] [--remark R] [--new-password P] "
-                   "[--text T] [--to NUMBER[:NAME]]... [--replace] [--datafile FILE]");
+                   "[--account A] [--password P | --password-stdin] [--name N] [--unit U] [--remark R] "
+                   "[--new-password P | --new-password-stdin] [--text T] [--to NUMBER[:NAME]]... [--replace] "
+                   "[--datafile FILE]   (a password given on the command line can be seen by every user of "
+                   "the machine: --password-stdin reads it from the first line of standard input, "
+                   "--new-password-stdin the new one from the next line)");
 
 void print(const QString& field, const QString& value)
 {
@@ -28,7 +31,9 @@ int gateway(const QStringList& arguments)
         QStringLiteral("host"), QStringLiteral("port"), QStringLiteral("account"), QStringLiteral("password"),
         QStringLiteral("name"), QStringLiteral("unit"), QStringLiteral("remark"),  QStringLiteral("new-password"),
         QStringLiteral("text"), QStringLiteral("to"),   QStringLiteral("datafile")};
-    if (!options.parse(arguments, valueOptions, {QStringLiteral("replace")}, &message))
+    const QStringList flags = {QStringLiteral("replace"), QStringLiteral("password-stdin"),
+                               QStringLiteral("new-password-stdin")};
+    if (!options.parse(arguments, valueOptions, flags, &message))
         return Cli::usageError(message);
     if (options.positional().size() != 1)
         return Cli::usageError(QStringLiteral("usage: ") + Usage);
@@ -41,8 +46,17 @@ int gateway(const QStringList& arguments)
     GatewayClient client(endpoint);
     GatewayFields& fields = client.fields;
     fields.AccountNumber = options.value(QStringLiteral("account"));
-    fields.AccountPassword = options.value(QStringLiteral("password"));
-    fields.NewPassword = options.value(QStringLiteral("new-password"));
+    for (const char* secret : {"password", "new-password"})
+        if (options.has(QString::fromLatin1(secret)) &&
+            options.has(QString::fromLatin1(secret) + QStringLiteral("-stdin")))
+            return Cli::usageError(
+                QStringLiteral("--%1 and --%1-stdin exclude each other").arg(QString::fromLatin1(secret)));
+    fields.AccountPassword = options.has(QStringLiteral("password-stdin"))
+                                 ? Cli::lineFromInput()
+                                 : options.value(QStringLiteral("password"));
+    fields.NewPassword = options.has(QStringLiteral("new-password-stdin"))
+                             ? Cli::lineFromInput()
+                             : options.value(QStringLiteral("new-password"));
     fields.HolderName = options.value(QStringLiteral("name"));
     fields.HolderUnit = options.value(QStringLiteral("unit"));
     fields.HolderRemark = options.value(QStringLiteral("remark"));

@@ -14,14 +14,17 @@ const QString Usage =
                    "--from DATE --to DATE] "
                    "[--keyword K] [--number N] [--as-of DATE] [--datafile FILE]   list the operator's sent SMS "
                    "(time, recipients, "
-                   "first number, first name, text); --number lists what was sent to one number (time, text)");
+                   "first number, first name, text, and 结果未知 for a sending whose outcome is unknown); "
+                   "--number lists what was sent to one number (time, text)");
 const QString DayFormat = QStringLiteral("yyyy-MM-dd");
 
 // One field of a line: line breaks show as \r and tabs as \t, so every
-// message stays on one line.
+// message stays on one line; a backslash shows doubled, so a typed "\r"
+// reads apart from a line break.
 QString field(const QString& text)
 {
     QString f = text;
+    f.replace(QStringLiteral("\\"), QStringLiteral("\\\\"));
     f.replace(QStringLiteral("\r\n"), QStringLiteral("\\r"));
     f.replace(QStringLiteral("\r"), QStringLiteral("\\r"));
     f.replace(QStringLiteral("\n"), QStringLiteral("\\r"));
@@ -119,8 +122,12 @@ int smsHistoryCommand(const QStringList& arguments)
         list.load(operatorName, range, options.value(QStringLiteral("keyword")));
         for (int i = 0; i < list.shownCount(); ++i) {
             const HistoryRow* row = list.rowAt(i);
-            Cli::out(timeText(row->time()) + u'\t' + QString::number(row->recipientCount) + u'\t' +
-                     field(row->firstNumber) + u'\t' + field(row->firstName) + u'\t' + field(row->text));
+            QString line = timeText(row->time()) + u'\t' + QString::number(row->recipientCount) + u'\t' +
+                           field(row->firstNumber) + u'\t' + field(row->firstName) + u'\t' + field(row->text);
+            if (row->outcomeUnknown)
+                line +=
+                    u'\t' + UnknownOutcomeText + QStringLiteral("（") + UnknownOutcomeHint + QStringLiteral("）");
+            Cli::out(line);
         }
     }
     Database::close();
@@ -136,6 +143,6 @@ int smsCommand(const QStringList& arguments)
     return smsHistoryCommand(arguments);
 }
 
-const CliRegistration registration({QStringLiteral("sms"), Usage + QStringLiteral("\n  ") + SmsSendUsage,
+const CliRegistration registration({QStringLiteral("sms"), Usage + QStringLiteral("\n  ") + SmsSendUsage(),
                                     smsCommand});
 } // namespace

@@ -6,7 +6,6 @@
 #include "sms/sms_composer_logic.h"
 #include "sms/sms_send.h"
 #include "store/database.h"
-#include "store/send_list_table.h"
 #include "store/sms_group_member_table.h"
 #include "store/sms_group_table.h"
 #include "store/text_checks.h"
@@ -23,29 +22,32 @@ void print(const QString& field, const QString& value)
     Cli::out(field + QStringLiteral(": ") + value);
 }
 
-// The recipients as send-list rows, each number once. A number that is no
-// mobile number is refused before anything is sent.
-bool fillSendList(const Cli::Options& options, QString* problem)
+// Exit codes a cron job can tell apart (README): sent and recorded; refused
+// or failed before anything left; sent and charged but not recorded; the
+// request left and its outcome is unknown. Only the first means "done", and
+// only the second means "send again".
+enum ExitCode { SentAndRecorded = 0, NotSent = 1, SentNotRecorded = 3, OutcomeUnknown = 4 };
+
+// The recipients as this command's own list, each number once: the
+// composer's send list in the data file is the operator's, never ours. A
+// number that is no mobile number is refused before anything is sent.
+bool addNumbers(const Cli::Options& options, std::vector<SendListRow>& list, QString* problem)
 {
-    std::vector<SendListRow> rows;
-    QStringList taken;
     for (const QString& given : options.values(QStringLiteral("to"))) {
         const QString number = TrimBlanks(given);
         if (!IsMobileNumber(number)) {
             *problem = QStringLiteral("不是手机号码: ") + given;
             return false;
         }
-        if (taken.contains(number))
-            continue;
-        taken << number;
-        rows.push_back(ListRowForNumber(number));
+        list.push_back(ListRowForNumber(number));
     }
-    SendListTable::replaceAll(rows);
     return true;
 }
 
-// Each named group's members join as the composer's group button adds them.
-bool addGroups(const Cli::Options& options, const QString& operatorName, QString* problem)
+// Each named group's members join as the composer's group button adds them:
+// the mobile number, else a desk phone that passes the check.
+bool addGroups(const Cli::Options& options, const QString& operatorName, std::vector<SendListRow>& list,
+               QString* problem)
 {
     const std::vector<SmsGroup> visible = SmsGroupTable::visibleTo(operatorName);
     for (const QString& name : options.values(QStringLiteral("group"))) {
@@ -55,12 +57,35 @@ bool addGroups(const Cli::Options& options, const QString& operatorName, QString
             *problem = QStringLiteral("没有这个短信群组: ") + name;
             return false;
         }
-        std::vector<GroupMemberNumbers> members;
-        for (const SmsGroupMember& m : SmsGroupMemberTable::membersOf(group->groupId))
-            members.push_back({m.name, m.company, m.Mobiletel, m.tel, m.lxr_id});
-        AddGroupRecipients(members);
+        for (const SmsGroupMember& m : SmsGroupMemberTable::membersOf(group->groupId)) {
+            QString number = TrimBlanks(m.Mobiletel);
+            if (!IsMobileNumber(number))
+                number = TrimBlanks(m.tel);
+            if (!IsMobileNumber(number))
+                continue;
+            SendListRow row;
+            row.lxr = m.name;
+            row.company = m.company;
+            row.tel = number;
+            row.id = m.lxr_id;
+            list.push_back(row);
+        }
     }
     return true;
+}
+
+int exitCodeOf(SendStop stop)
+{
+    switch (stop) {
+    case SendStop::Sent:
+        return SentAndRecorded;
+    case SendStop::NotRecorded:
+        return SentNotRecorded;
+    case SendStop::OutcomeUnknown:
+        return OutcomeUnknown;
+    default:
+        return NotSent;
+    }
 }
 
 int send(const Cli::Options& options, ComposerGateway& gateway)
@@ -77,34 +102,49 @@ int send(const Cli::Options& options, ComposerGateway& gateway)
     boxes.priceText = Session().SmsPrice.toText();
 
     QString problem;
-    if (!fillSendList(options, &problem) ||
-        !addGroups(options, options.value(QStringLiteral("operator")), &problem)) {
-        SendListTable::clear();
+    std::vector<SendListRow> list;
+    if (!addNumbers(options, list, &problem) ||
+        !addGroups(options, options.value(QStringLiteral("operator")), list, &problem)) {
         print(QStringLiteral("Succeeded"), QStringLiteral("false"));
         print(QStringLiteral("ErrorText"), problem);
-        return 1;
+        return NotSent;
     }
-    const SendOutcome out = SendComposedMessage(boxes, options.value(QStringLiteral("operator")),
-                                                ReadForbiddenWords(ForbiddenWordsFile()), gateway);
-    // The list was this command's own; the composer empties it when it opens.
-    SendListTable::clear();
-    print(QStringLiteral("Succeeded"), out.gatewayAccepted() ? QStringLiteral("true") : QStringLiteral("false"));
+    const SendOutcome out = SendComposedMessage(boxes, std::move(list), options.value(QStringLiteral("operator")),
+                                                LoadForbiddenWords(ForbiddenWordsFile()), gateway);
+    // The outcome first, plainly: a cron job must never take a charged send
+    // for a failure and send it again.
+    const bool unknown = out.stop == SendStop::OutcomeUnknown;
+    print(QStringLiteral("Succeeded"), unknown                 ? QStringLiteral("unknown")
+                                       : out.gatewayAccepted() ? QStringLiteral("true")
+                                                               : QStringLiteral("false"));
+    if (out.recordKey || out.stop == SendStop::NotRecorded)
+        print(QStringLiteral("Recorded"), out.stop == SendStop::Sent          ? QStringLiteral("true")
+                                          : out.stop == SendStop::NotRecorded ? QStringLiteral("false")
+                                                                              : QStringLiteral("pending"));
     print(QStringLiteral("Recipients"), QString::number(out.recipients));
-    print(QStringLiteral("Charge"), out.charge.toText());
+    print(QStringLiteral("Charge"), unknown ? QStringLiteral("unknown") : out.charge.toText());
     print(QStringLiteral("Balance"), Session().SmsBalance.toText());
     if (out.stop == SendStop::Sent)
-        return 0;
+        return SentAndRecorded;
     // The window's questions (set up an account? recharge?) have no one to ask here: their status says it.
     const bool question = out.stop == SendStop::NeedAccount || out.stop == SendStop::NeedRecharge;
     print(QStringLiteral("ErrorText"), Cli::oneLine(question || out.message.isEmpty() ? out.status : out.message));
-    return 1;
+    return exitCodeOf(out.stop);
 }
 } // namespace
 
-const QString SmsSendUsage = QStringLiteral(
-    "sms send --text TEXT [--to NUMBER]... [--group NAME]... [--signature S] [--sender NAME] --operator NAME "
-    "[--datafile FILE] [--host H] [--port P]   send one SMS to the numbers with the recorded account, checked "
-    "and recorded as the SMS composer does; prints Succeeded, Recipients, Charge, Balance (ErrorText on refusal)");
+QString SmsSendUsage()
+{
+    return QStringLiteral(
+        "sms send --text TEXT [--to NUMBER]... [--group NAME]... [--signature S] [--sender NAME] --operator NAME "
+        "[--datafile FILE] [--host H] [--port P]   send one SMS to the numbers with the recorded account, checked "
+        "and recorded as the SMS composer does; prints Succeeded (true, false or unknown), Recorded (true, false "
+        "or "
+        "pending, once the request left), Recipients, Charge, Balance, and ErrorText when not sent and recorded; "
+        "exit "
+        "code 0 sent and recorded, 1 refused or failed before sending, 3 sent but not recorded, 4 outcome unknown "
+        "(check the balance before sending again)");
+}
 
 int SmsSendCommand(const QStringList& arguments)
 {
@@ -118,7 +158,7 @@ int SmsSendCommand(const QStringList& arguments)
         return Cli::usageError(message);
     if (options.positional() != QStringList{QStringLiteral("send")} || !options.has(QStringLiteral("operator")) ||
         !options.has(QStringLiteral("text")))
-        return Cli::usageError(QStringLiteral("usage: ") + SmsSendUsage);
+        return Cli::usageError(QStringLiteral("usage: ") + SmsSendUsage());
     GatewayEndpoint endpoint;
     if (!Cli::gatewayEndpointOf(options, &endpoint, &message))
         return Cli::usageError(message);

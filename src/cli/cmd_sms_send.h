@@ -4,4 +4,5 @@
 
 // "qinghe-cli sms send ...": the arguments after "sms", "send" among them.
 int SmsSendCommand(const QStringList& arguments);
-extern const QString SmsSendUsage;
+// A function, not a static: other files' statics read it while starting up.
+QString SmsSendUsage();

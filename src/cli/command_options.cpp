@@ -3,6 +3,8 @@
 #include "platform/app_paths.h"
 #include "store/database.h"
 
+#include <QTextStream>
+
 namespace Cli {
 QString dataFilePath(const Options& options)
 {
@@ -40,5 +42,11 @@ QString oneLine(const QString& message)
 {
     QString line = message;
     return line.replace(u'\r', u' ').trimmed();
+}
+QString lineFromInput()
+{
+    // One stream for the whole run, so that two reads take two lines.
+    static QTextStream in(stdin);
+    return in.readLine();
 }
 } // namespace Cli

@@ -103,6 +103,20 @@ private Q_SLOTS:
         QVERIFY2(!oneLine(r.err).isEmpty(), qPrintable(r.err));
     }
 
+    // Every command with its usage, none an empty line (a usage read from
+    // another file's static before it was set came out empty).
+    void helpListsEveryCommand()
+    {
+        const CliRun r = runCli({"help"});
+        QCOMPARE(r.exitCode, 0);
+        const QStringList lines = r.out.split(u'\n');
+        for (int i = 0; i + 1 < lines.size(); ++i)
+            QVERIFY2(!lines[i].trimmed().isEmpty(), qPrintable(QStringLiteral("empty line %1").arg(i)));
+        for (const char* usage : {"sms history --operator", "sms send --text", "gateway version|", "--password-stdin",
+                                  "network-book", "account show|set", "make-sample"})
+            QVERIFY2(r.out.contains(QString::fromUtf8(usage)), usage);
+    }
+
     void refusesEveryCommandWithoutTheGbkConverter()
     {
         QCOMPARE(Cli::run({"check", "mobile", "13812345678"}), 0);
