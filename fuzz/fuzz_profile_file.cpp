@@ -43,11 +43,24 @@ QString valueFrom(Input& in)
     return value;
 }
 
+// Blanks and control characters at both ends, as the settings files trim
+// them (every character up to the space), not Unicode's white space.
+QString trimmedLikeTheFiles(const QString& text)
+{
+    qsizetype b = 0;
+    qsizetype e = text.size();
+    while (b < e && text.at(b).unicode() <= u' ')
+        ++b;
+    while (e > b && text.at(e - 1).unicode() <= u' ')
+        --e;
+    return text.mid(b, e - b);
+}
+
 // What a reader gets back: blanks at the ends dropped, then one pair of
 // matching quotes.
 QString expectedRead(const QString& written)
 {
-    QString v = written.trimmed();
+    QString v = trimmedLikeTheFiles(written);
     if (v.size() >= 2 && (v.front() == u'"' || v.front() == u'\'') && v.back() == v.front())
         v = v.mid(1, v.size() - 2);
     return v;
@@ -79,7 +92,7 @@ bool isKeyLine(const QByteArray& line, const QString& key)
 {
     const QByteArray text = withoutEnd(line);
     const qsizetype eq = text.indexOf('=');
-    return eq >= 0 && Gbk::decode(text.left(eq)).trimmed().compare(key, Qt::CaseInsensitive) == 0;
+    return eq >= 0 && trimmedLikeTheFiles(Gbk::decode(text.left(eq))).compare(key, Qt::CaseInsensitive) == 0;
 }
 
 void checkOtherLinesKept(const QByteArray& before, const QByteArray& after, const QString& section,
@@ -97,6 +110,9 @@ void checkOtherLinesKept(const QByteArray& before, const QByteArray& after, cons
     const std::vector<QByteArray> oldLines(in.begin() + prefix, in.end() - suffix);
     std::vector<QByteArray> newLines(out.begin() + prefix, out.end() - suffix);
 
+    // Writing the value a file already holds may leave it as it was.
+    if (oldLines.empty() && newLines.empty())
+        return;
     if (oldLines.size() > 1 || newLines.size() > 3 || newLines.empty())
         std::abort();
     if (oldLines.size() == 1) {
