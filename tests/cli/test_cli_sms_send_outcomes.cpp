@@ -10,8 +10,10 @@
 #include "support/gateway_sim.h"
 #include "support/test_environment.h"
 
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRandomGenerator>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTcpServer>
@@ -279,12 +281,19 @@ private Q_SLOTS:
         QStringList to;
         for (int i = 0; i < numbers; ++i)
             to << u"139%1"_s.arg(i, 8, 10, QChar(u'0'));
-        // A send of this size takes a few hundred milliseconds: the kills
-        // fall before, during and after the request.
+        // One whole send tells how long one takes; the kills then fall at
+        // moments spread over that time and a little beyond: before, during
+        // and after the request.
+        QElapsedTimer clock;
+        clock.start();
+        CliProcess whole(env, sendArguments(env, sim.port(), u"完整"_s, to));
+        QVERIFY(whole.finish());
+        QCOMPARE(whole.exitCode(), 0);
+        const qint64 span = clock.elapsed() * 6 / 5;
+        QRandomGenerator moments(quint32(qEnvironmentVariableIntValue("QINGHE_KILL_SEED")));
         for (int run = 0; run < runs; ++run) {
             CliProcess cli(env, sendArguments(env, sim.port(), u"第%1次"_s.arg(run), to));
-            const int delay = 20 + (run * 997) % 900;
-            QTest::qWait(delay);
+            QTest::qWait(int(moments.bounded(span + 1)));
             cli.process().kill();
             QVERIFY(cli.finish());
         }
@@ -302,8 +311,9 @@ private Q_SLOTS:
         }
         for (auto it = onRecord.begin(); it != onRecord.end(); ++it)
             QCOMPARE(it.value(), 1);
-        qInfo("%d runs killed, %d accepted by the gateway, %d on record", runs, int(accepted.size()),
-              int(onRecord.size()));
+        qInfo("%d runs of %d numbers killed within %lld ms: %d accepted by the gateway (the whole one "
+              "included), %d on record",
+              runs, numbers, span, int(accepted.size()), int(onRecord.size()));
     }
 };
 
