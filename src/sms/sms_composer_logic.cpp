@@ -113,6 +113,14 @@ QString OutgoingText(const QString& messageText)
     return tagged.size() <= MessageLimit ? tagged : messageText;
 }
 
+QString WithoutSigningLine(const QString& storedText, const QString& signature, const QString& sender)
+{
+    const qsizetype lineEnd = storedText.indexOf(u'\r');
+    if (lineEnd < 0 || storedText.left(lineEnd) != TrimBlanks(signature) + TrimBlanks(sender))
+        return storedText;
+    return storedText.mid(lineEnd + 1);
+}
+
 bool IsTypedNumber(const QString& text)
 {
     return IsMobileNumberStrict(text);

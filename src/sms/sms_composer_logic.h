@@ -78,6 +78,10 @@ QString CounterText(int count);
 QString MessageText(const QString& signature, const QString& sender, const QString& body);
 // What the gateway gets: the product tag on a line of its own when it fits.
 QString OutgoingText(const QString& messageText);
+// A stored message text to send again: its first line goes when it is the
+// line the send puts before the body for this signature and sender, so the
+// old signing is not sent a second time inside the new text.
+QString WithoutSigningLine(const QString& storedText, const QString& signature, const QString& sender);
 
 // The number box's rule: the trimmed text is 11 digits starting with "1".
 bool IsTypedNumber(const QString& text);

@@ -570,6 +570,35 @@ private Q_SLOTS:
         QVERIFY(out.clearQuestion.isEmpty());
     }
 
+    // A stored text sent again loses its first line when that is the signing
+    // the boxes would put in front of it anew.
+    void withoutSigningLine_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("signature");
+        QTest::addColumn<QString>("sender");
+        QTest::addColumn<QString>("text");
+        // clang-format off
+        QTest::newRow("signing line goes")   << u"青禾张三\r年底大促"_s          << u"青禾"_s   << u"张三"_s    << u"年底大促"_s;
+        QTest::newRow("boxes with blanks")   << u"青禾张三\r年底大促"_s          << u" 青禾 "_s << u"张三\t"_s << u"年底大促"_s;
+        QTest::newRow("cut text keeps CR")   << u"青禾张三\r年底大促\r"_s       << u"青禾"_s   << u"张三"_s    << u"年底大促\r"_s;
+        QTest::newRow("no signing at all")   << u"\r年底大促"_s                  << QString()   << QString()    << u"年底大促"_s;
+        QTest::newRow("another signing")     << u"别家李四\r年底大促"_s          << u"青禾"_s   << u"张三"_s    << u"别家李四\r年底大促"_s;
+        QTest::newRow("signing only a part") << u"青禾\r年底大促"_s              << u"青禾"_s   << u"张三"_s    << u"青禾\r年底大促"_s;
+        QTest::newRow("without CR")          << u"青禾张三年底大促"_s             << u"青禾"_s   << u"张三"_s    << u"青禾张三年底大促"_s;
+        QTest::newRow("only the signing")    << u"青禾张三"_s                     << u"青禾"_s   << u"张三"_s    << u"青禾张三"_s;
+        QTest::newRow("empty")               << QString()                         << u"青禾"_s   << u"张三"_s    << QString();
+        // clang-format on
+    }
+    void withoutSigningLine()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, signature);
+        QFETCH(QString, sender);
+        QFETCH(QString, text);
+        QCOMPARE(WithoutSigningLine(stored, signature, sender), text);
+    }
+
     void costLine()
     {
         QCOMPARE(CostLineText(3, Money::fromUnits(1000)), u"共 3 条，预计扣费 0.3 元"_s);

@@ -264,11 +264,11 @@ void TsendsmsForm::presetNumber(const QString& number)
 
 void TsendsmsForm::applyPreset(const ComposerPreset& preset)
 {
-    Memo1->setPlainText(MultiLineText(preset.text));
+    // The boxes keep the remembered signing, which the send puts in front
+    // again; the old signing line would only repeat it inside the text.
+    Memo1->setPlainText(MultiLineText(WithoutSigningLine(preset.text, Edit1->text(), Edit6->text())));
     setTextColour(Memo1, Black);
     m_operatorName = preset.sendingOperator;
-    Edit1->setText(preset.signature);
-    Edit6->setText(preset.senderName);
 }
 
 void TsendsmsForm::showAccount()

@@ -318,6 +318,38 @@ private Q_SLOTS:
         QVERIFY(box(w, "Edit3")->text().isEmpty());
     }
 
+    // A re-send from the history is signed as any other message: the boxes
+    // keep the remembered signing, the old signing line leaves the text, and
+    // closing without sending remembers the signing as it stands.
+    void resendIsSignedAsAnyOther()
+    {
+        TestEnvironment env;
+        Road road(env);
+        {
+            TsendsmsForm w(nullptr, Operator);
+            w.applyPreset(ResendPreset(u"青禾张三\r年底大促，全场八折"_s, u"超级用户"_s));
+            QCOMPARE(Child<QPlainTextEdit>(w, "Memo1")->toPlainText(), u"年底大促，全场八折"_s);
+            QCOMPARE(box(w, "Edit1")->text(), u"青禾"_s);
+            QCOMPARE(box(w, "Edit6")->text(), u"张三"_s);
+            w.Button1Click();
+        }
+        QCOMPARE(Settings::smsSignature(), u"青禾"_s);
+        QCOMPARE(Settings::smsSender(), u"张三"_s);
+        QCOMPARE(LoadSigning().signature, u"青禾"_s);
+        QCOMPARE(LoadSigning().sender, u"张三"_s);
+
+        TsendsmsForm w(nullptr, Operator);
+        w.applyPreset(ResendPreset(u"青禾张三\r年底大促，全场八折"_s, u"超级用户"_s));
+        w.presetNumber(u"13700000007"_s);
+        env.prompt.clear();
+        env.prompt.answerQuestion(false); // the number stays out of the book
+        env.prompt.answerQuestion(false); // keep the recipient
+        w.Button2Click();
+        QCOMPARE(w.lastOutcome().stop, SendStop::Sent);
+        QCOMPARE(road.sim.outbox().back().text, u"青禾张三\r年底大促，全场八折\r自青禾短信通"_s);
+        QCOMPARE(QueryValue(u"SELECT USERNAME FROM KSMS_F"_s).toString(), u"超级用户"_s);
+    }
+
     // The balance query asks the gateway once per opening.
     void balanceQueryOncePerOpening()
     {
