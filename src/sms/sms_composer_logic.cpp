@@ -93,7 +93,7 @@ QString MessageBody(const QStringList& shownLines)
 
 int CounterCount(const QString& body, const QString& signature, const QString& sender)
 {
-    return int(body.size()) + 2 + int(TrimBlanks(signature).size()) + int(TrimBlanks(sender).size());
+    return int(MessageText(signature, sender, body).size());
 }
 
 QString CounterText(int count)
@@ -179,7 +179,8 @@ int RecipientCount(const QString& typedNumber, const std::vector<SendListRow>& r
 {
     const QString number = TypedNumberOf(typedNumber);
     int count = int(rows.size());
-    if (number.isEmpty())
+    // The send refuses a number that breaks the rule, so it costs nothing.
+    if (!IsTypedNumber(number))
         return count;
     const bool listed =
         std::any_of(rows.begin(), rows.end(), [&](const SendListRow& r) { return r.tel == number; });

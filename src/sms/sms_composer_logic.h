@@ -68,9 +68,8 @@ inline constexpr int MessageLimit = 70;
 // the box shows them, each trimmed, joined without separator; the placeholder
 // counts as nothing.
 QString MessageBody(const QStringList& shownLines);
-// What the counter counts: the body, 2 for the separator, the trimmed
-// signature and sender. One more than the send check counts for the same
-// boxes, as operators know it.
+// What the counter counts: the length of the message text the send checks
+// against the limit, so a remainder below zero means the send will refuse it.
 int CounterCount(const QString& body, const QString& signature, const QString& sender);
 QString CounterText(int count);
 // Trimmed signature and sender, a CR, then the body: what is checked against
@@ -101,7 +100,7 @@ QStringList ReadForbiddenWords(const QString& path);
 std::optional<QString> FirstForbiddenWord(const QStringList& words, const QString& text);
 
 // Messages the send will count: the list rows, and the typed number once
-// unless a list row already has it.
+// when it passes the number box's rule and no list row already has it.
 int RecipientCount(const QString& typedNumber, const std::vector<SendListRow>& rows);
 // "共 N 条，预计扣费 X 元" under the counter.
 QString CostLineText(int recipients, Money price);

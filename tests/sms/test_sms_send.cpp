@@ -157,7 +157,8 @@ private Q_SLOTS:
     }
 
     // Signature and sender of two characters each: the message text is the
-    // body plus 5 characters, the counter shows one more.
+    // body plus 5 characters, and the counter shows just that, so it goes
+    // below zero exactly when the send refuses the text.
     void lengthBoundaries_data()
     {
         QTest::addColumn<int>("bodyLength");
@@ -165,10 +166,10 @@ private Q_SLOTS:
         QTest::addColumn<bool>("tagged");
         QTest::addColumn<QString>("counter");
         // clang-format off
-        QTest::newRow("58: tag fits")       << 58 << true  << true  << u"限制短信70字 已输入(含签署):64字，还能输6字"_s;
-        QTest::newRow("59: tag left off")   << 59 << true  << false << u"限制短信70字 已输入(含签署):65字，还能输5字"_s;
-        QTest::newRow("65: exactly 70")     << 65 << true  << false << u"限制短信70字 已输入(含签署):71字，还能输-1字"_s;
-        QTest::newRow("66: over the limit") << 66 << false << false << u"限制短信70字 已输入(含签署):72字，还能输-2字"_s;
+        QTest::newRow("58: tag fits")       << 58 << true  << true  << u"限制短信70字 已输入(含签署):63字，还能输7字"_s;
+        QTest::newRow("59: tag left off")   << 59 << true  << false << u"限制短信70字 已输入(含签署):64字，还能输6字"_s;
+        QTest::newRow("65: exactly 70")     << 65 << true  << false << u"限制短信70字 已输入(含签署):70字，还能输0字"_s;
+        QTest::newRow("66: over the limit") << 66 << false << false << u"限制短信70字 已输入(含签署):71字，还能输-1字"_s;
         // clang-format on
     }
     void lengthBoundaries()
@@ -181,6 +182,9 @@ private Q_SLOTS:
         Road road(env);
         QVERIFY2(road.registered, qPrintable(road.sim.startOutput));
         QCOMPARE(CounterText(CounterCount(body(bodyLength), Signature, Sender)), counter);
+        // Blanks around the signing count neither here nor in the send.
+        QCOMPARE(CounterCount(body(bodyLength), u" "_s + Signature + u" "_s, Sender + u"\t"_s),
+                 CounterCount(body(bodyLength), Signature, Sender));
 
         ComposerBoxes boxes = boxesWith(body(bodyLength), QStringLiteral("13900000001"));
         const SendOutcome out = road.send(boxes);
@@ -568,6 +572,32 @@ private Q_SLOTS:
         QCOMPARE(countRows(QStringLiteral("KSMS_F")), 0);
         QCOMPARE(SendListTable::count(), 3);
         QVERIFY(out.clearQuestion.isEmpty());
+    }
+
+    // The cost line counts the typed number only when the send would take it.
+    void recipientCount_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("count");
+        // clang-format off
+        QTest::newRow("none")              << QString()                        << 2;
+        QTest::newRow("placeholder")       << ComposerText::NumberPlaceholder  << 2;
+        QTest::newRow("valid")             << u"13700000007"_s                 << 3;
+        QTest::newRow("valid, blanks")     << u" 13700000007 "_s               << 3;
+        QTest::newRow("already listed")    << u"13900000001"_s                 << 2;
+        QTest::newRow("leading 0")         << u"013700000007"_s                << 2;
+        QTest::newRow("ten digits")        << u"1370000000"_s                  << 2;
+        QTest::newRow("not starting 1")    << u"23700000007"_s                 << 2;
+        QTest::newRow("letters")           << u"1370000000x"_s                 << 2;
+        // clang-format on
+    }
+    void recipientCount()
+    {
+        QFETCH(QString, typed);
+        QFETCH(int, count);
+        const std::vector<SendListRow> rows{{0, u"甲"_s, QString(), u"13900000001"_s, std::nullopt},
+                                            {0, u"乙"_s, QString(), u"013900000002"_s, std::nullopt}};
+        QCOMPARE(RecipientCount(typed, rows), count);
     }
 
     // A stored text sent again loses its first line when that is the signing

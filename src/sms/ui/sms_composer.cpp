@@ -155,7 +155,7 @@ void TsendsmsForm::buildBoxes()
 
     connect(Edit2, &QLineEdit::textChanged, this, &TsendsmsForm::Edit2Change);
     connect(Memo1, &QPlainTextEdit::textChanged, this, &TsendsmsForm::UpdateCounter);
-    // The signature box is left out of the counter, as operators know it.
+    connect(Edit1, &QLineEdit::textChanged, this, &TsendsmsForm::UpdateCounter);
     connect(Edit6, &QLineEdit::textChanged, this, &TsendsmsForm::UpdateCounter);
     Edit2Change();
     setTextColour(Edit2, Grey);

@@ -148,9 +148,10 @@ private Q_SLOTS:
         QVERIFY(w.isVisible());
     }
 
-    // The counter follows the text and the sender, not the signature; the
-    // number box finds its contact and shows whether it will pass; the cost
-    // line counts the recipients as the send will.
+    // The counter follows the text, the signature and the sender, counting
+    // one CR between the signing and the body as the send does; the number
+    // box finds its contact and shows whether it will pass; the cost line
+    // counts the recipients as the send will, a number it refuses not at all.
     void boxesFollowWhatIsTyped()
     {
         TestEnvironment env;
@@ -161,11 +162,11 @@ private Q_SLOTS:
         box(w, "Edit1")->setText(u"青禾"_s);
         box(w, "Edit6")->setText(u"张三"_s);
         typeMessage(w, u"  明天\n 开会 "_s);
-        QCOMPARE(box(w, "Edit8")->text(), CounterText(4 + 2 + 2 + 2));
+        QCOMPARE(box(w, "Edit8")->text(), CounterText(4 + 1 + 2 + 2));
         box(w, "Edit1")->setText(u"青禾公司"_s);
-        QCOMPARE(box(w, "Edit8")->text(), CounterText(10));
-        box(w, "Edit6")->setText(u"张"_s);
         QCOMPARE(box(w, "Edit8")->text(), CounterText(11));
+        box(w, "Edit6")->setText(u"张"_s);
+        QCOMPARE(box(w, "Edit8")->text(), CounterText(10));
 
         auto* number = box(w, "Edit2");
         number->setText(u"13900000001"_s);
@@ -176,6 +177,7 @@ private Q_SLOTS:
         number->setText(u"013900000001"_s);
         QCOMPARE(textColour(number), QColor(Qt::red));
         QVERIFY(box(w, "Edit3")->text().isEmpty());
+        QCOMPARE(cost->text(), u"共 0 条，预计扣费 0 元"_s);
     }
 
     // As a new user would: a contact's number preset, recipients from the
