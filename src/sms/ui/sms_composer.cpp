@@ -23,6 +23,7 @@
 #include "store/text_utils.h"
 
 #include <QEvent>
+#include <QFocusEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -293,7 +294,7 @@ bool TsendsmsForm::eventFilter(QObject* watched, QEvent* event)
         }
     } else if (event->type() == QEvent::FocusIn) {
         if (watched == Memo1)
-            enterMemo();
+            enterMemo(static_cast<QFocusEvent*>(event)->reason());
         else if (watched == Edit2)
             enterNumberBox();
     } else if (event->type() == QEvent::MouseButtonDblClick) {
@@ -309,13 +310,17 @@ bool TsendsmsForm::eventFilter(QObject* watched, QEvent* event)
     return QDialog::eventFilter(watched, event);
 }
 
-void TsendsmsForm::enterMemo()
+void TsendsmsForm::enterMemo(Qt::FocusReason reason)
 {
     const QString firstLine = Memo1->toPlainText().section(u'\n', 0, 0);
     if (TrimBlanks(firstLine) == ComposerText::MemoPlaceholder)
         Memo1->clear();
     setTextColour(Memo1, Black);
-    Edit10->hide();
+    // The focus comes back to the text box when a message box or the sending
+    // window closes after a send from the keyboard; the status line then holds
+    // the outcome just shown and stays.
+    if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+        Edit10->hide();
 }
 
 void TsendsmsForm::enterNumberBox()

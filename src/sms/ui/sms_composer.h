@@ -52,7 +52,9 @@ protected:
 private:
     void buildBoxes();
     void buildButtons();
-    void enterMemo();
+    // Entering the text box; the reason tells the operator's move from the
+    // focus coming back to the window.
+    void enterMemo(Qt::FocusReason reason = Qt::OtherFocusReason);
     void enterNumberBox();
     QStringList shownMemoLines() const;
     ComposerBoxes readBoxes() const;

@@ -83,6 +83,43 @@ struct Road {
     bool registered = false;
 };
 
+// Boxes shown as windows of their own, as on the desktop: while one is up the
+// composer is not the active window, and when it closes the composer becomes
+// active again later, from the event loop, as the window system does it.
+class WindowedPrompt final : public Prompt {
+public:
+    explicit WindowedPrompt(QWidget* owner) : m_owner(owner), m_before(&Prompt::current())
+    {
+        Prompt::install(this);
+    }
+    ~WindowedPrompt() override { Prompt::install(m_before); }
+    void information(const QString& text) override { showBox(text); }
+    void error(const QString& text) override { showBox(text); }
+    bool question(const QString& text) override
+    {
+        showBox(text);
+        return false;
+    }
+    QString openFile(const FileDialogRequest&) override { return {}; }
+    QString saveFile(const FileDialogRequest&) override { return {}; }
+    QStringList texts;
+
+private:
+    void showBox(const QString& text)
+    {
+        texts << text;
+        QWidget box;
+        box.show();
+        box.activateWindow();
+        if (!QTest::qWaitForWindowActive(&box))
+            qFatal("the box never became active");
+        box.hide();
+        m_owner->activateWindow();
+    }
+    QWidget* m_owner;
+    Prompt* m_before;
+};
+
 void typeMessage(TsendsmsForm& w, const QString& text)
 {
     auto* memo = Child<QPlainTextEdit>(w, "Memo1");
@@ -318,6 +355,36 @@ private Q_SLOTS:
         QCOMPARE(SendListTable::count(), rows);
         QCOMPARE(box(w, "Edit2")->text(), u"13700000007"_s);
         QVERIFY(box(w, "Edit3")->text().isEmpty());
+    }
+
+    // Alt+S while writing: the box with the reason closes, the focus comes
+    // back to the text box, and the status line keeps the reason. Entering
+    // the text box from elsewhere still hides it.
+    void keyboardSendKeepsTheRefusalShown()
+    {
+        TestEnvironment env;
+        Session().GatewayAccount = Account;
+        Session().GatewayPassword = u"SECRET1"_s;
+        TsendsmsForm w(nullptr, Operator);
+        w.presetNumber(u"13700000007"_s);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        auto* memo = Child<QPlainTextEdit>(w, "Memo1");
+        memo->setFocus();
+        memo->insertPlainText(QString(70, u'字')); // no signing: 71 with the line break
+        WindowedPrompt prompt(&w);
+        QTest::keyClick(memo, Qt::Key_S, Qt::AltModifier);
+        QTRY_COMPARE(prompt.texts.size(), 1);
+        QCOMPARE(w.lastOutcome().stop, SendStop::TooLong);
+        QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(&w));
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(memo));
+        QCOMPARE(box(w, "Edit10")->text(), ComposerText::TooLongStatus);
+        QVERIFY(box(w, "Edit10")->isVisibleTo(&w));
+
+        box(w, "Edit2")->setFocus();
+        QTest::keyClick(box(w, "Edit2"), Qt::Key_Tab, Qt::ShiftModifier);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(memo));
+        QVERIFY(!box(w, "Edit10")->isVisibleTo(&w));
     }
 
     // A re-send from the history is signed as any other message: the boxes
