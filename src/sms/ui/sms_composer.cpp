@@ -54,6 +54,10 @@ QLineEdit* makeBox(QWidget* parent, const char* name, const QString& hint, bool 
     box->setObjectName(QString::fromLatin1(name));
     box->setToolTip(hint);
     box->setReadOnly(readOnly);
+    // Tab walks only the boxes the operator fills; a click still selects the
+    // text to copy, and a screen reader reads the box as before.
+    if (readOnly)
+        box->setFocusPolicy(Qt::ClickFocus);
     return box;
 }
 
@@ -150,6 +154,8 @@ void TsendsmsForm::buildBoxes()
     DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
     DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
+    // One Tab stop for the whole list, however long; the arrows move within it.
+    DBGrid1->setTabKeyNavigation(false);
     DBGrid1->verticalHeader()->hide();
     DBGrid1->horizontalHeader()->setStretchLastSection(true);
     NameBox(DBGrid1, QStringLiteral("群发短信发送列表"));
@@ -174,11 +180,11 @@ void TsendsmsForm::buildButtons()
                                    QStringLiteral("请除全部短信发送人员列表"));
     Button6 =
         makeNonDefaultButton(this, "Button6", QStringLiteral("删除&D"), QStringLiteral("删除当前选择的发送人员"));
-    Button11 = makeNonDefaultButton(this, "Button11", QStringLiteral("发送联系人添加到短信群"),
+    Button11 = makeNonDefaultButton(this, "Button11", QStringLiteral("发送联系人添加到短信群&G"),
                                     QStringLiteral("将发送人员列表添加为分类群组"));
-    Button10 = makeNonDefaultButton(this, "Button10", QStringLiteral("短信常用语"),
+    Button10 = makeNonDefaultButton(this, "Button10", QStringLiteral("短信常用语&P"),
                                     QStringLiteral("可以选择节日祝福和其它短信用语"));
-    Button8 = makeNonDefaultButton(this, "Button8", QStringLiteral("充值查询"));
+    Button8 = makeNonDefaultButton(this, "Button8", QStringLiteral("充值查询&B"));
 
     auto* signing = new QHBoxLayout;
     signing->addWidget(MakeBoxLabel(QStringLiteral("短信签署"), Edit1, this));

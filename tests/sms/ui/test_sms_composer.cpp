@@ -34,6 +34,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSet>
 #include <QTableWidget>
 #include <QTest>
 
@@ -215,6 +216,45 @@ private Q_SLOTS:
         QCOMPARE(textColour(number), QColor(Qt::red));
         QVERIFY(box(w, "Edit3")->text().isEmpty());
         QCOMPARE(cost->text(), u"共 0 条，预计扣费 0 元"_s);
+    }
+
+    // Tab stops on the boxes the operator fills, on the send list once however
+    // long it is, and on every button; each button has a letter of its own.
+    void tabStopsAndMnemonics()
+    {
+        TestEnvironment env;
+        TsendsmsForm w(nullptr, Operator);
+        auto* list = Child<QTableWidget>(w, "DBGrid1");
+        list->setRowCount(85);
+        for (int r = 0; r < 85; ++r)
+            for (int c = 0; c < 3; ++c)
+                list->setItem(r, c, new QTableWidgetItem(u"格"_s));
+        list->setCurrentCell(0, 0);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        QWidget* first = box(w, "Edit1");
+        first->setFocus();
+        QList<QWidget*> stops{first};
+        for (int press = 0; press < 100; ++press) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            if (QApplication::focusWidget() == first)
+                break;
+            stops << QApplication::focusWidget();
+        }
+        QCOMPARE(QApplication::focusWidget(), first);
+        QCOMPARE(stops.count(list), 1);
+        QCOMPARE(QSet<QWidget*>(stops.begin(), stops.end()).size(), stops.size());
+        for (QLineEdit* b : w.findChildren<QLineEdit*>())
+            QCOMPARE(stops.contains(b), !b->isReadOnly());
+        QSet<QChar> letters;
+        for (QPushButton* button : w.findChildren<QPushButton*>()) {
+            QVERIFY2(stops.contains(button), qPrintable(button->objectName()));
+            const QString caption = button->text();
+            const qsizetype amp = caption.indexOf(u'&');
+            QVERIFY2(amp >= 0 && amp + 1 < caption.size(), qPrintable(caption));
+            letters.insert(caption.at(amp + 1).toUpper());
+        }
+        QCOMPARE(letters.size(), w.findChildren<QPushButton*>().size());
     }
 
     // As a new user would: a contact's number preset, recipients from the
