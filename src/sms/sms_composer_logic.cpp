@@ -96,7 +96,7 @@ QString MessageBody(const QStringList& shownLines)
 
 int CounterCount(const QString& body, const QString& signature, const QString& sender)
 {
-    return int(body.size()) + 2 + int(TrimBlanks(signature).size()) + int(TrimBlanks(sender).size());
+    return int(MessageText(signature, sender, body).size());
 }
 
 QString CounterText(int count)
@@ -114,6 +114,14 @@ QString OutgoingText(const QString& messageText)
 {
     const QString tagged = messageText + u'\r' + ComposerText::ProductTag;
     return tagged.size() <= MessageLimit ? tagged : messageText;
+}
+
+QString WithoutSigningLine(const QString& storedText, const QString& signature, const QString& sender)
+{
+    const qsizetype lineEnd = storedText.indexOf(u'\r');
+    if (lineEnd < 0 || storedText.left(lineEnd) != TrimBlanks(signature) + TrimBlanks(sender))
+        return storedText;
+    return storedText.mid(lineEnd + 1);
 }
 
 bool IsTypedNumber(const QString& text)
@@ -208,7 +216,8 @@ int RecipientCount(const QString& typedNumber, const std::vector<SendListRow>& r
 {
     const QString number = TypedNumberOf(typedNumber);
     int count = int(rows.size());
-    if (number.isEmpty())
+    // The send refuses a number that breaks the rule, so it costs nothing.
+    if (!IsTypedNumber(number))
         return count;
     const bool listed =
         std::any_of(rows.begin(), rows.end(), [&](const SendListRow& r) { return r.tel == number; });

@@ -68,9 +68,8 @@ inline constexpr int MessageLimit = 70;
 // the box shows them, each trimmed, joined without separator; the placeholder
 // counts as nothing.
 QString MessageBody(const QStringList& shownLines);
-// What the counter counts: the body, 2 for the separator, the trimmed
-// signature and sender. One more than the send check counts for the same
-// boxes, as operators know it.
+// What the counter counts: the length of the message text the send checks
+// against the limit, so a remainder below zero means the send will refuse it.
 int CounterCount(const QString& body, const QString& signature, const QString& sender);
 QString CounterText(int count);
 // Trimmed signature and sender, a CR, then the body: what is checked against
@@ -78,6 +77,10 @@ QString CounterText(int count);
 QString MessageText(const QString& signature, const QString& sender, const QString& body);
 // What the gateway gets: the product tag on a line of its own when it fits.
 QString OutgoingText(const QString& messageText);
+// A stored message text to send again: its first line goes when it is the
+// line the send puts before the body for this signature and sender, so the
+// old signing is not sent a second time inside the new text.
+QString WithoutSigningLine(const QString& storedText, const QString& signature, const QString& sender);
 
 // The number box's rule: the trimmed text is 11 digits starting with "1".
 bool IsTypedNumber(const QString& text);
@@ -106,7 +109,7 @@ ForbiddenWordList LoadForbiddenWords(const QString& path);
 std::optional<QString> FirstForbiddenWord(const QStringList& words, const QString& text);
 
 // Messages the send will count: the list rows, and the typed number once
-// unless a list row already has it.
+// when it passes the number box's rule and no list row already has it.
 int RecipientCount(const QString& typedNumber, const std::vector<SendListRow>& rows);
 // "共 N 条，预计扣费 X 元" under the counter.
 QString CostLineText(int recipients, Money price);

@@ -58,7 +58,7 @@ QString ResendText(const QString& text)
 
 ComposerPreset ResendPreset(const QString& storedText, const QString& operatorName)
 {
-    return {ResendText(storedText), operatorName, QString(), operatorName};
+    return {ResendText(storedText), operatorName};
 }
 
 std::vector<NumberHistoryRow> LoadNumberHistory(const QString& number, const QString& operatorName)

@@ -32,12 +32,12 @@ QString MultiLineText(const QString& text);
 // ">", everything after that CR goes (the CR stays).
 QString ResendText(const QString& text);
 
-// What the history hands the SMS composer for a re-send.
+// What the history hands the SMS composer for a re-send. The signature and
+// sender boxes keep what the composer remembers: a re-send is signed as any
+// other message.
 struct ComposerPreset {
-    QString text;            // the composer's message box, in black
+    QString text;            // the stored text, cut; the composer drops its signing line
     QString sendingOperator; // recorded as the sender
-    QString signature;       // the signature box: emptied
-    QString senderName;      // the sender-name box
 };
 ComposerPreset ResendPreset(const QString& storedText, const QString& operatorName);
 

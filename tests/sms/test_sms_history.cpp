@@ -157,13 +157,11 @@ private Q_SLOTS:
         QCOMPARE(ResendText(stored), resent);
     }
 
-    void resendPresetEmptiesTheSignature()
+    void resendPresetCutsTheText()
     {
         const ComposerPreset preset = ResendPreset(QStringLiteral("a\r>b"), Operator);
         QCOMPARE(preset.text, QStringLiteral("a\r"));
         QCOMPARE(preset.sendingOperator, Operator);
-        QCOMPARE(preset.signature, QString());
-        QCOMPARE(preset.senderName, Operator);
     }
 
     void numberHistoryIsDeciphered()

@@ -210,7 +210,8 @@ private Q_SLOTS:
     }
 
     // Signature and sender of two characters each: the message text is the
-    // body plus 5 characters, the counter shows one more.
+    // body plus 5 characters, and the counter shows just that, so it goes
+    // below zero exactly when the send refuses the text.
     void lengthBoundaries_data()
     {
         QTest::addColumn<int>("bodyLength");
@@ -218,10 +219,10 @@ private Q_SLOTS:
         QTest::addColumn<bool>("tagged");
         QTest::addColumn<QString>("counter");
         // clang-format off
-        QTest::newRow("58: tag fits")       << 58 << true  << true  << u"限制短信70字 已输入(含签署):64字，还能输6字"_s;
-        QTest::newRow("59: tag left off")   << 59 << true  << false << u"限制短信70字 已输入(含签署):65字，还能输5字"_s;
-        QTest::newRow("65: exactly 70")     << 65 << true  << false << u"限制短信70字 已输入(含签署):71字，还能输-1字"_s;
-        QTest::newRow("66: over the limit") << 66 << false << false << u"限制短信70字 已输入(含签署):72字，还能输-2字"_s;
+        QTest::newRow("58: tag fits")       << 58 << true  << true  << u"限制短信70字 已输入(含签署):63字，还能输7字"_s;
+        QTest::newRow("59: tag left off")   << 59 << true  << false << u"限制短信70字 已输入(含签署):64字，还能输6字"_s;
+        QTest::newRow("65: exactly 70")     << 65 << true  << false << u"限制短信70字 已输入(含签署):70字，还能输0字"_s;
+        QTest::newRow("66: over the limit") << 66 << false << false << u"限制短信70字 已输入(含签署):71字，还能输-1字"_s;
         // clang-format on
     }
     void lengthBoundaries()
@@ -234,6 +235,9 @@ private Q_SLOTS:
         Road road(env);
         QVERIFY2(road.registered, qPrintable(road.sim.startOutput));
         QCOMPARE(CounterText(CounterCount(body(bodyLength), Signature, Sender)), counter);
+        // Blanks around the signing count neither here nor in the send.
+        QCOMPARE(CounterCount(body(bodyLength), u" "_s + Signature + u" "_s, Sender + u"\t"_s),
+                 CounterCount(body(bodyLength), Signature, Sender));
 
         ComposerBoxes boxes = boxesWith(body(bodyLength), QStringLiteral("13900000001"));
         const SendOutcome out = road.send(boxes);
@@ -831,6 +835,61 @@ private Q_SLOTS:
         QVERIFY(!list.problem.isEmpty());
         QVERIFY(QFile::remove(ForbiddenWordsFile()));
         QVERIFY(LoadForbiddenWords(ForbiddenWordsFile()).problem.isEmpty()); // no list: no words
+    }
+
+    // The cost line counts the typed number only when the send would take it.
+    void recipientCount_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("count");
+        // clang-format off
+        QTest::newRow("none")              << QString()                        << 2;
+        QTest::newRow("placeholder")       << ComposerText::NumberPlaceholder  << 2;
+        QTest::newRow("valid")             << u"13700000007"_s                 << 3;
+        QTest::newRow("valid, blanks")     << u" 13700000007 "_s               << 3;
+        QTest::newRow("already listed")    << u"13900000001"_s                 << 2;
+        QTest::newRow("leading 0")         << u"013700000007"_s                << 2;
+        QTest::newRow("ten digits")        << u"1370000000"_s                  << 2;
+        QTest::newRow("not starting 1")    << u"23700000007"_s                 << 2;
+        QTest::newRow("letters")           << u"1370000000x"_s                 << 2;
+        // clang-format on
+    }
+    void recipientCount()
+    {
+        QFETCH(QString, typed);
+        QFETCH(int, count);
+        const std::vector<SendListRow> rows{{0, u"甲"_s, QString(), u"13900000001"_s, std::nullopt},
+                                            {0, u"乙"_s, QString(), u"013900000002"_s, std::nullopt}};
+        QCOMPARE(RecipientCount(typed, rows), count);
+    }
+
+    // A stored text sent again loses its first line when that is the signing
+    // the boxes would put in front of it anew.
+    void withoutSigningLine_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("signature");
+        QTest::addColumn<QString>("sender");
+        QTest::addColumn<QString>("text");
+        // clang-format off
+        QTest::newRow("signing line goes")   << u"青禾张三\r年底大促"_s          << u"青禾"_s   << u"张三"_s    << u"年底大促"_s;
+        QTest::newRow("boxes with blanks")   << u"青禾张三\r年底大促"_s          << u" 青禾 "_s << u"张三\t"_s << u"年底大促"_s;
+        QTest::newRow("cut text keeps CR")   << u"青禾张三\r年底大促\r"_s       << u"青禾"_s   << u"张三"_s    << u"年底大促\r"_s;
+        QTest::newRow("no signing at all")   << u"\r年底大促"_s                  << QString()   << QString()    << u"年底大促"_s;
+        QTest::newRow("another signing")     << u"别家李四\r年底大促"_s          << u"青禾"_s   << u"张三"_s    << u"别家李四\r年底大促"_s;
+        QTest::newRow("signing only a part") << u"青禾\r年底大促"_s              << u"青禾"_s   << u"张三"_s    << u"青禾\r年底大促"_s;
+        QTest::newRow("without CR")          << u"青禾张三年底大促"_s             << u"青禾"_s   << u"张三"_s    << u"青禾张三年底大促"_s;
+        QTest::newRow("only the signing")    << u"青禾张三"_s                     << u"青禾"_s   << u"张三"_s    << u"青禾张三"_s;
+        QTest::newRow("empty")               << QString()                         << u"青禾"_s   << u"张三"_s    << QString();
+        // clang-format on
+    }
+    void withoutSigningLine()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, signature);
+        QFETCH(QString, sender);
+        QFETCH(QString, text);
+        QCOMPARE(WithoutSigningLine(stored, signature, sender), text);
     }
 
     void costLine()

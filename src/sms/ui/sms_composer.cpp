@@ -24,6 +24,7 @@
 #include "store/text_utils.h"
 
 #include <QEvent>
+#include <QFocusEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -54,6 +55,10 @@ QLineEdit* makeBox(QWidget* parent, const char* name, const QString& hint, bool 
     box->setObjectName(QString::fromLatin1(name));
     box->setToolTip(hint);
     box->setReadOnly(readOnly);
+    // Tab walks only the boxes the operator fills; a click still selects the
+    // text to copy, and a screen reader reads the box as before.
+    if (readOnly)
+        box->setFocusPolicy(Qt::ClickFocus);
     return box;
 }
 
@@ -160,13 +165,15 @@ void TsendsmsForm::buildBoxes()
     DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
     DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
+    // One Tab stop for the whole list, however long; the arrows move within it.
+    DBGrid1->setTabKeyNavigation(false);
     DBGrid1->verticalHeader()->hide();
     DBGrid1->horizontalHeader()->setStretchLastSection(true);
     NameBox(DBGrid1, QStringLiteral("群发短信发送列表"));
 
     connect(Edit2, &QLineEdit::textChanged, this, &TsendsmsForm::Edit2Change);
     connect(Memo1, &QPlainTextEdit::textChanged, this, &TsendsmsForm::UpdateCounter);
-    // The signature box is left out of the counter, as operators know it.
+    connect(Edit1, &QLineEdit::textChanged, this, &TsendsmsForm::UpdateCounter);
     connect(Edit6, &QLineEdit::textChanged, this, &TsendsmsForm::UpdateCounter);
     Edit2Change();
     setTextColour(Edit2, Grey);
@@ -184,11 +191,11 @@ void TsendsmsForm::buildButtons()
                                    QStringLiteral("请除全部短信发送人员列表"));
     Button6 =
         makeNonDefaultButton(this, "Button6", QStringLiteral("删除&D"), QStringLiteral("删除当前选择的发送人员"));
-    Button11 = makeNonDefaultButton(this, "Button11", QStringLiteral("发送联系人添加到短信群"),
+    Button11 = makeNonDefaultButton(this, "Button11", QStringLiteral("发送联系人添加到短信群&G"),
                                     QStringLiteral("将发送人员列表添加为分类群组"));
-    Button10 = makeNonDefaultButton(this, "Button10", QStringLiteral("短信常用语"),
+    Button10 = makeNonDefaultButton(this, "Button10", QStringLiteral("短信常用语&P"),
                                     QStringLiteral("可以选择节日祝福和其它短信用语"));
-    Button8 = makeNonDefaultButton(this, "Button8", QStringLiteral("充值查询"));
+    Button8 = makeNonDefaultButton(this, "Button8", QStringLiteral("充值查询&B"));
 
     auto* signing = new QHBoxLayout;
     signing->addWidget(MakeBoxLabel(QStringLiteral("短信签署"), Edit1, this));
@@ -275,11 +282,11 @@ void TsendsmsForm::presetNumber(const QString& number)
 
 void TsendsmsForm::applyPreset(const ComposerPreset& preset)
 {
-    Memo1->setPlainText(MultiLineText(preset.text));
+    // The boxes keep the remembered signing, which the send puts in front
+    // again; the old signing line would only repeat it inside the text.
+    Memo1->setPlainText(MultiLineText(WithoutSigningLine(preset.text, Edit1->text(), Edit6->text())));
     setTextColour(Memo1, Black);
     m_operatorName = preset.sendingOperator;
-    Edit1->setText(preset.signature);
-    Edit6->setText(preset.senderName);
 }
 
 // Sendings whose outcome stayed unknown are named once, as the window opens;
@@ -318,7 +325,7 @@ bool TsendsmsForm::eventFilter(QObject* watched, QEvent* event)
         }
     } else if (event->type() == QEvent::FocusIn) {
         if (watched == Memo1)
-            enterMemo();
+            enterMemo(static_cast<QFocusEvent*>(event)->reason());
         else if (watched == Edit2)
             enterNumberBox();
     } else if (event->type() == QEvent::MouseButtonDblClick) {
@@ -334,13 +341,17 @@ bool TsendsmsForm::eventFilter(QObject* watched, QEvent* event)
     return QDialog::eventFilter(watched, event);
 }
 
-void TsendsmsForm::enterMemo()
+void TsendsmsForm::enterMemo(Qt::FocusReason reason)
 {
     const QString firstLine = Memo1->toPlainText().section(u'\n', 0, 0);
     if (TrimBlanks(firstLine) == ComposerText::MemoPlaceholder)
         Memo1->clear();
     setTextColour(Memo1, Black);
-    Edit10->hide();
+    // The focus comes back to the text box when a message box or the sending
+    // window closes after a send from the keyboard; the status line then holds
+    // the outcome just shown and stays.
+    if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+        Edit10->hide();
 }
 
 void TsendsmsForm::enterNumberBox()

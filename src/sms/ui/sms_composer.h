@@ -21,7 +21,8 @@ public:
 
     // The number box, in black (the main window's current contact).
     void presetNumber(const QString& number);
-    // A re-send from the history: the text in black, signature and sender.
+    // A re-send from the history: the text in black, without the signing line
+    // the boxes would add again; the boxes keep the remembered signing.
     void applyPreset(const ComposerPreset& preset);
 
     // Cleared by the balance query, by the refresh during a send and by every
@@ -51,7 +52,9 @@ protected:
 private:
     void buildBoxes();
     void buildButtons();
-    void enterMemo();
+    // Entering the text box; the reason tells the operator's move from the
+    // focus coming back to the window.
+    void enterMemo(Qt::FocusReason reason = Qt::OtherFocusReason);
     void enterNumberBox();
     QStringList shownMemoLines() const;
     ComposerBoxes readBoxes() const;

@@ -34,6 +34,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSet>
 #include <QTableWidget>
 #include <QTest>
 
@@ -81,6 +82,43 @@ struct Road {
     }
     GatewaySim sim;
     bool registered = false;
+};
+
+// Boxes shown as windows of their own, as on the desktop: while one is up the
+// composer is not the active window, and when it closes the composer becomes
+// active again later, from the event loop, as the window system does it.
+class WindowedPrompt final : public Prompt {
+public:
+    explicit WindowedPrompt(QWidget* owner) : m_owner(owner), m_before(&Prompt::current())
+    {
+        Prompt::install(this);
+    }
+    ~WindowedPrompt() override { Prompt::install(m_before); }
+    void information(const QString& text) override { showBox(text); }
+    void error(const QString& text) override { showBox(text); }
+    bool question(const QString& text) override
+    {
+        showBox(text);
+        return false;
+    }
+    QString openFile(const FileDialogRequest&) override { return {}; }
+    QString saveFile(const FileDialogRequest&) override { return {}; }
+    QStringList texts;
+
+private:
+    void showBox(const QString& text)
+    {
+        texts << text;
+        QWidget box;
+        box.show();
+        box.activateWindow();
+        if (!QTest::qWaitForWindowActive(&box))
+            qFatal("the box never became active");
+        box.hide();
+        m_owner->activateWindow();
+    }
+    QWidget* m_owner;
+    Prompt* m_before;
 };
 
 void typeMessage(TsendsmsForm& w, const QString& text)
@@ -148,9 +186,10 @@ private Q_SLOTS:
         QVERIFY(w.isVisible());
     }
 
-    // The counter follows the text and the sender, not the signature; the
-    // number box finds its contact and shows whether it will pass; the cost
-    // line counts the recipients as the send will.
+    // The counter follows the text, the signature and the sender, counting
+    // one CR between the signing and the body as the send does; the number
+    // box finds its contact and shows whether it will pass; the cost line
+    // counts the recipients as the send will, a number it refuses not at all.
     void boxesFollowWhatIsTyped()
     {
         TestEnvironment env;
@@ -161,11 +200,11 @@ private Q_SLOTS:
         box(w, "Edit1")->setText(u"青禾"_s);
         box(w, "Edit6")->setText(u"张三"_s);
         typeMessage(w, u"  明天\n 开会 "_s);
-        QCOMPARE(box(w, "Edit8")->text(), CounterText(4 + 2 + 2 + 2));
+        QCOMPARE(box(w, "Edit8")->text(), CounterText(4 + 1 + 2 + 2));
         box(w, "Edit1")->setText(u"青禾公司"_s);
-        QCOMPARE(box(w, "Edit8")->text(), CounterText(10));
-        box(w, "Edit6")->setText(u"张"_s);
         QCOMPARE(box(w, "Edit8")->text(), CounterText(11));
+        box(w, "Edit6")->setText(u"张"_s);
+        QCOMPARE(box(w, "Edit8")->text(), CounterText(10));
 
         auto* number = box(w, "Edit2");
         number->setText(u"13900000001"_s);
@@ -176,6 +215,46 @@ private Q_SLOTS:
         number->setText(u"013900000001"_s);
         QCOMPARE(textColour(number), QColor(Qt::red));
         QVERIFY(box(w, "Edit3")->text().isEmpty());
+        QCOMPARE(cost->text(), u"共 0 条，预计扣费 0 元"_s);
+    }
+
+    // Tab stops on the boxes the operator fills, on the send list once however
+    // long it is, and on every button; each button has a letter of its own.
+    void tabStopsAndMnemonics()
+    {
+        TestEnvironment env;
+        TsendsmsForm w(nullptr, Operator);
+        auto* list = Child<QTableWidget>(w, "DBGrid1");
+        list->setRowCount(85);
+        for (int r = 0; r < 85; ++r)
+            for (int c = 0; c < 3; ++c)
+                list->setItem(r, c, new QTableWidgetItem(u"格"_s));
+        list->setCurrentCell(0, 0);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        QWidget* first = box(w, "Edit1");
+        first->setFocus();
+        QList<QWidget*> stops{first};
+        for (int press = 0; press < 100; ++press) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            if (QApplication::focusWidget() == first)
+                break;
+            stops << QApplication::focusWidget();
+        }
+        QCOMPARE(QApplication::focusWidget(), first);
+        QCOMPARE(stops.count(list), 1);
+        QCOMPARE(QSet<QWidget*>(stops.begin(), stops.end()).size(), stops.size());
+        for (QLineEdit* b : w.findChildren<QLineEdit*>())
+            QCOMPARE(stops.contains(b), !b->isReadOnly());
+        QSet<QChar> letters;
+        for (QPushButton* button : w.findChildren<QPushButton*>()) {
+            QVERIFY2(stops.contains(button), qPrintable(button->objectName()));
+            const QString caption = button->text();
+            const qsizetype amp = caption.indexOf(u'&');
+            QVERIFY2(amp >= 0 && amp + 1 < caption.size(), qPrintable(caption));
+            letters.insert(caption.at(amp + 1).toUpper());
+        }
+        QCOMPARE(letters.size(), w.findChildren<QPushButton*>().size());
     }
 
     // As a new user would: a contact's number preset, recipients from the
@@ -316,6 +395,68 @@ private Q_SLOTS:
         QCOMPARE(SendListTable::count(), rows);
         QCOMPARE(box(w, "Edit2")->text(), u"13700000007"_s);
         QVERIFY(box(w, "Edit3")->text().isEmpty());
+    }
+
+    // Alt+S while writing: the box with the reason closes, the focus comes
+    // back to the text box, and the status line keeps the reason. Entering
+    // the text box from elsewhere still hides it.
+    void keyboardSendKeepsTheRefusalShown()
+    {
+        TestEnvironment env;
+        Session().GatewayAccount = Account;
+        Session().GatewayPassword = u"SECRET1"_s;
+        TsendsmsForm w(nullptr, Operator);
+        w.presetNumber(u"13700000007"_s);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        auto* memo = Child<QPlainTextEdit>(w, "Memo1");
+        memo->setFocus();
+        memo->insertPlainText(QString(70, u'字')); // no signing: 71 with the line break
+        WindowedPrompt prompt(&w);
+        QTest::keyClick(memo, Qt::Key_S, Qt::AltModifier);
+        QTRY_COMPARE(prompt.texts.size(), 1);
+        QCOMPARE(w.lastOutcome().stop, SendStop::TooLong);
+        QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(&w));
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(memo));
+        QCOMPARE(box(w, "Edit10")->text(), ComposerText::TooLongStatus);
+        QVERIFY(box(w, "Edit10")->isVisibleTo(&w));
+
+        box(w, "Edit2")->setFocus();
+        QTest::keyClick(box(w, "Edit2"), Qt::Key_Tab, Qt::ShiftModifier);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(memo));
+        QVERIFY(!box(w, "Edit10")->isVisibleTo(&w));
+    }
+
+    // A re-send from the history is signed as any other message: the boxes
+    // keep the remembered signing, the old signing line leaves the text, and
+    // closing without sending remembers the signing as it stands.
+    void resendIsSignedAsAnyOther()
+    {
+        TestEnvironment env;
+        Road road(env);
+        {
+            TsendsmsForm w(nullptr, Operator);
+            w.applyPreset(ResendPreset(u"青禾张三\r年底大促，全场八折"_s, u"超级用户"_s));
+            QCOMPARE(Child<QPlainTextEdit>(w, "Memo1")->toPlainText(), u"年底大促，全场八折"_s);
+            QCOMPARE(box(w, "Edit1")->text(), u"青禾"_s);
+            QCOMPARE(box(w, "Edit6")->text(), u"张三"_s);
+            w.Button1Click();
+        }
+        QCOMPARE(Settings::smsSignature(), u"青禾"_s);
+        QCOMPARE(Settings::smsSender(), u"张三"_s);
+        QCOMPARE(LoadSigning().signature, u"青禾"_s);
+        QCOMPARE(LoadSigning().sender, u"张三"_s);
+
+        TsendsmsForm w(nullptr, Operator);
+        w.applyPreset(ResendPreset(u"青禾张三\r年底大促，全场八折"_s, u"超级用户"_s));
+        w.presetNumber(u"13700000007"_s);
+        env.prompt.clear();
+        env.prompt.answerQuestion(false); // the number stays out of the book
+        env.prompt.answerQuestion(false); // keep the recipient
+        w.Button2Click();
+        QCOMPARE(w.lastOutcome().stop, SendStop::Sent);
+        QCOMPARE(road.sim.outbox().back().text, u"青禾张三\r年底大促，全场八折\r自青禾短信通"_s);
+        QCOMPARE(QueryValue(u"SELECT USERNAME FROM KSMS_F"_s).toString(), u"超级用户"_s);
     }
 
     // The balance query asks the gateway once per opening.

@@ -2,6 +2,8 @@
 #include "platform/locale_formats.h"
 #include "session/session_state.h"
 #include "session/ui/date_range_dialog.h"
+#include "sms/sms_composer_logic.h"
+#include "sms/sms_settings.h"
 #include "sms/ui/number_history_window.h"
 #include "sms/ui/sms_composer.h"
 #include "sms/ui/sms_detail_window.h"
@@ -261,6 +263,7 @@ private Q_SLOTS:
     {
         HistoryEnvironment env;
         TestModalRunner runner;
+        RememberSigning(QStringLiteral("青禾"), QStringLiteral("张三"));
         QStringList shown;
         runner.on<TsendsmsForm>([&](TsendsmsForm& composer) {
             shown << Child<QPlainTextEdit>(composer, "Memo1")->toPlainText()
@@ -273,11 +276,37 @@ private Q_SLOTS:
         QVERIFY(window.Button7->isEnabled());
         window.Button7->click();
         QCOMPARE(runner.ran, QStringList{QStringLiteral("TsendsmsForm")});
-        QCOMPARE(shown, (QStringList{QStringLiteral("青禾张三\nMeeting at nine\n"), QString(), Operator}));
+        QCOMPARE(shown, (QStringList{QStringLiteral("Meeting at nine\n"), QStringLiteral("青禾"),
+                                     QStringLiteral("张三")}));
         QCOMPARE(listTexts(window).first(), QStringLiteral("青禾张三 Meeting at nine 再发"));
         QCOMPARE(listTexts(window).size(), 4);
         window.Button3->click();
         QCOMPARE(runner.ran.last(), QStringLiteral("TSMS_qzForm"));
+    }
+
+    // Re-sending and closing the composer unsent leaves the remembered signing
+    // as it was: the operator's login name never replaces the sender.
+    void resendThenCloseKeepsTheSigning()
+    {
+        HistoryEnvironment env;
+        TestModalRunner runner;
+        RememberSigning(QStringLiteral("青禾贸易"), QStringLiteral("小王"));
+        record(env.clock.now(), QStringLiteral("青禾贸易小王\r年底大促，全场八折"), {"13800000009"});
+        QStringList shown;
+        runner.on<TsendsmsForm>([&](TsendsmsForm& composer) {
+            shown << Child<QPlainTextEdit>(composer, "Memo1")->toPlainText()
+                  << Child<QLineEdit>(composer, "Edit1")->text() << Child<QLineEdit>(composer, "Edit6")->text();
+            Child<QPushButton>(composer, "Button1")->click();
+        });
+        TSMSForm window;
+        window.Button7->click();
+        QCOMPARE(shown, (QStringList{QStringLiteral("年底大促，全场八折"), QStringLiteral("青禾贸易"),
+                                     QStringLiteral("小王")}));
+        const Signing signing = LoadSigning();
+        QCOMPARE(signing.signature, QStringLiteral("青禾贸易"));
+        QCOMPARE(signing.sender, QStringLiteral("小王"));
+        QCOMPARE(Settings::smsSignature(), QStringLiteral("青禾贸易"));
+        QCOMPARE(Settings::smsSender(), QStringLiteral("小王"));
     }
 
     void withoutARowDetailAndResendDoNothing()
