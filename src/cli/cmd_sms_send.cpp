@@ -57,19 +57,11 @@ bool addGroups(const Cli::Options& options, const QString& operatorName, std::ve
             *problem = QStringLiteral("没有这个短信群组: ") + name;
             return false;
         }
-        for (const SmsGroupMember& m : SmsGroupMemberTable::membersOf(group->groupId)) {
-            QString number = TrimBlanks(m.Mobiletel);
-            if (!IsMobileNumber(number))
-                number = TrimBlanks(m.tel);
-            if (!IsMobileNumber(number))
-                continue;
-            SendListRow row;
-            row.lxr = m.name;
-            row.company = m.company;
-            row.tel = number;
-            row.id = m.lxr_id;
-            list.push_back(row);
-        }
+        std::vector<GroupMemberNumbers> members;
+        for (const SmsGroupMember& m : SmsGroupMemberTable::membersOf(group->groupId))
+            members.push_back(NumbersOf(m));
+        for (SendListRow& row : SmsRecipientsOfMembers(members))
+            list.push_back(std::move(row));
     }
     return true;
 }

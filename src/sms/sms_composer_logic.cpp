@@ -1,5 +1,6 @@
 #include "sms/sms_composer_logic.h"
 
+#include "contacts/send_list.h"
 #include "platform/app_paths.h"
 #include "platform/gbk.h"
 #include "sms/sms_settings.h"
@@ -21,25 +22,6 @@ namespace {
 const QString SignatureRow = QStringLiteral("smsdxqs");
 const QString SenderRow = QStringLiteral("smsuser");
 
-// Numbers of the send list, to keep each number once as rows join.
-class ListNumbers {
-public:
-    ListNumbers()
-    {
-        for (const SendListRow& row : SendListTable::all())
-            m_numbers.insert(row.tel);
-    }
-    // True when the number was not there yet.
-    bool take(const QString& number)
-    {
-        const qsizetype before = m_numbers.size();
-        m_numbers.insert(number);
-        return m_numbers.size() != before;
-    }
-
-private:
-    QSet<QString> m_numbers;
-};
 } // namespace
 
 QString TooLongMessage(int length)
@@ -231,17 +213,20 @@ QString CostLineText(int recipients, Money price)
     return QStringLiteral("共 ") + QString::number(recipients) + QStringLiteral(" 条，预计扣费 ") + cost;
 }
 
-int AddPickedRecipients(const std::vector<SelectionRow>& rows)
+std::vector<SendListRow> SmsRecipientsOfPicked(const std::vector<SelectionRow>& rows)
 {
-    ListNumbers listed;
-    std::vector<SendListRow> joining;
+    std::vector<SendListRow> offered;
     for (const SelectionRow& row : rows) {
         const QString number = TrimBlanks(row.tel);
-        if (IsMobileNumber(number) && listed.take(number))
-            joining.push_back({0, row.lxr, row.company, number, row.id});
+        if (IsMobileNumber(number))
+            offered.push_back({0, row.lxr, row.company, number, row.id});
     }
-    SendListTable::insertMany(joining);
-    return int(joining.size());
+    return offered;
+}
+
+int AddPickedRecipients(const std::vector<SelectionRow>& rows)
+{
+    return JoinSendList(SmsRecipientsOfPicked(rows));
 }
 
 SendListRow ListRowForNumber(const QString& number)
@@ -257,19 +242,27 @@ SendListRow ListRowForNumber(const QString& number)
     return row;
 }
 
-int AddGroupRecipients(const std::vector<GroupMemberNumbers>& members)
+GroupMemberNumbers NumbersOf(const SmsGroupMember& member)
 {
-    ListNumbers listed;
-    std::vector<SendListRow> joining;
+    return {member.name, member.company, member.Mobiletel, member.tel, member.lxr_id};
+}
+
+std::vector<SendListRow> SmsRecipientsOfMembers(const std::vector<GroupMemberNumbers>& members)
+{
+    std::vector<SendListRow> offered;
     for (const GroupMemberNumbers& member : members) {
         QString number = TrimBlanks(member.mobile);
         if (!IsMobileNumber(number))
             number = TrimBlanks(member.tel);
-        if (IsMobileNumber(number) && listed.take(number))
-            joining.push_back({0, member.name, member.company, number, member.contactId});
+        if (IsMobileNumber(number))
+            offered.push_back({0, member.name, member.company, number, member.contactId});
     }
-    SendListTable::insertMany(joining);
-    return int(joining.size());
+    return offered;
+}
+
+int AddGroupRecipients(const std::vector<GroupMemberNumbers>& members)
+{
+    return JoinSendList(SmsRecipientsOfMembers(members));
 }
 
 Signing LoadSigning()

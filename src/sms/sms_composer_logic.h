@@ -2,6 +2,7 @@
 #include "store/money.h"
 #include "store/selection_table.h"
 #include "store/send_list_table.h"
+#include "store/sms_group_member_table.h"
 
 #include <QString>
 #include <QStringList>
@@ -114,8 +115,10 @@ int RecipientCount(const QString& typedNumber, const std::vector<SendListRow>& r
 // "共 N 条，预计扣费 X 元" under the counter.
 QString CostLineText(int recipients, Money price);
 
-// The picker's rows whose trimmed number passes the mobile-number check and is
-// not in the send list yet join it. Returns how many joined.
+// The picker's rows whose trimmed number passes the mobile-number check, as
+// send-list rows with that number.
+std::vector<SendListRow> SmsRecipientsOfPicked(const std::vector<SelectionRow>& rows);
+// Those of them not in the send list yet join it. Returns how many joined.
 int AddPickedRecipients(const std::vector<SelectionRow>& rows);
 // A number as a send-list row: with the name, company and id of the first
 // contact whose mobile number it is, when there is one.
@@ -128,8 +131,11 @@ struct GroupMemberNumbers {
     QString tel; // desk phone
     qint64 contactId = 0;
 };
-// Each member joins with its mobile number, else its desk phone when that
-// passes the check, unless the list has that number. Returns how many joined.
+GroupMemberNumbers NumbersOf(const SmsGroupMember& member);
+// Each member offers its mobile number, else its desk phone when that passes
+// the check; a member with neither is left out.
+std::vector<SendListRow> SmsRecipientsOfMembers(const std::vector<GroupMemberNumbers>& members);
+// Those not in the send list yet join it. Returns how many joined.
 int AddGroupRecipients(const std::vector<GroupMemberNumbers>& members);
 
 // The signature and sender's name the composer opens with: config.ini first,

@@ -5,8 +5,8 @@
 #include "contacts/ui/contact_editor.h"
 #include "contacts/ui/phrase_list_window.h"
 #include "contacts/ui/send_list_group_dialog.h"
+#include "contacts/ui/send_list_panel.h"
 #include "contacts/ui/sms_contact_picker.h"
-#include "contacts/ui/sms_group_manager.h"
 #include "platform/desktop.h"
 #include "platform/prompt.h"
 #include "platform/ui/buttons.h"
@@ -32,7 +32,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTableWidget>
 #include <QTextBlock>
 #include <QTextLayout>
 #include <QVBoxLayout>
@@ -152,24 +151,27 @@ void TsendsmsForm::buildBoxes()
     Edit11 = makeBox(this, "Edit11", QString(), true);
     Edit8 = makeBox(this, "Edit8", QString(), true);
     NameBox(Edit8, QStringLiteral("短信字数"));
-    Edit9 = makeBox(this, "Edit9", QString(), true);
     Edit10 = makeBox(this, "Edit10", QString(), true);
     NameBox(Edit10, QStringLiteral("发送结果"));
     Edit10->hide();
     CostLine = new QLabel(this);
     CostLine->setObjectName(QStringLiteral("CostLine"));
 
-    DBGrid1 = new QTableWidget(0, 3, this);
-    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    DBGrid1->setHorizontalHeaderLabels({QStringLiteral("联系人"), QStringLiteral("公司"), QStringLiteral("电话")});
-    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
-    // One Tab stop for the whole list, however long; the arrows move within it.
-    DBGrid1->setTabKeyNavigation(false);
-    DBGrid1->verticalHeader()->hide();
-    DBGrid1->horizontalHeader()->setStretchLastSection(true);
-    NameBox(DBGrid1, QStringLiteral("群发短信发送列表"));
+    SendListPanel::Rules rules;
+    rules.listName = QStringLiteral("群发短信发送列表");
+    rules.headers = {QStringLiteral("联系人"), QStringLiteral("公司"), QStringLiteral("电话")};
+    rules.pickContacts = [](QWidget* owner) { return PickSmsContacts(owner); };
+    rules.fromPicked = [](const std::vector<SelectionRow>& rows) { return SmsRecipientsOfPicked(rows); };
+    rules.fromMembers = [](const std::vector<SmsGroupMember>& members) {
+        std::vector<GroupMemberNumbers> numbers;
+        numbers.reserve(members.size());
+        for (const SmsGroupMember& m : members)
+            numbers.push_back(NumbersOf(m));
+        return SmsRecipientsOfMembers(numbers);
+    };
+    SendList = new SendListPanel(std::move(rules), this);
+    SendList->setObjectName(QStringLiteral("SendList"));
+    connect(SendList, &SendListPanel::changed, this, &TsendsmsForm::showCost);
 
     connect(Edit2, &QLineEdit::textChanged, this, &TsendsmsForm::Edit2Change);
     connect(Memo1, &QPlainTextEdit::textChanged, this, &TsendsmsForm::UpdateCounter);
@@ -234,17 +236,8 @@ void TsendsmsForm::buildButtons()
     listHead->addStretch();
     listHead->addWidget(warning);
 
-    auto* listButtons = new QVBoxLayout;
     for (QPushButton* b : {Button3, Button7, Button6, Button5, Button11})
-        listButtons->addWidget(b);
-    listButtons->addStretch();
-    auto* count = new QHBoxLayout;
-    count->addWidget(MakeBoxLabel(QStringLiteral("群发数"), Edit9, this));
-    count->addWidget(Edit9);
-    listButtons->addLayout(count);
-    auto* listRow = new QHBoxLayout;
-    listRow->addWidget(DBGrid1, 1);
-    listRow->addLayout(listButtons);
+        SendList->addButton(b);
 
     auto* actions = new QHBoxLayout;
     actions->addWidget(Edit10, 1);
@@ -259,7 +252,7 @@ void TsendsmsForm::buildButtons()
     layout->addWidget(Edit8);
     layout->addWidget(CostLine);
     layout->addLayout(upper);
-    layout->addLayout(listRow, 3);
+    layout->addWidget(SendList, 3);
     layout->addLayout(actions);
     resize(760, 620);
 
@@ -395,29 +388,14 @@ void TsendsmsForm::UpdateCounter()
 
 void TsendsmsForm::showSendList()
 {
-    const std::vector<SendListRow> rows = SendListTable::all();
-    DBGrid1->setRowCount(int(rows.size()));
-    for (int i = 0; i < int(rows.size()); ++i) {
-        const SendListRow& row = rows[std::size_t(i)];
-        DBGrid1->setItem(i, 0, new QTableWidgetItem(row.lxr));
-        DBGrid1->setItem(i, 1, new QTableWidgetItem(row.company));
-        auto* tel = new QTableWidgetItem(row.tel);
-        tel->setData(Qt::UserRole, row.rowId);
-        DBGrid1->setItem(i, 2, tel);
-    }
-    Edit9->setText(QString::number(rows.size()));
-    showCost();
+    SendList->reload();
 }
 
 void TsendsmsForm::showCost()
 {
-    if (!CostLine || !DBGrid1)
+    if (!CostLine || !SendList)
         return;
-    std::vector<SendListRow> rows;
-    rows.reserve(std::size_t(DBGrid1->rowCount()));
-    for (int i = 0; i < DBGrid1->rowCount(); ++i)
-        rows.push_back({0, {}, {}, DBGrid1->item(i, 2)->text(), std::nullopt});
-    CostLine->setText(CostLineText(RecipientCount(Edit2->text(), rows), Session().SmsPrice));
+    CostLine->setText(CostLineText(RecipientCount(Edit2->text(), SendList->rows()), Session().SmsPrice));
 }
 
 void TsendsmsForm::showStatus(const QString& text)
@@ -555,42 +533,22 @@ void TsendsmsForm::offerNewContact(const QString& number)
 
 void TsendsmsForm::Button3Click()
 {
-    if (!PickSmsContacts(this))
-        return;
-    AddPickedRecipients(SelectionTable::all());
-    showSendList();
+    SendList->addPicked();
 }
 
 void TsendsmsForm::Button5Click()
 {
-    if (!Prompt::current().question(ComposerText::ConfirmClearList))
-        return;
-    ClearRecipients();
-    showSendList();
+    SendList->clearAll(ComposerText::ConfirmClearList);
 }
 
 void TsendsmsForm::Button6Click()
 {
-    const int row = DBGrid1->currentRow();
-    if (row < 0 || !DBGrid1->item(row, 2))
-        return;
-    SendListTable::remove(DBGrid1->item(row, 2)->data(Qt::UserRole).toLongLong());
-    showSendList();
+    SendList->removeCurrent();
 }
 
 void TsendsmsForm::Button7Click()
 {
-    std::vector<GroupMemberNumbers> members;
-    {
-        TSMS_qzForm groups(this);
-        runModal(groups);
-        if (!groups.GroupAccepted || !groups.currentGroupId())
-            return;
-        for (const SmsGroupMember& m : groups.currentGroupMembers())
-            members.push_back({m.name, m.company, m.Mobiletel, m.tel, m.lxr_id});
-    }
-    AddGroupRecipients(members);
-    showSendList();
+    SendList->addGroupMembers();
 }
 
 void TsendsmsForm::Button8Click()

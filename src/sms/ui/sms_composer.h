@@ -8,7 +8,7 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
-class QTableWidget;
+class SendListPanel;
 
 // The SMS composer: one text to one typed number and the send list, checked,
 // sent in one gateway request, recorded, then the follow-ups. The opener
@@ -70,19 +70,18 @@ private:
     QString m_operatorName;
     SendOutcome m_lastOutcome;
 
-    QLineEdit* Edit1 = nullptr;      // signature
-    QLineEdit* Edit6 = nullptr;      // sender's name
-    QPlainTextEdit* Memo1 = nullptr; // message body
-    QLineEdit* Edit2 = nullptr;      // typed number
-    QLineEdit* Edit3 = nullptr;      // the contact found for it
-    QLineEdit* Edit4 = nullptr;      // balance
-    QLineEdit* Edit5 = nullptr;      // price per message
-    QLineEdit* Edit11 = nullptr;     // account number
-    QLineEdit* Edit8 = nullptr;      // length counter
-    QLabel* CostLine = nullptr;      // recipients and the expected charge
-    QLineEdit* Edit9 = nullptr;      // rows of the send list
-    QLineEdit* Edit10 = nullptr;     // outcome of the last attempt
-    QTableWidget* DBGrid1 = nullptr; // the send list
+    QLineEdit* Edit1 = nullptr;        // signature
+    QLineEdit* Edit6 = nullptr;        // sender's name
+    QPlainTextEdit* Memo1 = nullptr;   // message body
+    QLineEdit* Edit2 = nullptr;        // typed number
+    QLineEdit* Edit3 = nullptr;        // the contact found for it
+    QLineEdit* Edit4 = nullptr;        // balance
+    QLineEdit* Edit5 = nullptr;        // price per message
+    QLineEdit* Edit11 = nullptr;       // account number
+    QLineEdit* Edit8 = nullptr;        // length counter
+    QLabel* CostLine = nullptr;        // recipients and the expected charge
+    QLineEdit* Edit10 = nullptr;       // outcome of the last attempt
+    SendListPanel* SendList = nullptr; // the send list (DBGrid1) and its count (Edit9)
     QPushButton* Button1 = nullptr;
     QPushButton* Button2 = nullptr;
     QPushButton* Button3 = nullptr;

@@ -6,6 +6,7 @@
 #include "contacts/ui/contact_editor.h"
 #include "contacts/ui/phrase_list_window.h"
 #include "contacts/ui/send_list_group_dialog.h"
+#include "contacts/ui/send_list_panel.h"
 #include "contacts/ui/sms_contact_picker.h"
 #include "contacts/ui/sms_group_manager.h"
 #include "platform/locale_formats.h"
@@ -224,12 +225,15 @@ private Q_SLOTS:
     {
         TestEnvironment env;
         TsendsmsForm w(nullptr, Operator);
-        auto* list = Child<QTableWidget>(w, "DBGrid1");
-        list->setRowCount(85);
+        std::vector<SendListRow> rows;
         for (int r = 0; r < 85; ++r)
-            for (int c = 0; c < 3; ++c)
-                list->setItem(r, c, new QTableWidgetItem(u"格"_s));
-        list->setCurrentCell(0, 0);
+            rows.push_back({0, u"格"_s, u"格"_s, u"139%1"_s.arg(r, 8, 10, QChar(u'0')), std::nullopt});
+        SendListTable::insertMany(rows);
+        auto* panel = Child<SendListPanel>(w, "SendList");
+        panel->reload();
+        auto* list = Child<QTableView>(w, "DBGrid1");
+        QCOMPARE(list->model()->rowCount(), 85);
+        list->setCurrentIndex(list->model()->index(0, 0));
         w.show();
         QVERIFY(QTest::qWaitForWindowActive(&w));
         QWidget* first = box(w, "Edit1");

@@ -1,0 +1,68 @@
+#pragma once
+#include "store/selection_table.h"
+#include "store/send_list_table.h"
+#include "store/sms_group_member_table.h"
+
+#include <QStringList>
+#include <QWidget>
+
+#include <functional>
+#include <vector>
+
+class QLineEdit;
+class QPushButton;
+class QTableView;
+class QVBoxLayout;
+class SendListModel;
+
+// The send list of a composer: the list itself (DBGrid1), its count (Edit9)
+// and the column of the window's list buttons beside it, with what those
+// buttons do: add picked contacts, add an SMS group's members, delete the
+// current row, clear the list. The SMS and e-mail composers differ only in
+// the rules they give: which picker, which address of a contact joins.
+class SendListPanel : public QWidget {
+    Q_OBJECT
+public:
+    struct Rules {
+        QString listName;    // the list's name for screen readers
+        QStringList headers; // name, company, address
+        // Opens the composer's contact picker; true when it was confirmed, its
+        // rows then in the selection list.
+        std::function<bool(QWidget* owner)> pickContacts;
+        // The rows that offer to join, made from the picked rows and from an
+        // SMS group's members; an address that fails the composer's rule
+        // leaves its row out.
+        std::function<std::vector<SendListRow>(const std::vector<SelectionRow>&)> fromPicked;
+        std::function<std::vector<SendListRow>(const std::vector<SmsGroupMember>&)> fromMembers;
+    };
+
+    SendListPanel(Rules rules, QWidget* parent);
+
+    // A button of the window, in the column beside the list.
+    void addButton(QPushButton* button);
+    // The count's box with its label, under the buttons.
+    void setCountLabel(const QString& label);
+
+    // Reads the list again.
+    void reload();
+    const std::vector<SendListRow>& rows() const;
+
+    // What the list buttons do; each returns whether the list changed.
+    bool addPicked();
+    bool addGroupMembers();
+    bool removeCurrent();
+    // Asks the question first; No leaves the list.
+    bool clearAll(const QString& question);
+
+    QTableView* DBGrid1 = nullptr;
+    QLineEdit* Edit9 = nullptr;
+
+Q_SIGNALS:
+    void changed();
+
+private:
+    Rules m_rules;
+    SendListModel* m_model = nullptr;
+    QVBoxLayout* m_buttons = nullptr;
+    QWidget* m_countLabel = nullptr;
+};
