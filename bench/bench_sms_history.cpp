@@ -4,7 +4,7 @@
 // them, each beside a baseline measured in the same run.
 //   bench_sms_history [MESSAGES]
 #include "sent_history_file.h"
-#include "sms/history_list_model.h"
+#include "history/history_list_model.h"
 #include "sms/sms_history.h"
 #include "store/content_cipher.h"
 #include "store/database.h"

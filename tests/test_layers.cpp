@@ -21,8 +21,8 @@ std::optional<int> rankOf(const QString& folder)
 {
     static const QHash<QString, int> ranks = {
         {QStringLiteral("platform"), 0}, {QStringLiteral("store"), 1}, {QStringLiteral("session"), 2},
-        {QStringLiteral("contacts"), 3}, {QStringLiteral("sms"), 3},   {QStringLiteral("mail"), 3},
-        {QStringLiteral("exchange"), 3}, {QStringLiteral("app"), 4},
+        {QStringLiteral("contacts"), 3}, {QStringLiteral("history"), 3}, {QStringLiteral("sms"), 3},
+        {QStringLiteral("mail"), 3},     {QStringLiteral("exchange"), 3}, {QStringLiteral("app"), 4},
     };
     const auto it = ranks.constFind(folder);
     return it == ranks.constEnd() ? std::nullopt : std::optional<int>(*it);
@@ -37,6 +37,14 @@ QString topFolder(const QString& path)
 // the contact book (pickers, groups, phrases); the book reaches them only
 // through openers they install, never by including them.
 bool buildsOnContacts(const QString& folder)
+{
+    return folder == QStringLiteral("sms") || folder == QStringLiteral("mail") ||
+           folder == QStringLiteral("exchange") || folder == QStringLiteral("history");
+}
+
+// The history of sent messages is shared by the SMS and e-mail modules, which
+// build on it; it knows neither.
+bool buildsOnHistory(const QString& folder)
 {
     return folder == QStringLiteral("sms") || folder == QStringLiteral("mail") ||
            folder == QStringLiteral("exchange");
@@ -113,6 +121,8 @@ QStringList violationsOf(const QString& path, const QString& text)
                 out << where + QStringLiteral("%1 reaches up to %2").arg(topFolder(path), header);
             if (quoted && topFolder(path) == QStringLiteral("contacts") && buildsOnContacts(topFolder(header)))
                 out << where + QStringLiteral("the contact book includes %1, which builds on it").arg(header);
+            if (quoted && topFolder(path) == QStringLiteral("history") && buildsOnHistory(topFolder(header)))
+                out << where + QStringLiteral("the shared history includes %1, which builds on it").arg(header);
             if (logic && quoted && isWindowFile(header))
                 out << where + QStringLiteral("logic includes the window header %1").arg(header);
             if (logic && !quoted && isWidgetHeader(header))
@@ -160,8 +170,10 @@ private Q_SLOTS:
         QTest::newRow("window includes the store")   << "contacts/ui/x.cpp"  << "#include \"store/database.h\""       << true;
         QTest::newRow("window includes QtSql")       << "exchange/ui/x.cpp"  << "#include <QSqlQuery>"                << true;
         QTest::newRow("subsystems use each other")   << "sms/x.cpp"          << "#include \"contacts/group_tree.h\""  << false;
-        QTest::newRow("the book opens an sms window") << "contacts/ui/x.cpp"  << "#include \"sms/ui/number_history_window.h\"" << true;
+        QTest::newRow("the book opens an sms window") << "contacts/ui/x.cpp"  << "#include \"history/ui/number_history_window.h\"" << true;
         QTest::newRow("the book uses mail logic")    << "contacts/x.cpp"     << "#include \"mail/mail_settings.h\""  << true;
+        QTest::newRow("history uses sms logic")      << "history/x.cpp"      << "#include \"sms/sms_send.h\""        << true;
+        QTest::newRow("mail uses the history")       << "mail/ui/x.cpp"      << "#include \"history/ui/sent_detail_window.h\"" << false;
         QTest::newRow("composer opens a picker")     << "sms/ui/x.cpp"       << "#include \"contacts/ui/sms_contact_picker.h\"" << false;
         QTest::newRow("app uses a subsystem")        << "app/x.cpp"          << "#include \"sms/gateway_client.h\""   << false;
         QTest::newRow("window includes a widget")    << "mail/ui/x.cpp"      << "#include <QLineEdit>"                << false;

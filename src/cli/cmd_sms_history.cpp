@@ -2,8 +2,8 @@
 #include "cli/command_options.h"
 #include "platform/clock.h"
 #include "session/date_range.h"
-#include "sms/history_list_model.h"
-#include "sms/sms_history.h"
+#include "history/history_list_model.h"
+#include "history/sent_history.h"
 #include "store/database.h"
 
 // The SMS history as the history window lists it, for reports and support:

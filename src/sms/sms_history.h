@@ -1,32 +1,9 @@
 #pragma once
-#include "store/message_recipient_table.h"
+#include "history/sent_history.h"
 
-#include <QDateTime>
 #include <QString>
 
-#include <vector>
-
-// What the SMS history (and the e-mail history beside it) makes of the sent
-// messages: the operator sees only his or her own, texts deciphered.
-
-// The keyword as the filters take it: trimmed, ASCII letters upper-cased.
-QString HistoryKeyword(const QString& boxText);
-
-// A header is an e-mail exactly when its first recipient's number holds "@".
-bool IsEmailHeader(const QString& firstNumber);
-
-// The stored text deciphered; a text the cipher cannot read shows as it is
-// stored, so one damaged row does not hide the whole history.
-QString ShownText(const QString& cipher);
-
-// Date and time of a sending as the history windows show it (short date, then
-// the time of day).
-QString HistoryTimeText(const QDateTime& time);
-
-// A text as one line of a grid: line breaks become blanks.
-QString OneLineText(const QString& text);
-// A stored text with its CR line breaks as a text box wants them.
-QString MultiLineText(const QString& text);
+// What the SMS history hands the composer when a message is sent again.
 
 // A re-sent text starts over from its first line: when a CR is followed by
 // ">", everything after that CR goes (the CR stays).
@@ -41,12 +18,3 @@ struct ComposerPreset {
 };
 ComposerPreset ResendPreset(const QString& storedText, const QString& operatorName);
 
-// One line of a number's history.
-struct NumberHistoryRow {
-    QDateTime time;
-    QString text; // deciphered
-};
-std::vector<NumberHistoryRow> LoadNumberHistory(const QString& number, const QString& operatorName);
-
-// The recipient rows of one sending, in the order they were written.
-std::vector<MessageRecipient> LoadRecipients(qint64 messageKey);

@@ -1,5 +1,5 @@
 #include "platform/locale_formats.h"
-#include "sms/history_list_model.h"
+#include "history/history_list_model.h"
 #include "sms/sms_history.h"
 #include "store/database.h"
 #include "store/sent_message_record.h"

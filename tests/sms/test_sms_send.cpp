@@ -7,7 +7,7 @@
 #include "sms/account_record.h"
 #include "sms/gateway_account.h"
 #include "sms/gateway_protocol.h"
-#include "sms/history_list_model.h"
+#include "history/history_list_model.h"
 #include "sms/sms_composer_logic.h"
 #include "sms/sms_send.h"
 #include "store/contact_table.h"

@@ -23,7 +23,7 @@
 #include "sms/ui/account_window.h"
 #include "sms/ui/chat_form.h"
 #include "sms/ui/network_book_window.h"
-#include "sms/ui/number_history_window.h"
+#include "history/ui/number_history_window.h"
 #include "sms/ui/sms_composer.h"
 #include "sms/ui/sms_history_window.h"
 #include "store/category_table.h"

@@ -1,7 +1,7 @@
 #include "app/ui/module_links.h"
 
 #include "contacts/ui/sms_contact_picker.h"
-#include "sms/ui/number_history_window.h"
+#include "history/ui/number_history_window.h"
 
 void LinkModules()
 {

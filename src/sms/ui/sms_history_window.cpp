@@ -9,7 +9,7 @@
 #include "session/session_state.h"
 #include "session/ui/date_range_dialog.h"
 #include "sms/ui/sms_composer.h"
-#include "sms/ui/sms_detail_window.h"
+#include "history/ui/sent_detail_window.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

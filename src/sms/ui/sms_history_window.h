@@ -1,5 +1,5 @@
 #pragma once
-#include "sms/history_list_model.h"
+#include "history/history_list_model.h"
 
 #include <QDate>
 #include <QDialog>

@@ -13,7 +13,7 @@
 #include "sms/gateway_account.h"
 #include "sms/ui/account_window.h"
 #include "sms/ui/network_book_window.h"
-#include "sms/ui/number_history_window.h"
+#include "history/ui/number_history_window.h"
 #include "sms/ui/sms_composer.h"
 #include "sms/ui/sms_history_window.h"
 #include "store/contact_table.h"

@@ -1,6 +1,6 @@
 #include "app/ui/module_links.h"
 #include "contacts/ui/sms_contact_picker.h"
-#include "sms/ui/number_history_window.h"
+#include "history/ui/number_history_window.h"
 #include "support/test_environment.h"
 #include "support/ui/test_modal_runner.h"
 

@@ -1,6 +1,6 @@
-#include "sms/history_list_model.h"
+#include "history/history_list_model.h"
 
-#include "sms/sms_history.h"
+#include "history/sent_history.h"
 #include "store/ole_date.h"
 #include "store/pending_send_table.h"
 #include "store/sent_message_table.h"

@@ -1,12 +1,12 @@
-#include "sms/ui/sms_detail_window.h"
+#include "history/ui/sent_detail_window.h"
 
 #include "platform/prompt.h"
 #include "platform/ui/help_key.h"
 #include "platform/ui/input_boxes.h"
 #include "platform/ui/row_lists.h"
-#include "sms/history_list_model.h"
-#include "sms/sms_history.h"
-#include "sms/ui/number_history_window.h"
+#include "history/history_list_model.h"
+#include "history/sent_history.h"
+#include "history/ui/number_history_window.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
