@@ -10,6 +10,7 @@
 #include "platform/prompt.h"
 #include "platform/ui/buttons.h"
 #include "platform/ui/row_lists.h"
+#include "platform/ui/screen_room.h"
 #include "session/session_state.h"
 
 #include <QComboBox>
@@ -75,7 +76,7 @@ ContactPicker::ContactPicker(Kind kind, QWidget* owner)
     splitter->setSizes({170, 800});
     layout->addWidget(splitter, 1);
     layout->addWidget(buildButtons());
-    resize(1000, 680);
+    ResizeWithinScreen(this, QSize(1000, 680));
 
     m_model->applyFilter(m_filter);
     GroupTree->rebuild();
