@@ -28,7 +28,7 @@ constexpr int GroupIdRole = Qt::UserRole;
 
 QString DayText(const std::optional<double>& day)
 {
-    return day ? OleDate::toDate(*day).toString(QStringLiteral("yyyy-MM-dd")) : QString();
+    return day ? LocaleFormats::formatShortDate(OleDate::toDate(*day)) : QString();
 }
 } // namespace
 
