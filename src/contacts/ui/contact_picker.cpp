@@ -352,7 +352,10 @@ void ContactPicker::Button2Click()
         if (slot >= 0)
             contacts.push_back(PickableContactOf(*m_book, slot));
     }
-    m_selection->addAll(contacts);
+    const int sameName = m_selection->addAll(contacts).sameName;
+    // Left out silently, a contact would be missed by whoever counts the list.
+    if (sameName > 0)
+        Prompt::current().information(QStringLiteral("%1人因重名未添加").arg(sameName));
 }
 
 void ContactPicker::Button4Click()
