@@ -2,6 +2,7 @@
 
 #include "contacts/contact_book.h"
 #include "contacts/contact_filter_scan.h"
+#include "platform/locale_formats.h"
 #include "store/ole_date.h"
 
 #include <algorithm>
@@ -516,7 +517,7 @@ QString ContactListModel::displayText(int slot, Column column) const
     }
     case ChangeMarkColumn: {
         const auto mark = m_book->date(slot, ContactBlock::ChangeMark);
-        return mark ? OleDate::toDateTime(*mark).toString(QStringLiteral("yy-MM-dd hh:mm:ss")) : QString();
+        return mark ? LocaleFormats::formatShortDateTime(OleDate::toDateTime(*mark)) : QString();
     }
     case ColumnCount:
         return {};

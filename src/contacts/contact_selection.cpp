@@ -33,20 +33,31 @@ void ContactSelection::clearAll()
     m_rows.clear();
     m_tels.clear();
     m_names.clear();
+    m_ids.clear();
 }
 
-bool ContactSelection::isChosen(const PickableContact& contact) const
+ContactSelection::Taken ContactSelection::taken(const PickableContact& contact) const
 {
     if (m_rule == Rule::Email)
-        return false; // the address decides, in rowFor
+        return Taken::No; // the address decides, in rowUnlessTaken
+    if (m_tels.contains(TrimBlanks(contact.mobile)) || m_tels.contains(TrimBlanks(contact.tel)))
+        return Taken::Chosen;
     // One row per name as well: two contacts of the same name cannot both be chosen.
-    return m_tels.contains(TrimBlanks(contact.mobile)) || m_tels.contains(TrimBlanks(contact.tel)) ||
-           m_names.contains(TrimBlanks(contact.name));
+    if (m_names.contains(TrimBlanks(contact.name)))
+        return m_ids.contains(contact.id) ? Taken::Chosen : Taken::SameName;
+    return Taken::No;
 }
 
 std::optional<SelectionRow> ContactSelection::rowFor(const PickableContact& contact) const
 {
-    if (isChosen(contact))
+    Taken why = Taken::No;
+    return rowUnlessTaken(contact, &why);
+}
+
+std::optional<SelectionRow> ContactSelection::rowUnlessTaken(const PickableContact& contact, Taken* why) const
+{
+    *why = taken(contact);
+    if (*why != Taken::No)
         return std::nullopt;
     SelectionRow row;
     row.lxr = contact.name;
@@ -63,21 +74,27 @@ std::optional<SelectionRow> ContactSelection::rowFor(const PickableContact& cont
     QString address = TrimBlanks(contact.email);
     if (address.isEmpty())
         address = TrimBlanks(contact.qq) + u'@' + m_qqMailDomain;
-    if (m_tels.contains(address))
+    if (m_tels.contains(address)) {
+        *why = Taken::Chosen;
         return std::nullopt;
+    }
     row.tel = address;
     return row;
 }
 
 void ContactSelection::index(const SelectionRow& row, int delta)
 {
-    for (auto [hash, key] : {std::pair{&m_tels, row.tel}, std::pair{&m_names, row.lxr}}) {
-        const int count = hash->value(key) + delta;
-        if (count > 0)
-            hash->insert(key, count);
+    const auto count = [delta](auto& hash, const auto& key) {
+        const int rows = hash.value(key) + delta;
+        if (rows > 0)
+            hash.insert(key, rows);
         else
-            hash->remove(key);
-    }
+            hash.remove(key);
+    };
+    count(m_tels, row.tel);
+    count(m_names, row.lxr);
+    if (row.id)
+        count(m_ids, *row.id);
 }
 
 bool ContactSelection::addOne(const PickableContact& contact)
@@ -91,16 +108,22 @@ bool ContactSelection::addOne(const PickableContact& contact)
     return true;
 }
 
-int ContactSelection::addAll(const std::vector<PickableContact>& contacts)
+ContactSelection::AddAllResult ContactSelection::addAll(const std::vector<PickableContact>& contacts)
 {
+    AddAllResult result;
     std::vector<SelectionRow> added;
     added.reserve(contacts.size());
     m_tels.reserve(m_tels.size() + qsizetype(contacts.size()));
     m_names.reserve(m_names.size() + qsizetype(contacts.size()));
+    m_ids.reserve(m_ids.size() + qsizetype(contacts.size()));
     for (const PickableContact& contact : contacts) {
-        std::optional<SelectionRow> row = rowFor(contact);
-        if (!row)
+        Taken why = Taken::No;
+        std::optional<SelectionRow> row = rowUnlessTaken(contact, &why);
+        if (!row) {
+            if (why == Taken::SameName)
+                ++result.sameName;
             continue;
+        }
         // Indexed at once, so that a later contact of the same batch sees it.
         index(*row, +1);
         added.push_back(std::move(*row));
@@ -115,8 +138,9 @@ int ContactSelection::addAll(const std::vector<PickableContact>& contacts)
     }
     for (std::size_t i = 0; i < added.size(); ++i)
         added[i].rowId = ids[i];
+    result.added = int(added.size());
     m_rows.insert(m_rows.end(), std::make_move_iterator(added.begin()), std::make_move_iterator(added.end()));
-    return int(added.size());
+    return result;
 }
 
 void ContactSelection::removeAt(int index)

@@ -47,9 +47,14 @@ public:
     std::optional<SelectionRow> rowFor(const PickableContact& contact) const;
     // Adds the contact unless it is chosen already; true when a row was added.
     bool addOne(const PickableContact& contact);
-    // addOne for each contact in order, written in one transaction. Returns
-    // how many rows were added.
-    int addAll(const std::vector<PickableContact>& contacts);
+    struct AddAllResult {
+        int added = 0;
+        // Contacts left out only because another contact of their name is
+        // chosen; the picker tells the operator how many.
+        int sameName = 0;
+    };
+    // addOne for each contact in order, written in one transaction.
+    AddAllResult addAll(const std::vector<PickableContact>& contacts);
     // Removes the row at this position of rows().
     void removeAt(int index);
 
@@ -57,7 +62,9 @@ public:
     bool isEmpty() const { return m_rows.empty(); }
 
 private:
-    bool isChosen(const PickableContact& contact) const;
+    enum class Taken { No, Chosen, SameName };
+    Taken taken(const PickableContact& contact) const;
+    std::optional<SelectionRow> rowUnlessTaken(const PickableContact& contact, Taken* why) const;
     void index(const SelectionRow& row, int delta);
 
     Rule m_rule;
@@ -65,6 +72,7 @@ private:
     std::vector<SelectionRow> m_rows;
     QHash<QString, int> m_tels;  // rows per tel
     QHash<QString, int> m_names; // rows per lxr
+    QHash<qint64, int> m_ids;    // rows per contact
 };
 
 // Whether an SMS was ever sent to a contact: its last SMS day is recorded

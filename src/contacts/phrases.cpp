@@ -34,3 +34,8 @@ QString PhraseRefusal(const QString& content)
             .arg(content.size());
     return {};
 }
+
+QString PhraseInsertedText(const QString& message, const QString& phrase)
+{
+    return TrimBlanks(message + u' ' + phrase);
+}

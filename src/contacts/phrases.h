@@ -21,3 +21,8 @@ std::vector<Phrase> FilterPhrases(const std::vector<Phrase>& phrases, const QStr
 // The message that refuses a phrase typed into the phrase dialog, or empty
 // text when it will do.
 QString PhraseRefusal(const QString& content);
+
+// The message after a chosen phrase is put in: the message, one space and the
+// phrase, the whole trimmed, so that an empty message or an empty phrase
+// leaves no blank at either end.
+QString PhraseInsertedText(const QString& message, const QString& phrase);

@@ -35,12 +35,12 @@ bool SelectionListModel::addOne(const PickableContact& contact)
     return added;
 }
 
-int SelectionListModel::addAll(const std::vector<PickableContact>& contacts)
+ContactSelection::AddAllResult SelectionListModel::addAll(const std::vector<PickableContact>& contacts)
 {
     // One reset for the whole batch: a view told of each row would lay
     // itself out a hundred thousand times.
     beginResetModel();
-    int added = 0;
+    ContactSelection::AddAllResult added;
     try {
         added = m_selection.addAll(contacts);
     } catch (...) {

@@ -19,7 +19,7 @@ public:
     const ContactSelection& selection() const { return m_selection; }
     void clearAll();
     bool addOne(const PickableContact& contact);
-    int addAll(const std::vector<PickableContact>& contacts);
+    ContactSelection::AddAllResult addAll(const std::vector<PickableContact>& contacts);
     void removeAt(int row);
 
     int rowCount(const QModelIndex& parent = {}) const override;

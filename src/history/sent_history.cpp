@@ -28,9 +28,15 @@ QString ShownText(const QString& cipher)
 
 QString HistoryTimeText(const QDateTime& time)
 {
-    if (!time.isValid())
-        return {};
-    return LocaleFormats::formatShortDate(time.date()) + u' ' + time.time().toString(QStringLiteral("HH:mm:ss"));
+    return LocaleFormats::formatShortDateTime(time);
+}
+
+RecipientName SplitRecipientName(const QString& recorded)
+{
+    const qsizetype arrow = recorded.indexOf(QStringLiteral("->"));
+    if (arrow < 0)
+        return {TrimBlanks(recorded), {}};
+    return {TrimBlanks(recorded.left(arrow)), TrimBlanks(recorded.mid(arrow + 2))};
 }
 
 QString OneLineText(const QString& text)

@@ -23,6 +23,15 @@ QString ShownText(const QString& cipher);
 // the time of day).
 QString HistoryTimeText(const QDateTime& time);
 
+// A recipient's recorded name split for the number history's boxes: the
+// composer records a chosen contact as name "->" company, a typed number with
+// the name alone.
+struct RecipientName {
+    QString name;
+    QString company;
+};
+RecipientName SplitRecipientName(const QString& recorded);
+
 // A text as one line of a grid: line breaks become blanks.
 QString OneLineText(const QString& text);
 // A stored text with its CR line breaks as a text box wants them.

@@ -25,23 +25,27 @@ QString pageFile(const QString& page)
     return QDir(folder()).filePath(page + QStringLiteral(".html"));
 }
 
+QString fileShown(const QString& page)
+{
+    QString file = pageFile(page);
+    if (!QFileInfo::exists(file))
+        file = pageFile(IndexPage);
+    if (!QFileInfo::exists(file))
+        throw AppError(QStringLiteral("找不到帮助文件 ") + QDir::toNativeSeparators(file) +
+                       QStringLiteral("\r请重新安装本软件"));
+    return file;
+}
+
 void overrideFolder(const QString& folder)
 {
     folderOverride = folder;
 }
 } // namespace Help
 
-void ShowHelp(const QString& page)
+bool ShowHelp(const QString& page)
 {
+    const QString file = Help::fileShown(page);
     Desktop& desktop = Desktop::current();
-    if (!desktop.hasOpener())
-        throw AppError(QStringLiteral("Help system not installed!\r HTMLHELP cannot displayed!"));
-    QString file = Help::pageFile(page);
-    if (!QFileInfo::exists(file))
-        file = Help::pageFile(Help::IndexPage);
-    if (!QFileInfo::exists(file))
-        throw AppError(QStringLiteral("找不到帮助文件 ") + QDir::toNativeSeparators(file) +
-                       QStringLiteral("\r请重新安装本软件"));
-    if (!desktop.hasHandlerFor(file) || !desktop.openUrl(QUrl::fromLocalFile(file).toString()))
-        throw AppError(QStringLiteral("Function HTMLHELP cannot loaded!"));
+    return desktop.hasOpener() && desktop.hasHandlerFor(file) &&
+           desktop.openUrl(QUrl::fromLocalFile(file).toString());
 }

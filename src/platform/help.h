@@ -11,11 +11,15 @@ inline const QString IndexPage = QStringLiteral("index");
 QString folder();
 // The file of a page: folder()/<page>.html.
 QString pageFile(const QString& page);
+// The file that shows a page: its own, or the index while the page is not
+// written. Throws AppError when the manual itself is gone.
+QString fileShown(const QString& page);
 // Tests point the manual at a folder of their own; empty drops the override.
 void overrideFolder(const QString& folder);
 } // namespace Help
 
-// Opens the page of the manual in the desktop's browser, the index when the
-// page is missing. Throws AppError with the help system's texts when there is
-// no opener or nothing that shows web pages, and when the manual itself is gone.
-void ShowHelp(const QString& page = Help::IndexPage);
+// Opens the page of the manual in the desktop's browser. False when the
+// desktop has no opener or nothing that shows web pages, or it would not open
+// the page: the windows then show the manual themselves (platform/ui/help_window.h).
+// Throws AppError when the manual itself is gone.
+bool ShowHelp(const QString& page = Help::IndexPage);

@@ -34,6 +34,13 @@ QString formatShortDate(QDate date)
     return date.toString(shortDateFormat());
 }
 
+QString formatShortDateTime(const QDateTime& moment)
+{
+    if (!moment.isValid())
+        return {};
+    return formatShortDate(moment.date()) + u' ' + moment.time().toString(QStringLiteral("HH:mm:ss"));
+}
+
 QDate parseShortDate(const QString& text)
 {
     return QDate::fromString(text.trimmed(), shortDateFormat());

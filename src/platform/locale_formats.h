@@ -1,6 +1,7 @@
 #pragma once
 #include <QChar>
 #include <QDate>
+#include <QDateTime>
 #include <QString>
 
 // The system's short date format and decimal separator, as the settings files,
@@ -10,6 +11,8 @@
 namespace LocaleFormats {
 QString shortDateFormat();
 QString formatShortDate(QDate date);
+// The short date, a blank and the time of day (HH:mm:ss); empty when invalid.
+QString formatShortDateTime(const QDateTime& moment);
 // An invalid QDate when the text does not parse under the current format.
 QDate parseShortDate(const QString& text);
 QChar decimalSeparator();

@@ -147,14 +147,27 @@ namespace {
 const QString DateSection = QStringLiteral("date");
 } // namespace
 
+// Both days or neither: a readable day beside an unreadable one would make a
+// range that may run backwards.
+DateRange rememberedRange()
+{
+    const QDate today = Clock::current().today();
+    const ProfileFile file = busiIni();
+    const QDate from = file.readDate(DateSection, QStringLiteral("defa1"), QDate());
+    const QDate to = file.readDate(DateSection, QStringLiteral("defa2"), QDate());
+    if (!from.isValid() || !to.isValid())
+        return {today, today.addDays(1)};
+    return {from, to};
+}
+
 QDate rangeFrom()
 {
-    return busiIni().readDate(DateSection, QStringLiteral("defa1"), Clock::current().today());
+    return rememberedRange().start;
 }
 
 QDate rangeTo()
 {
-    return busiIni().readDate(DateSection, QStringLiteral("defa2"), Clock::current().today().addDays(1));
+    return rememberedRange().end;
 }
 
 void setRange(QDate from, QDate to)

@@ -66,8 +66,10 @@ FreeRangeResult ComputeFreeRange(const FreeRangeInput& input);
 inline const QString ReversedRangeMessage = QStringLiteral("起止日期顺序颠倒了，请重新检查输入");
 
 // busi.ini [date] defa1 / defa2: the last range confirmed in the preset
-// dialog. Missing or unreadable keys read as today and tomorrow.
+// dialog. When either key is missing or unreadable, both read as today and
+// tomorrow.
 namespace Settings {
+DateRange rememberedRange();
 QDate rangeFrom();
 QDate rangeTo();
 void setRange(QDate from, QDate to);

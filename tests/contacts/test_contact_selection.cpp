@@ -133,13 +133,17 @@ private Q_SLOTS:
         TestEnvironment env;
         ContactSelection selection(ContactSelection::Rule::Sms, QqDomain);
         selection.addOne(Person(2, QStringLiteral("乙"), QStringLiteral("13800000002")));
-        const int added = selection.addAll({
+        const ContactSelection::AddAllResult result = selection.addAll({
             Person(1, QStringLiteral("甲"), QStringLiteral("13800000001")),
             Person(2, QStringLiteral("乙"), QStringLiteral("13800000002")),
             Person(3, QStringLiteral("丙"), QStringLiteral("13800000003")),
             Person(4, QStringLiteral("丙"), QStringLiteral("13800000004")),
+            Person(5, QStringLiteral("丁"), QStringLiteral("13800000003")),
         });
-        QCOMPARE(added, 2);
+        QCOMPARE(result.added, 2);
+        // 丙 of 13800000004 is left out for the name alone; 乙 was chosen
+        // already and 丁 shares a chosen number, neither a repeated name.
+        QCOMPARE(result.sameName, 1);
         const QStringList expected = {"乙 13800000002", "甲 13800000001", "丙 13800000003"};
         QCOMPARE(StoredRows(), expected);
         QStringList held;

@@ -63,6 +63,28 @@ private Q_SLOTS:
         QCOMPARE(PhraseRefusal(content), refusal);
     }
 
+    void insertingAPhraseTrimsTheWhole_data()
+    {
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("phrase");
+        QTest::addColumn<QString>("result");
+        // clang-format off
+        QTest::newRow("empty message")  << ""             << "春节快乐" << "春节快乐";
+        QTest::newRow("blank message")  << " \n "         << "春节快乐" << "春节快乐";
+        QTest::newRow("after the text") << "张总："        << "春节快乐" << "张总： 春节快乐";
+        QTest::newRow("text's blanks")  << " 张总： \n"    << "春节快乐" << "张总： \n 春节快乐";
+        QTest::newRow("empty phrase")   << " 张总："       << ""         << "张总：";
+        QTest::newRow("both empty")     << ""             << ""         << "";
+        // clang-format on
+    }
+    void insertingAPhraseTrimsTheWhole()
+    {
+        QFETCH(QString, message);
+        QFETCH(QString, phrase);
+        QFETCH(QString, result);
+        QCOMPARE(PhraseInsertedText(message, phrase), result);
+    }
+
     // Categories in descending order, each category's phrases as added; what
     // is written reads back.
     void tableKeepsAndOrdersPhrases()

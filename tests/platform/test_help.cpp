@@ -31,16 +31,6 @@ struct ManualEnvironment : TestEnvironment {
         return QUrl::fromLocalFile(manual() + u'/' + page + QStringLiteral(".html")).toString();
     }
 };
-
-QString helpError(const QString& page)
-{
-    try {
-        ShowHelp(page);
-    } catch (const AppError& e) {
-        return e.text();
-    }
-    return QString();
-}
 } // namespace
 
 class TestHelp : public QObject {
@@ -51,37 +41,52 @@ private Q_SLOTS:
         ManualEnvironment env;
         writePage(env.manual(), Help::IndexPage);
         writePage(env.manual(), QStringLiteral("backup"));
-        ShowHelp(QStringLiteral("backup"));
-        ShowHelp(QStringLiteral("no_such_window")); // a page not written yet: the index
+        QVERIFY(ShowHelp(QStringLiteral("backup")));
+        QVERIFY(ShowHelp(QStringLiteral("no_such_window"))); // a page not written yet: the index
         QCOMPARE(env.desktop.openedUrls,
                  QStringList({env.url(QStringLiteral("backup")), env.url(Help::IndexPage)}));
     }
 
-    void reportsWhatIsMissing_data()
+    // Without an opener or a browser the desktop shows nothing and says so,
+    // so the windows can show the page themselves; a missing manual is an error.
+    void tellsWhenTheDesktopCannotShowIt_data()
     {
         QTest::addColumn<bool>("opener");
         QTest::addColumn<bool>("handler");
         QTest::addColumn<bool>("manual");
+        QTest::addColumn<bool>("shown");
         QTest::addColumn<QString>("error");
         // clang-format off
-        QTest::newRow("no opener")  << false << false << true << "Help system not installed!\r HTMLHELP cannot displayed!";
-        QTest::newRow("no browser") << true  << false << true << "Function HTMLHELP cannot loaded!";
-        QTest::newRow("no manual")  << true  << true  << false << "找不到帮助文件 ";
+        QTest::newRow("all there")  << true  << true  << true  << true  << "";
+        QTest::newRow("no opener")  << false << false << true  << false << "";
+        QTest::newRow("no browser") << true  << false << true  << false << "";
+        QTest::newRow("no manual")  << true  << true  << false << false << "找不到帮助文件 ";
         // clang-format on
     }
-    void reportsWhatIsMissing()
+    void tellsWhenTheDesktopCannotShowIt()
     {
         QFETCH(bool, opener);
         QFETCH(bool, handler);
         QFETCH(bool, manual);
+        QFETCH(bool, shown);
         QFETCH(QString, error);
         ManualEnvironment env;
         if (manual)
             writePage(env.manual(), Help::IndexPage);
         env.desktop.openerPresent = opener;
         env.desktop.handlerPresent = handler;
-        QVERIFY(helpError(QStringLiteral("backup")).startsWith(error));
-        QVERIFY(env.desktop.openedUrls.isEmpty());
+        bool opened = false;
+        QString text;
+        try {
+            opened = ShowHelp(QStringLiteral("backup"));
+        } catch (const AppError& e) {
+            text = e.text();
+        }
+        QCOMPARE(opened, shown);
+        QVERIFY2(error.isEmpty() ? text.isEmpty() : text.startsWith(error), qPrintable(text));
+        QCOMPARE(env.desktop.openedUrls.size(), shown ? 1 : 0);
+        if (manual)
+            QCOMPARE(Help::fileShown(QStringLiteral("backup")), env.manual() + QStringLiteral("/index.html"));
     }
 };
 

@@ -159,6 +159,36 @@ private Q_SLOTS:
         QCOMPARE(Settings::rangeTo(), env.clock.today().addDays(1));
     }
 
+    // A remembered range is read whole: when either day cannot be read,
+    // both fall back, so the dialog never opens on a backward range.
+    void rememberedRangeReadsBothDaysOrNeither_data()
+    {
+        QTest::addColumn<QByteArray>("section");
+        QTest::addColumn<QDate>("start");
+        QTest::addColumn<QDate>("end");
+        // clang-format off
+        QTest::newRow("both readable")      << QByteArray("defa1=2020-01-01\r\ndefa2=2020-02-01") << day("2020-01-01") << day("2020-02-01");
+        QTest::newRow("end unreadable")     << QByteArray("defa1=2020-01-01\r\ndefa2=2020/1/x")   << day("2026-12-14") << day("2026-12-15");
+        QTest::newRow("start unreadable")   << QByteArray("defa1=13.13.2020\r\ndefa2=2020-01-01") << day("2026-12-14") << day("2026-12-15");
+        QTest::newRow("start missing")      << QByteArray("defa2=2020-01-01")                      << day("2026-12-14") << day("2026-12-15");
+        QTest::newRow("end blank")          << QByteArray("defa1=2020-01-01\r\ndefa2=")           << day("2026-12-14") << day("2026-12-15");
+        // clang-format on
+    }
+    void rememberedRangeReadsBothDaysOrNeither()
+    {
+        QFETCH(QByteArray, section);
+        QFETCH(QDate, start);
+        QFETCH(QDate, end);
+        TestEnvironment env({.copyDataFile = false});
+        QFile f(Settings::busiIniPath());
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("[date]\r\n" + section + "\r\n");
+        f.close();
+        QCOMPARE(Settings::rememberedRange(), (DateRange{start, end}));
+        QCOMPARE(Settings::rangeFrom(), start);
+        QCOMPARE(Settings::rangeTo(), end);
+    }
+
     void rangeConfirmationLeavesTheSuiteSectionsAlone()
     {
         TestEnvironment env({.copyDataFile = false});

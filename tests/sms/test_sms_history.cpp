@@ -136,6 +136,29 @@ private Q_SLOTS:
         QCOMPARE(ShownText(QString()), QString());
     }
 
+    void recipientNameSplitsIntoNameAndCompany_data()
+    {
+        QTest::addColumn<QString>("recorded");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("company");
+        // clang-format off
+        QTest::newRow("chosen contact")  << "王五->青禾公司" << "王五" << "青禾公司";
+        QTest::newRow("no company")      << "王五->"         << "王五" << "";
+        QTest::newRow("typed number")    << " 王五 "         << "王五" << "";
+        QTest::newRow("nameless")        << "->青禾公司"     << ""     << "青禾公司";
+        QTest::newRow("nothing")         << ""               << ""     << "";
+        // clang-format on
+    }
+    void recipientNameSplitsIntoNameAndCompany()
+    {
+        QFETCH(QString, recorded);
+        QFETCH(QString, name);
+        QFETCH(QString, company);
+        const RecipientName split = SplitRecipientName(recorded);
+        QCOMPARE(split.name, name);
+        QCOMPARE(split.company, company);
+    }
+
     void resendCut_data()
     {
         QTest::addColumn<QString>("stored");

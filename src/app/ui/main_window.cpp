@@ -18,6 +18,7 @@
 #include "platform/ui/help_key.h"
 #include "platform/ui/input_boxes.h"
 #include "platform/ui/modal_runner.h"
+#include "platform/ui/screen_room.h"
 #include "platform/ui/toolbar_icons.h"
 #include "session/session_state.h"
 #include "sms/ui/account_window.h"
@@ -179,8 +180,9 @@ Tsms_lxrForm::~Tsms_lxrForm()
 
 QSize Tsms_lxrForm::defaultSize() const
 {
-    const QScreen* shown = screen();
-    return shown ? DefaultSize.boundedTo(shown->availableGeometry().size()) : DefaultSize;
+    // The title bar counts too: sized to the whole free area, the detail
+    // panel would end below the screen's edge.
+    return DefaultSize.boundedTo(ScreenRoom(this));
 }
 
 void Tsms_lxrForm::buildToolbar(QLayout* row)

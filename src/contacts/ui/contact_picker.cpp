@@ -10,6 +10,7 @@
 #include "platform/prompt.h"
 #include "platform/ui/buttons.h"
 #include "platform/ui/row_lists.h"
+#include "platform/ui/screen_room.h"
 #include "session/session_state.h"
 
 #include <QComboBox>
@@ -75,7 +76,7 @@ ContactPicker::ContactPicker(Kind kind, QWidget* owner)
     splitter->setSizes({170, 800});
     layout->addWidget(splitter, 1);
     layout->addWidget(buildButtons());
-    resize(1000, 680);
+    ResizeWithinScreen(this, QSize(1000, 680));
 
     m_model->applyFilter(m_filter);
     GroupTree->rebuild();
@@ -351,7 +352,10 @@ void ContactPicker::Button2Click()
         if (slot >= 0)
             contacts.push_back(PickableContactOf(*m_book, slot));
     }
-    m_selection->addAll(contacts);
+    const int sameName = m_selection->addAll(contacts).sameName;
+    // Left out silently, a contact would be missed by whoever counts the list.
+    if (sameName > 0)
+        Prompt::current().information(QStringLiteral("%1人因重名未添加").arg(sameName));
 }
 
 void ContactPicker::Button4Click()

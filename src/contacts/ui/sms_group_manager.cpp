@@ -4,11 +4,13 @@
 #include "contacts/sms_groups.h"
 #include "contacts/ui/sms_contact_picker.h"
 #include "contacts/ui/sms_group_dialog.h"
+#include "platform/locale_formats.h"
 #include "platform/prompt.h"
 #include "platform/ui/buttons.h"
 #include "platform/ui/help_key.h"
 #include "platform/ui/modal_runner.h"
 #include "platform/ui/row_lists.h"
+#include "platform/ui/screen_room.h"
 #include "session/session_state.h"
 #include "store/ole_date.h"
 
@@ -26,7 +28,7 @@ constexpr int GroupIdRole = Qt::UserRole;
 
 QString DayText(const std::optional<double>& day)
 {
-    return day ? OleDate::toDate(*day).toString(QStringLiteral("yyyy-MM-dd")) : QString();
+    return day ? LocaleFormats::formatShortDate(OleDate::toDate(*day)) : QString();
 }
 } // namespace
 
@@ -46,7 +48,7 @@ TSMS_qzForm::TSMS_qzForm(QWidget* owner) : QDialog(owner), m_operatorName(Sessio
     GroupList->horizontalHeader()->setStretchLastSection(true);
     GroupList->setColumnWidth(0, 86);
     GroupList->setColumnWidth(1, 104);
-    GroupList->setMinimumWidth(300);
+    GroupList->setMinimumWidth(220);
 
     MemberCaption = new QLabel(QStringLiteral("群组电话联系人明单"), this);
     MemberCaption->setObjectName(QStringLiteral("MemberCaption"));
@@ -60,7 +62,8 @@ TSMS_qzForm::TSMS_qzForm(QWidget* owner) : QDialog(owner), m_operatorName(Sessio
     MemberList->setSelectionMode(QAbstractItemView::SingleSelection);
     for (int c = SmsGroupMemberModel::ShownColumns; c < SmsGroupMemberModel::ColumnCount; ++c)
         MemberList->setColumnHidden(c, true);
-    MemberList->setMinimumWidth(560);
+    // Narrow enough for a 1024 pixel screen; the columns scroll.
+    MemberList->setMinimumWidth(420);
     const int widths[SmsGroupMemberModel::ShownColumns] = {64, 150, 130, 60, 60, 70, 96, 96, 120};
     for (int c = 0; c < SmsGroupMemberModel::ShownColumns; ++c)
         MemberList->setColumnWidth(c, widths[c]);
@@ -104,7 +107,7 @@ TSMS_qzForm::TSMS_qzForm(QWidget* owner) : QDialog(owner), m_operatorName(Sessio
     layout->addWidget(GroupList, 2);
     layout->addLayout(members, 5);
     layout->addWidget(Panel1);
-    resize(1180, 600);
+    ResizeWithinScreen(this, QSize(1180, 600));
 
     connect(Button1, &QPushButton::clicked, this, &TSMS_qzForm::Button1Click);
     connect(Button2, &QPushButton::clicked, this, &TSMS_qzForm::Button2Click);

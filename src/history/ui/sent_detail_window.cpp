@@ -118,6 +118,7 @@ void Tsms_detailForm::Button2Click()
         Prompt::current().information(QStringLiteral("该联系人无历史短信记录"));
         return;
     }
-    OpenNumberHistory(this, DBGrid1->item(row, NumberColumn)->text(), QString(),
-                      DBGrid1->item(row, NameColumn)->text(), EmailMode);
+    const RecipientName recipient = SplitRecipientName(DBGrid1->item(row, NameColumn)->text());
+    OpenNumberHistory(this, DBGrid1->item(row, NumberColumn)->text(), recipient.name, recipient.company,
+                      EmailMode);
 }

@@ -1,6 +1,7 @@
 #include "platform/ui/input_boxes.h"
 
 #include "platform/gbk.h"
+#include "platform/locale_formats.h"
 
 #include <QCalendarWidget>
 #include <QDateEdit>
@@ -152,7 +153,7 @@ void LimitLength(QPlainTextEdit* box, int maxLength)
 
 void UseChineseDates(QDateEdit* picker)
 {
-    picker->setDisplayFormat(ChineseDateFormat);
+    picker->setDisplayFormat(LocaleFormats::shortDateFormat());
     picker->setCalendarPopup(true);
     picker->calendarWidget()->setLocale(QLocale(QLocale::Chinese, QLocale::China));
 }

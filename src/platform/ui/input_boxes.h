@@ -43,6 +43,5 @@ void EnterMovesFocus(const QList<QWidget*>& order, QPushButton* confirm);
 // A box of several lines that takes at most maxLength characters, typed or pasted.
 void LimitLength(QPlainTextEdit* box, int maxLength);
 
-// Dates read year-month-day (2026-12-14), the calendar in Chinese.
+// Dates read in the short form every window shows, the calendar in Chinese.
 void UseChineseDates(QDateEdit* picker);
-inline const QString ChineseDateFormat = QStringLiteral("yyyy-MM-dd");

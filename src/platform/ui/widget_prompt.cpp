@@ -1,8 +1,12 @@
 #include "platform/ui/widget_prompt.h"
 
+#include "platform/locale_formats.h"
+
 #include <QApplication>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QIdentityProxyModel>
+#include <QLocale>
 #include <QMessageBox>
 #include <QTreeView>
 
@@ -31,6 +35,33 @@ QString title()
 {
     return QApplication::applicationDisplayName();
 }
+
+// Qt's file list writes sizes and dates in the machine's own language and
+// calls a folder "Folder" whatever the translations say; the program shows
+// them as its other windows do.
+class ChineseFileColumns final : public QIdentityProxyModel {
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel());
+        if (role != Qt::DisplayRole || !files || index.column() == 0)
+            return QIdentityProxyModel::data(index, role);
+        const QModelIndex file = mapToSource(index);
+        switch (index.column()) {
+        case 1:
+            return files->isDir(file) ? QString() : QLocale().formattedDataSize(files->size(file));
+        case 2:
+            if (files->isDir(file))
+                return QStringLiteral("文件夹");
+            break;
+        case 3:
+            return LocaleFormats::formatShortDateTime(files->lastModified(file));
+        }
+        return QIdentityProxyModel::data(index, role);
+    }
+};
 } // namespace
 
 void WidgetPrompt::information(const QString& text)
@@ -65,6 +96,7 @@ std::unique_ptr<QFileDialog> WidgetPrompt::makeFileDialog(const FileDialogReques
     // Qt's own dialog speaks the program's Chinese whatever the desktop's
     // language, and it can be told to show whole file names.
     dialog->setOption(QFileDialog::DontUseNativeDialog);
+    dialog->setProxyModel(new ChineseFileColumns(dialog.get()));
     dialog->setAcceptMode(mode);
     if (mode == QFileDialog::AcceptOpen)
         dialog->setFileMode(QFileDialog::ExistingFile);
@@ -75,7 +107,7 @@ std::unique_ptr<QFileDialog> WidgetPrompt::makeFileDialog(const FileDialogReques
     // Backup names are long (zaveve2026年12月14日备份.mdb) and differ only at the
     // end: the name column widens to the longest name of the folder shown.
     if (auto* list = dialog->findChild<QTreeView*>(QStringLiteral("treeView"))) {
-        if (auto* files = qobject_cast<QFileSystemModel*>(list->model()))
+        if (auto* files = dialog->findChild<QFileSystemModel*>())
             QObject::connect(files, &QFileSystemModel::directoryLoaded, list,
                              [list] { list->resizeColumnToContents(0); });
     }

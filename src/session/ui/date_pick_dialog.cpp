@@ -3,6 +3,7 @@
 #include "platform/ui/help_key.h"
 #include "platform/clock.h"
 #include "platform/prompt.h"
+#include "platform/ui/input_boxes.h"
 
 #include <QButtonGroup>
 #include <QDateEdit>
@@ -30,8 +31,7 @@ QDateEdit* datePicker(QWidget* parent, const QString& name)
 {
     auto* picker = new QDateEdit(parent);
     picker->setObjectName(name);
-    picker->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    picker->setCalendarPopup(true);
+    UseChineseDates(picker);
     picker->setDate(Clock::current().today());
     return picker;
 }

@@ -1,5 +1,6 @@
 #include "session/ui/date_range_dialog.h"
 
+#include "platform/ui/buttons.h"
 #include "platform/ui/help_key.h"
 #include "platform/clock.h"
 #include "platform/ui/modal_runner.h"
@@ -35,8 +36,8 @@ Ttjrqxzform::Ttjrqxzform(QWidget* owner) : QDialog(owner)
         grid->addWidget(button, i % 5, i / 5);
     }
 
-    Button3 = new QPushButton(QStringLiteral("自定义&Z"), this);
-    Button3->setObjectName(QStringLiteral("Button3"));
+    // The focus stays here after the free dialog returns; Enter then confirms.
+    Button3 = makeNonDefaultButton(this, "Button3", QStringLiteral("自定义&Z"));
     Button1 = new QPushButton(QStringLiteral("确定&W"), this);
     Button1->setObjectName(QStringLiteral("Button1"));
     Button1->setDefault(true);
@@ -59,8 +60,9 @@ Ttjrqxzform::Ttjrqxzform(QWidget* owner) : QDialog(owner)
     connect(Button3, &QPushButton::clicked, this, &Ttjrqxzform::Button3Click);
 
     // Confirming straight away gives back the range confirmed last time.
-    RangeStart = Settings::rangeFrom();
-    RangeEnd = Settings::rangeTo();
+    const DateRange remembered = Settings::rememberedRange();
+    RangeStart = remembered.start;
+    RangeEnd = remembered.end;
     showRange();
     Accepted = false;
     m_options->button(int(PresetRange::Custom))->setChecked(true);

@@ -5,6 +5,7 @@
 #include "platform/ui/input_boxes.h"
 #include "sms/gateway_account.h"
 #include "sms/ui/account_boxes.h"
+#include "store/text_utils.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -109,7 +110,9 @@ void TzhsqForm::Button1Click()
 {
     RegistrationEntry entry{Edit1->text(), Edit2->text(), Edit5->text(),
                             Edit3->text(), Edit4->text(), Edit6->text()};
-    if (IsSelfReferral(entry) && !Prompt::current().question(AccountMessage::SelfReferral))
+    // No number is no referral of oneself: the number check below refuses it.
+    if (!TrimBlanks(entry.mobile).isEmpty() && IsSelfReferral(entry) &&
+        !Prompt::current().question(AccountMessage::SelfReferral))
         return;
     entry = TrimmedRegistration(entry);
     Edit1->setText(entry.mobile);

@@ -2,6 +2,7 @@
 
 #include "build_settings.h"
 #include "contacts/contact_editing_logic.h"
+#include "contacts/phrases.h"
 #include "contacts/ui/contact_editor.h"
 #include "contacts/ui/phrase_list_window.h"
 #include "contacts/ui/send_list_group_dialog.h"
@@ -582,7 +583,7 @@ void TsendsmsForm::Button10Click()
         phrase = phrases.phrase();
     }
     enterMemo();
-    Memo1->setPlainText(TrimBlanks(Memo1->toPlainText()) + u' ' + phrase);
+    Memo1->setPlainText(PhraseInsertedText(Memo1->toPlainText(), phrase));
 }
 
 void TsendsmsForm::Button11Click()

@@ -19,6 +19,8 @@
 #include "exchange/ui/backup_manager_window.h"
 #include "exchange/ui/backup_window.h"
 #include "platform/help.h"
+#include "platform/ui/help_window.h"
+#include "platform/ui/screen_room.h"
 #include "session/session_state.h"
 #include "session/ui/date_pick_dialog.h"
 #include "session/ui/date_range_dialog.h"
@@ -34,16 +36,22 @@
 #include "sms/ui/sms_history_window.h"
 #include "support/test_environment.h"
 #include "support/test_files.h"
+#include "support/ui/offscreen_screen.h"
 
+#include <QAbstractButton>
+#include <QAbstractScrollArea>
 #include <QAbstractSpinBox>
 #include <QAccessible>
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextEdit>
 #include <QUrl>
@@ -101,6 +109,7 @@ const std::vector<WindowEntry>& Windows()
         {"number history", "number_history", make<TfshisinfoForm>()},
         {"date range", "date_range", make<Ttjrqxzform>()},
         {"date pick", "date_pick", make<Tdatepickform>()},
+        {"manual", "index", make<HelpWindow>()},
     };
     return windows;
 }
@@ -153,6 +162,36 @@ QString pageText(const QString& page)
 class TestEveryWindow : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    // Each window opens whole on the small screen, title bar included, and
+    // cannot be shrunk below what it shows: every button in sight.
+    void everyWindowFitsASmallScreen_data() { addRows(); }
+    void everyWindowFitsASmallScreen()
+    {
+        QFETCH(int, window);
+        WindowEnvironment env;
+        QCOMPARE(QGuiApplication::primaryScreen()->size(), QSize(1024, 768));
+        const QSize room = QGuiApplication::primaryScreen()->availableGeometry().size() - WindowFrameAllowance;
+        std::unique_ptr<QWidget> w = Windows()[size_t(window)].make();
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        const auto text = [](QSize s) { return QStringLiteral("%1×%2").arg(s.width()).arg(s.height()); };
+        QVERIFY2(w->width() <= room.width() && w->height() <= room.height(),
+                 qPrintable(QStringLiteral("opens %1").arg(text(w->size()))));
+        const QSize least = w->minimumSize().expandedTo(w->minimumSizeHint());
+        QVERIFY2(least.width() <= room.width() && least.height() <= room.height(),
+                 qPrintable(QStringLiteral("at least %1").arg(text(least))));
+        for (QAbstractButton* button : w->findChildren<QAbstractButton*>()) {
+            if (!button->isVisibleTo(w.get()))
+                continue;
+            bool scrolled = false; // a button inside a list scrolls with it
+            for (QWidget* up = button->parentWidget(); up && up != w.get(); up = up->parentWidget())
+                scrolled = scrolled || qobject_cast<QAbstractScrollArea*>(up);
+            const QRect at(button->mapTo(w.get(), QPoint(0, 0)), button->size());
+            QVERIFY2(scrolled || w->rect().contains(at),
+                     qPrintable(QStringLiteral("%1 (%2) is cut").arg(button->objectName(), button->text())));
+        }
+    }
+
     // A screen reader names each box after its label, and a label's mnemonic
     // puts the focus into its box.
     void everyInputBoxIsTiedToItsLabel_data() { addRows(); }
@@ -227,10 +266,20 @@ private Q_SLOTS:
         }
         for (const QString& file : manual.entryList({QStringLiteral("*.html")}))
             QVERIFY2(file == QStringLiteral("index.html") || reached.contains(file), qPrintable(file));
-        for (const WindowEntry& entry : Windows())
-            QVERIFY(reached.contains(QString::fromLatin1(entry.helpPage) + QStringLiteral(".html")));
+        for (const WindowEntry& entry : Windows()) {
+            const QString page = QString::fromLatin1(entry.helpPage);
+            QVERIFY(page == Help::IndexPage || reached.contains(page + QStringLiteral(".html")));
+        }
     }
 };
 
-QTEST_MAIN(TestEveryWindow)
+// The windows open on the smallest screen the program is made for.
+int main(int argc, char** argv)
+{
+    QTemporaryDir dir;
+    UseOffscreenScreen(QSize(1024, 768), dir);
+    QApplication app(argc, argv);
+    TestEveryWindow test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "test_every_window.moc"

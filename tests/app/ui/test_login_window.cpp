@@ -7,6 +7,7 @@
 #include "platform/app_error.h"
 #include "platform/app_paths.h"
 #include "platform/end_process.h"
+#include "platform/ui/help_window.h"
 #include "session/session_state.h"
 #include "store/config_table.h"
 #include "store/content_cipher.h"
@@ -24,6 +25,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTextBrowser>
 #include <QTimer>
 
 namespace {
@@ -369,10 +371,14 @@ private Q_SLOTS:
         QTest::keyClick(&f.password(), Qt::Key_F1);
         QCOMPARE(env.desktop.openedUrls.size(), 1);
         QVERIFY(env.desktop.openedUrls.first().endsWith(QStringLiteral("/help/login.html")));
+        // Without the desktop's opener the manual shows in the program's own window.
         env.desktop.openerPresent = false;
         QTest::keyClick(&f.password(), Qt::Key_F1);
-        QCOMPARE(env.prompt.shown.size(), 1);
-        QCOMPARE(env.prompt.shown[0].kind, ScriptedPrompt::Kind::Error);
+        QVERIFY(env.prompt.shown.isEmpty());
+        auto* help = f.window.findChild<HelpWindow*>();
+        QVERIFY(help && help->isVisible());
+        QVERIFY(help->Browser->source().toString().endsWith(QStringLiteral("/help/login.html")));
+        help->close();
 
         env.desktop.openedUrls.clear();
         Q_EMIT Child<QLabel>(f.window, "Label7")->linkActivated(QString::fromUtf8(BuildSettings::VendorUrl));

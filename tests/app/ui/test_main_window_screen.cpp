@@ -3,10 +3,10 @@
 #include "app/ui/main_window.h"
 #include "contacts/contact_list_model.h"
 #include "support/test_environment.h"
+#include "support/ui/offscreen_screen.h"
 #include "support/ui/widget_lookup.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTableView>
@@ -43,14 +43,7 @@ private Q_SLOTS:
 int main(int argc, char** argv)
 {
     QTemporaryDir dir;
-    const QString config = dir.filePath(QStringLiteral("screens.json"));
-    QFile file(config);
-    if (!file.open(QIODevice::WriteOnly))
-        return 1;
-    file.write(
-        R"({"screens": [{"name": "office", "x": 0, "y": 0, "width": 1280, "height": 900, "logicalDpi": 96}]})");
-    file.close();
-    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QFile::encodeName(config));
+    UseOffscreenScreen(QSize(1280, 900), dir);
     QApplication app(argc, argv);
     TestMainWindowScreen test;
     return QTest::qExec(&test, argc, argv);

@@ -4,6 +4,7 @@
 #include "contacts/ui/contact_editing.h"
 #include "contacts/ui/contact_editor.h"
 #include "contacts/ui/group_tree_window.h"
+#include "platform/locale_formats.h"
 #include "session/session_state.h"
 #include "store/contact_table.h"
 #include "store/ole_date.h"
@@ -120,13 +121,16 @@ private Q_SLOTS:
         QCOMPARE(ContactTable::find(*id)->company, QStringLiteral("青禾公司"));
     }
 
-    void birthdayReadsYearMonthDay()
+    // The birthday reads in the short date form of every other window.
+    void birthdayReadsTheShortDateForm()
     {
         TestEnvironment env;
+        LocaleFormats::overrideShortDateFormat(QStringLiteral("yyyy/M/d"));
         TAdd_lxrform d;
         auto* picker = d.findChild<QDateEdit*>(QStringLiteral("DateTimePicker1"));
         picker->setDate(QDate(1980, 5, 7));
-        QCOMPARE(picker->text(), QStringLiteral("1980-05-07"));
+        LocaleFormats::overrideShortDateFormat({});
+        QCOMPARE(picker->text(), QStringLiteral("1980/5/7"));
     }
 
     // Whatever is typed or pasted, no box hands the data file more than its column holds.

@@ -211,6 +211,15 @@ private Q_SLOTS:
         QCOMPARE(Chosen(), (QStringList{"张三 13800000001", "赵六 013800000004"}));
         QCOMPARE(picker.ListCount->text(), QStringLiteral("共3人"));
         QCOMPARE(picker.ChosenCount->text(), QStringLiteral("已选2人"));
+        // The second 张三 is a contact of his own, left out for his name: said so.
+        QCOMPARE(env.prompt.lastText(), QStringLiteral("1人因重名未添加"));
+        // Again: the others are chosen already and go unmentioned; he is told of again.
+        env.prompt.clear();
+        env.prompt.answerQuestion(true);
+        picker.Button2->click();
+        QCOMPARE(env.prompt.texts(),
+                 (QStringList{QStringLiteral("你确信要将当前表格显示的联系人,全部添加到选择列表中吗?"),
+                              QStringLiteral("1人因重名未添加")}));
 
         // The ungrouped entry and the clear command.
         const auto entries = picker.GroupTree->findItems(QStringLiteral("未分组练习人"), Qt::MatchExactly);

@@ -4,6 +4,7 @@
 #include "contacts/ui/sms_contact_picker.h"
 #include "contacts/ui/sms_group_dialog.h"
 #include "contacts/ui/sms_group_manager.h"
+#include "platform/locale_formats.h"
 #include "session/session_state.h"
 #include "store/contact_table.h"
 #include "store/send_list_table.h"
@@ -71,6 +72,10 @@ class TestSmsGroupWindows : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    // Dates in the short form every window uses, as a Chinese system writes it.
+    void init() { LocaleFormats::overrideShortDateFormat(QStringLiteral("yyyy/M/d")); }
+    void cleanup() { LocaleFormats::overrideShortDateFormat({}); }
+
     // Adding, editing and deleting groups writes at once; the list follows
     // and says which day and by whom.
     void groupsAreAddedEditedAndDeleted()
@@ -88,7 +93,7 @@ private Q_SLOTS:
         window.Button2->click();
         AnswerGroupDialog(env.runner, QStringLiteral("同事"), QString());
         window.Button2->click();
-        QCOMPARE(GroupRows(window), (QStringList{"2026-12-14 客户 老客户", "2026-12-14 同事 "}));
+        QCOMPARE(GroupRows(window), (QStringList{"2026/12/14 客户 老客户", "2026/12/14 同事 "}));
         QCOMPARE(window.GroupList->currentRow(), 1); // the new group is current
         QCOMPARE(SmsGroupTable::find(*window.currentGroupId())->czr, QStringLiteral("管理员"));
 
@@ -104,7 +109,7 @@ private Q_SLOTS:
             dialog.Button1->click();
         });
         window.Button5->click();
-        QCOMPARE(GroupRows(window).first(), QStringLiteral("2026-12-20 大客户 老客户"));
+        QCOMPARE(GroupRows(window).first(), QStringLiteral("2026/12/20 大客户 老客户"));
         QCOMPARE(window.GroupList->currentRow(), 0);
 
         env.prompt.answerQuestion(false);
@@ -113,7 +118,7 @@ private Q_SLOTS:
         QCOMPARE(window.GroupList->rowCount(), 2);
         env.prompt.answerQuestion(true);
         window.Button3->click();
-        QCOMPARE(GroupRows(window), QStringList{"2026-12-14 同事 "});
+        QCOMPARE(GroupRows(window), QStringList{"2026/12/14 同事 "});
         QCOMPARE(window.GroupList->currentRow(), 0);
     }
 

@@ -1,3 +1,4 @@
+#include "platform/locale_formats.h"
 #include "platform/ui/chinese_qt_texts.h"
 #include "platform/ui/widget_prompt.h"
 
@@ -5,8 +6,10 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMessageBox>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeView>
@@ -64,6 +67,47 @@ private Q_SLOTS:
         QTRY_COMPARE(list->model()->rowCount(list->rootIndex()), 2);
         const int needed = list->fontMetrics().horizontalAdvance(name) + list->iconSize().width();
         QTRY_VERIFY2(list->columnWidth(0) > needed, qPrintable(QString::number(list->columnWidth(0))));
+    }
+
+    // The restore's list of files: type names, sizes and dates as the rest of
+    // the program writes them, whatever the machine's own language.
+    void fileDialogListsInChinese()
+    {
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("旧备份")));
+        QFile f(dir.filePath(QStringLiteral("zaveve2026年12月14日备份.mdb")));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(10, 'x'));
+        f.close();
+        FileDialogRequest request;
+        request.title = QStringLiteral("通讯录备份与恢复");
+        request.directory = dir.path();
+        request.filter = QStringLiteral("mdb|*.mdb");
+        const auto dialog = WidgetPrompt::makeFileDialog(request, QFileDialog::AcceptOpen);
+        dialog->show();
+        QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
+        auto* list = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+        QVERIFY(list);
+        const QAbstractItemModel* model = list->model();
+        QTRY_COMPARE(model->rowCount(list->rootIndex()), 2);
+        QHash<QString, QStringList> rows;
+        for (int r = 0; r < 2; ++r) {
+            QStringList columns;
+            for (int c = 1; c < 4; ++c)
+                columns << model->index(r, c, list->rootIndex()).data().toString();
+            rows.insert(model->index(r, 0, list->rootIndex()).data().toString(), columns);
+        }
+        const QStringList folder = rows.value(QStringLiteral("旧备份"));
+        const QStringList file = rows.value(QStringLiteral("zaveve2026年12月14日备份.mdb"));
+        QCOMPARE(folder.value(1), QStringLiteral("文件夹"));
+        QCOMPARE(file.value(0), QStringLiteral("10 字节"));
+        const QDateTime written = QFileInfo(f.fileName()).lastModified();
+        QCOMPARE(file.value(2), LocaleFormats::formatShortDateTime(written));
+        QCOMPARE(folder.value(2), LocaleFormats::formatShortDateTime(
+                                      QFileInfo(dir.filePath(QStringLiteral("旧备份"))).lastModified()));
+        // A file's type is the desktop's name for it (JET 数据库), so only these:
+        for (const QString& text : {folder.value(1), folder.value(2), file.value(0), file.value(2)})
+            QVERIFY2(!text.contains(QRegularExpression(QStringLiteral("[A-Za-z]"))), qPrintable(text));
     }
 };
 

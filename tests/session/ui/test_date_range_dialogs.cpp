@@ -5,6 +5,7 @@
 #include "support/test_environment.h"
 #include "support/ui/test_modal_runner.h"
 
+#include <QApplication>
 #include <QDateEdit>
 #include <QFile>
 #include <QLabel>
@@ -108,6 +109,38 @@ private Q_SLOTS:
         QCOMPARE(dialog.option(), PresetRange::Custom);
         dialog.Button1->click();
         QCOMPARE(Settings::rangeFrom(), day("2026-12-13"));
+    }
+
+    // Back from "自定义&Z" the focus sits on that button; Enter confirms the
+    // range instead of opening the free dialog again.
+    void enterConfirmsAfterTheFreeDialogReturns()
+    {
+        TestEnvironment env({.copyDataFile = false});
+        TestModalRunner runner;
+        runner.once<Tdatepickform>([](Tdatepickform& free) { free.Button2->click(); });
+        Ttjrqxzform dialog;
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        dialog.Button3->setFocus();
+        QTest::keyClick(dialog.Button3, Qt::Key_Space);
+        QCOMPARE(runner.ran, QStringList{QStringLiteral("Tdatepickform")});
+        // Back in the dialog, as the window manager hands it the focus again.
+        dialog.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        QCOMPARE(QApplication::focusWidget(), dialog.Button3);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(runner.ran, QStringList{QStringLiteral("Tdatepickform")});
+        QVERIFY(dialog.Accepted);
+    }
+
+    // The pickers show the short date form of every other window.
+    void pickersShowTheShortDateForm()
+    {
+        TestEnvironment env({.copyDataFile = false});
+        LocaleFormats::overrideShortDateFormat(QStringLiteral("yyyy/M/d"));
+        Tdatepickform free;
+        QCOMPARE(free.DateTimePicker1->text(), QStringLiteral("2026/12/14"));
+        QCOMPARE(free.DateTimePicker2->text(), QStringLiteral("2026/12/14"));
     }
 
     void freeDialogModesAndLimits()

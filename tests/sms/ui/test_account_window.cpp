@@ -331,6 +331,24 @@ private Q_SLOTS:
         QVERIFY(env.prompt.lastText().startsWith(QStringLiteral("你的短信账号已成功申请")));
     }
 
+    // Nothing typed: the missing number is what is refused, with no question
+    // about referring oneself first.
+    void emptyRegistrationAsksForTheNumberFirst()
+    {
+        Env env(*m_sim);
+        env.runner.once<TzhsqForm>([&](TzhsqForm& d) {
+            box(d, "Edit6")->setText(QStringLiteral("  "));
+            click(d, "Button1");
+            QCOMPARE(env.prompt.texts(), QStringList{QStringLiteral("请输入真实手机号")});
+            QVERIFY(env.prompt.unanswered.isEmpty());
+            QVERIFY(d.isVisible() && !d.Accepted);
+            click(d, "Button2");
+        });
+        Tdxzhform window;
+        window.Button2Click();
+        QCOMPARE(env.runner.ran, QStringList{QStringLiteral("TzhsqForm")});
+    }
+
     // A failing check or a refusal of the gateway keeps the dialog open with
     // what was typed.
     void registrationFailuresKeepTheDialogOpen()

@@ -307,7 +307,7 @@ private Q_SLOTS:
         Child<QPushButton>(w, "Button10")->click();
         QVERIFY(!phrase.isEmpty());
         auto* memo = Child<QPlainTextEdit>(w, "Memo1");
-        QCOMPARE(memo->toPlainText(), u" "_s + phrase);
+        QCOMPARE(memo->toPlainText(), phrase);
         memo->setPlainText(u"周末聚会"_s);
         QCOMPARE(Child<QLabel>(w, "CostLine")->text(), u"共 5 条，预计扣费 0.5 元"_s);
 

@@ -37,7 +37,7 @@ qint64 record(const QDateTime& time, const QString& text, const QStringList& num
     r.firstName = QStringLiteral("首位");
     r.text = text;
     for (const QString& n : numbers)
-        r.recipients.push_back({n, QStringLiteral("人") + n.right(1)});
+        r.recipients.push_back({n, QStringLiteral("人") + n.right(1) + QStringLiteral("->青禾公司")});
     r.stampContacts = true;
     return RecordSentMessage(r);
 }
@@ -191,8 +191,8 @@ private Q_SLOTS:
             QCOMPARE(history.Label1->text(), QStringLiteral("手机号"));
             QCOMPARE(history.Label4->text(), QStringLiteral("短信信息已加密请放心使用"));
             QCOMPARE(history.Edit1->text(), QStringLiteral("13800000001"));
-            QCOMPARE(history.Edit2->text(), QString());
-            QCOMPARE(history.Edit3->text(), QStringLiteral("人1"));
+            QCOMPARE(history.Edit2->text(), QStringLiteral("人1"));
+            QCOMPARE(history.Edit3->text(), QStringLiteral("青禾公司"));
             QVERIFY(!history.Edit1->isEnabled());
             // Everything the operator sent to the number, whatever the range: newest first.
             QCOMPARE(history.dxDBGrid5->rowCount(), 3);

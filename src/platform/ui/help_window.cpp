@@ -1,0 +1,67 @@
+#include "platform/ui/help_window.h"
+
+#include "platform/help.h"
+#include "platform/ui/buttons.h"
+#include "platform/ui/help_key.h"
+#include "platform/ui/input_boxes.h"
+
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QTextBrowser>
+#include <QUrl>
+#include <QVBoxLayout>
+
+HelpWindow::HelpWindow(QWidget* owner) : QDialog(owner)
+{
+    setObjectName(QStringLiteral("HelpWindow"));
+    setWindowTitle(QStringLiteral("青禾短信通单机版 操作手册"));
+    InstallHelpKey(this, Help::IndexPage);
+
+    Browser = new QTextBrowser(this);
+    Browser->setObjectName(QStringLiteral("Browser"));
+    NameBox(Browser, QStringLiteral("帮助内容"));
+    // Pages of the manual open here; an address on the web goes to the desktop.
+    Browser->setOpenLinks(true);
+    Browser->setOpenExternalLinks(true);
+
+    Button1 = makeNonDefaultButton(this, "Button1", QStringLiteral("后退(&B)"), QStringLiteral("回到上一页"));
+    Button2 = makeNonDefaultButton(this, "Button2", QStringLiteral("目录(&M)"), QStringLiteral("回到手册目录"));
+    Button3 = makeNonDefaultButton(this, "Button3", QStringLiteral("关闭(&C)"));
+    Button1->setEnabled(false);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(Button1);
+    buttons->addWidget(Button2);
+    buttons->addStretch(1);
+    buttons->addWidget(Button3);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(Browser, 1);
+    layout->addLayout(buttons);
+    resize(720, 560);
+
+    connect(Browser, &QTextBrowser::backwardAvailable, Button1, &QWidget::setEnabled);
+    connect(Button1, &QPushButton::clicked, Browser, &QTextBrowser::backward);
+    connect(Button2, &QPushButton::clicked, this, [this] { showFile(Help::fileShown(Help::IndexPage)); });
+    connect(Button3, &QPushButton::clicked, this, &QDialog::close);
+}
+
+void HelpWindow::showFile(const QString& file)
+{
+    Browser->setSource(QUrl::fromLocalFile(file));
+}
+
+void ShowHelpWindow(QWidget* owner, const QString& file)
+{
+    QWidget* window = owner ? owner->window() : nullptr;
+    auto* help = qobject_cast<HelpWindow*>(window);
+    if (!help && window)
+        help = window->findChild<HelpWindow*>(QString(), Qt::FindDirectChildrenOnly);
+    if (!help) {
+        help = new HelpWindow(window);
+        help->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    help->showFile(file);
+    help->show();
+    help->raise();
+    help->activateWindow();
+}
