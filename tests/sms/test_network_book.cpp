@@ -330,6 +330,41 @@ private Q_SLOTS:
         QCOMPARE(ContactTable::count(), 0);
         QVERIFY(GroupTable::isEmpty());
     }
+
+    // A book uploaded and downloaded unchanged is all skipped: its marks come
+    // back rounded to four decimals, up or down, and are no newer for it.
+    void unchangedBookComesBackAsItWas()
+    {
+        BookEnvironment env;
+        const quint16 port = env.startGateway();
+        QVERIFY(port != 0);
+        const double marks[] = {46000.12345678, 46000.12344};
+        for (const double mark : marks) {
+            Contact c = contact(QStringLiteral("联系人%1").arg(ContactTable::count()),
+                                QStringLiteral("1390000000%1").arg(ContactTable::count()), {});
+            c.changeMark = mark;
+            c.isPrivate = true;
+            c.origin = 2;
+            c.creator = QStringLiteral("李经理");
+            ContactTable::insert(c);
+        }
+        CountingGateway gateway(port);
+        QVERIFY(UploadNetworkBook(gateway, true).transferred);
+        CountingProgress progress;
+        const TransferResult download = DownloadNetworkBook(gateway, Operator, progress);
+        QVERIFY2(download.transferred && !download.importFailed, qPrintable(download.messages.join(u'/')));
+        QCOMPARE(download.counts.updated, 0);
+        QCOMPARE(download.counts.skipped, 2);
+        const std::vector<Contact> after = ContactTable::all();
+        QCOMPARE(after.size(), size_t(2));
+        for (size_t i = 0; i < after.size(); ++i) {
+            QCOMPARE(after[i].changeMark, std::optional<double>(marks[i]));
+            QVERIFY(after[i].isPrivate);
+            QCOMPARE(after[i].origin, std::optional<int>(2));
+            QCOMPARE(after[i].creator, QStringLiteral("李经理"));
+        }
+    }
+
 };
 
 QTEST_GUILESS_MAIN(TestNetworkBook)
