@@ -68,15 +68,16 @@ bool balanceAllows(NetworkBookGateway& gateway, const QString& status, const QSt
     return true;
 }
 
-// After a transfer the gateway took: its fee is the price it answered.
-void recordTransfer(const GatewayFields& fields, TransferResult& result)
+// After a transfer the gateway took and charged for. The session knows the
+// balance before the data file is written, which may fail.
+void recordTransfer(const GatewayFields& fields, Money fee, TransferResult& result)
 {
-    Session().SmsBalance = fields.Balance;
-    AccountRecord::setBalanceText(fields.Balance.toText());
-    AccountRecord::setTransferFeeText(fields.Price.toText());
     result.transferred = true;
     result.balance = fields.Balance;
-    result.fee = fields.Price;
+    result.fee = fee;
+    Session().SmsBalance = fields.Balance;
+    AccountRecord::setBalanceText(fields.Balance.toText());
+    AccountRecord::setTransferFeeText(fee.toText());
 }
 
 QString balanceAndFee(const TransferResult& result)
@@ -130,7 +131,8 @@ TransferResult UploadNetworkBook(NetworkBookGateway& gateway, bool replace)
         result.errorText = fields.ErrorText;
         return result;
     }
-    recordTransfer(fields, result);
+    // The client gives an upload's fee as its price.
+    recordTransfer(fields, fields.Price, result);
     result.messages << QStringLiteral("通讯录成功上传服务器\r") + balanceAndFee(result);
     return result;
 }
@@ -156,7 +158,8 @@ TransferResult DownloadNetworkBook(NetworkBookGateway& gateway, const QString& o
         result.errorText = fields.ErrorText;
         return result;
     }
-    recordTransfer(fields, result);
+    // The client turns a download's answer around: its price is the negated fee.
+    recordTransfer(fields, -fields.Price, result);
     gateway.pause(NetworkBook::PauseBeforeImportMs);
     gateway.hideStatus();
 

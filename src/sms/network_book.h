@@ -67,7 +67,7 @@ struct TransferResult {
     // Why nothing was transferred: a refusal or the gateway's reason.
     QString errorText;
     Money balance = Money::unknown();
-    Money fee = Money::unknown();
+    Money fee = Money::unknown(); // what the transfer cost, a positive amount
     BookImportCounts counts;
     bool importFailed = false;
 };
