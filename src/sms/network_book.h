@@ -65,7 +65,8 @@ struct TransferResult {
     bool transferred = false;
     // What the operator is told, in order.
     QStringList messages;
-    // Why nothing was transferred: a refusal or the gateway's reason.
+    // Why nothing was transferred (a refusal or the gateway's reason), or,
+    // with importFailed, why a download that was paid for was not imported.
     QString errorText;
     Money balance = Money::unknown();
     Money fee = Money::unknown(); // what the transfer cost, a positive amount
