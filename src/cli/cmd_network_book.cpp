@@ -4,15 +4,18 @@
 #include "sms/account_record.h"
 #include "sms/network_book.h"
 #include "store/database.h"
+#include "store/money.h"
 
 // The network address book without the window: the account recorded in the
 // data file, the balance asked first, the transfer and, for a download, the
 // import with its groups, as the window runs them.
 namespace {
 const QString Usage = QStringLiteral(
-    "network-book upload [--replace] | download  --operator NAME [--datafile FILE]   upload the contact book to "
-    "the SMS gateway (adding to the online copy, or replacing it) or download the online copy into it, as NAME; "
-    "the gateway is QINGHE_GATEWAY_HOST/QINGHE_GATEWAY_PORT or the built-in one");
+    "network-book upload [--replace] | download  --operator NAME [--datafile FILE] [--host H] [--port P]   "
+    "upload the contact book to the SMS gateway (adding to the online copy, or replacing it) or download the "
+    "online copy into it, as NAME, with the recorded account; prints Succeeded, Balance and Fee (those the "
+    "gateway told), Added, Updated, Skipped, GroupsCreated and GroupsWithoutParent after a download, and "
+    "ErrorText last on failure");
 
 void print(const QString& field, const QString& value)
 {
@@ -23,7 +26,9 @@ int networkBook(const QStringList& arguments)
 {
     Cli::Options options;
     QString message;
-    if (!options.parse(arguments, {QStringLiteral("operator"), QStringLiteral("datafile")},
+    if (!options.parse(arguments,
+                       {QStringLiteral("operator"), QStringLiteral("datafile"), QStringLiteral("host"),
+                        QStringLiteral("port")},
                        {QStringLiteral("replace")}, &message))
         return Cli::usageError(message);
     const QStringList& positional = options.positional();
@@ -33,6 +38,9 @@ int networkBook(const QStringList& arguments)
         return Cli::usageError(QStringLiteral("usage: ") + Usage);
     if (download && options.has(QStringLiteral("replace")))
         return Cli::usageError(QStringLiteral("--replace is for an upload"));
+    GatewayEndpoint endpoint;
+    if (!Cli::gatewayEndpointOf(options, &endpoint, &message))
+        return Cli::usageError(message);
 
     if (!Cli::openDataFile(options))
         return 1;
@@ -41,7 +49,7 @@ int networkBook(const QStringList& arguments)
     try {
         Session().GatewayAccount = AccountRecord::number().value_or(QString());
         Session().GatewayPassword = AccountRecord::password().value_or(QString());
-        ClientBookGateway gateway;
+        ClientBookGateway gateway(endpoint);
         if (upload) {
             result = UploadNetworkBook(gateway, options.has(QStringLiteral("replace")));
         } else {
@@ -50,22 +58,27 @@ int networkBook(const QStringList& arguments)
         }
     } catch (const AppError& e) {
         Database::close();
-        return Cli::failure(e.text());
+        return Cli::failure(Cli::oneLine(e.text()));
     }
     Database::close();
 
     const bool succeeded = result.transferred && !result.importFailed;
     print(QStringLiteral("Succeeded"), succeeded ? QStringLiteral("true") : QStringLiteral("false"));
-    if (!succeeded)
-        print(QStringLiteral("ErrorText"), result.errorText);
-    print(QStringLiteral("Balance"), result.balance.toText());
-    print(QStringLiteral("Fee"), result.fee.toText());
+    // What the gateway never told (a refusal, no connection) is left out
+    // rather than printed as the stand-in -1 of an unknown balance.
+    if (result.balance != Money::unknown())
+        print(QStringLiteral("Balance"), result.balance.toText());
+    if (result.transferred)
+        print(QStringLiteral("Fee"), result.fee.toText());
     if (download && succeeded) {
         print(QStringLiteral("Added"), QString::number(result.counts.added));
         print(QStringLiteral("Updated"), QString::number(result.counts.updated));
         print(QStringLiteral("Skipped"), QString::number(result.counts.skipped));
         print(QStringLiteral("GroupsCreated"), QString::number(result.counts.groupsCreated));
+        print(QStringLiteral("GroupsWithoutParent"), QString::number(result.counts.groupsWithoutParent));
     }
+    if (!succeeded)
+        print(QStringLiteral("ErrorText"), Cli::oneLine(result.errorText));
     return succeeded ? 0 : 1;
 }
 

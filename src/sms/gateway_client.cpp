@@ -81,11 +81,15 @@ void GatewayClient::ChangeAccountInfo()
         GatewayAnswer::readChangeAccountInfo(fields.AnswerText, fields);
 }
 
+void GatewayClient::fetchBook()
+{
+    if (exchange(GatewayRequest::downloadBook(fields), GatewayOperation::DownloadBook))
+        GatewayAnswer::readDownloadBook(fields.AnswerText, fields);
+}
+
 void GatewayClient::DownloadBook()
 {
-    if (!exchange(GatewayRequest::downloadBook(fields), GatewayOperation::DownloadBook))
-        return;
-    GatewayAnswer::readDownloadBook(fields.AnswerText, fields);
+    fetchBook();
     if (fields.Succeeded)
         StoreDownloadedBook(AnswerField(fields.AnswerText, QStringLiteral("ADDRESSBOOKS")));
 }

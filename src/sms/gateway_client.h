@@ -24,6 +24,9 @@ public:
     void ChangeAccountInfo();
     // On success the records replace the selection list sms_chose.
     void DownloadBook();
+    // DownloadBook with the records left in fields.AnswerText, stored by the
+    // caller (StoreDownloadedBook) once it has recorded what the gateway charged.
+    void fetchBook();
     void GetProgramVersion();
 
     // How the last exchange ended on the wire.

@@ -558,7 +558,9 @@ void readDownloadBook(const QString& answer, GatewayFields& f)
         return fail(answer, f);
     f.Succeeded = true;
     f.Balance = moneyOr(answer, QStringLiteral("BALANCE"), Money::unknown());
-    // The gateway sends a download's VALUE as the fee itself, not as a deduction.
+    // VALUE is the deduction (negative), as for an upload, but a download keeps
+    // it turned around: Value is the amount charged and Price, VALUE as sent,
+    // the negated fee.
     const std::optional<Money> value = Money::parse(AnswerField(answer, QStringLiteral("VALUE")));
     f.Value = value ? -*value : TransferFallback;
     f.Price = -f.Value;

@@ -3,7 +3,9 @@
 #include "platform/app_error.h"
 #include "session/session_state.h"
 #include "sms/account_record.h"
+#include "sms/downloaded_book.h"
 #include "sms/gateway_client.h"
+#include "sms/gateway_protocol.h"
 #include "store/contact_table.h"
 #include "store/selection_table.h"
 #include "store/text_utils.h"
@@ -19,6 +21,7 @@ const QString NoBalanceForDownload = QStringLiteral("短信账户无充值余额
 const QString ReplaceStatus = QStringLiteral("正在上传数据中请等待....");
 const QString AddStatus = QStringLiteral("网络通讯录上传中.. ");
 const QString DownloadStatus = QStringLiteral("正在连接电信服务器....");
+const QString ChargedButNotImported = QStringLiteral("已扣费，但通讯录未能导入");
 
 template <typename Operation>
 void runOnClient(const GatewayEndpoint& endpoint, GatewayFields& fields, Operation op)
@@ -68,15 +71,16 @@ bool balanceAllows(NetworkBookGateway& gateway, const QString& status, const QSt
     return true;
 }
 
-// After a transfer the gateway took: its fee is the price it answered.
-void recordTransfer(const GatewayFields& fields, TransferResult& result)
+// After a transfer the gateway took and charged for. The session knows the
+// balance before the data file is written, which may fail.
+void recordTransfer(const GatewayFields& fields, Money fee, TransferResult& result)
 {
-    Session().SmsBalance = fields.Balance;
-    AccountRecord::setBalanceText(fields.Balance.toText());
-    AccountRecord::setTransferFeeText(fields.Price.toText());
     result.transferred = true;
     result.balance = fields.Balance;
-    result.fee = fields.Price;
+    result.fee = fee;
+    Session().SmsBalance = fields.Balance;
+    AccountRecord::setBalanceText(fields.Balance.toText());
+    AccountRecord::setTransferFeeText(fee.toText());
 }
 
 QString balanceAndFee(const TransferResult& result)
@@ -98,7 +102,7 @@ void ClientBookGateway::UploadBook(GatewayFields& fields, const QString&)
 
 void ClientBookGateway::DownloadBook(GatewayFields& fields, const QString&)
 {
-    runOnClient(m_endpoint, fields, &GatewayClient::DownloadBook);
+    runOnClient(m_endpoint, fields, &GatewayClient::fetchBook);
 }
 
 void ClientBookGateway::pause(int milliseconds)
@@ -130,7 +134,8 @@ TransferResult UploadNetworkBook(NetworkBookGateway& gateway, bool replace)
         result.errorText = fields.ErrorText;
         return result;
     }
-    recordTransfer(fields, result);
+    // The client gives an upload's fee as its price.
+    recordTransfer(fields, fields.Price, result);
     result.messages << QStringLiteral("通讯录成功上传服务器\r") + balanceAndFee(result);
     return result;
 }
@@ -156,22 +161,30 @@ TransferResult DownloadNetworkBook(NetworkBookGateway& gateway, const QString& o
         result.errorText = fields.ErrorText;
         return result;
     }
-    recordTransfer(fields, result);
-    gateway.pause(NetworkBook::PauseBeforeImportMs);
-    gateway.hideStatus();
-
-    progress.begin(NetworkBook::ImportTitle);
+    // The gateway has charged. Fee and balance go on record before a single
+    // record is stored: a run that fails or is ended on the way still leaves
+    // them, and a failure says the money is gone.
+    bool importing = false;
     try {
+        // The client turns a download's answer around: its price is the
+        // negated fee.
+        recordTransfer(fields, -fields.Price, result);
+        StoreDownloadedBook(AnswerField(fields.AnswerText, QStringLiteral("ADDRESSBOOKS")));
+        gateway.pause(NetworkBook::PauseBeforeImportMs);
+        gateway.hideStatus();
+        progress.begin(NetworkBook::ImportTitle);
+        importing = true;
         result.counts = ImportDownloadedBook(operatorName, [&progress] { progress.step(); });
+        importing = false;
         progress.end();
         result.messages << QStringLiteral("通讯录数据成功从网络下载");
     } catch (const AppError& e) {
-        progress.end();
+        gateway.hideStatus();
+        if (importing)
+            progress.end();
         result.importFailed = true;
-        result.errorText = e.text();
-        result.messages << QStringLiteral(
-                               "下载的通讯录未能存入本地通讯录，联系人和分组都保持下载前的样子\r原因:\r") +
-                               e.text();
+        result.errorText = ChargedButNotImported + QStringLiteral("\r原因:\r") + e.text();
+        result.messages << result.errorText;
     }
     result.messages << QStringLiteral("通讯录成功下载\r") + balanceAndFee(result);
     return result;

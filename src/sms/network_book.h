@@ -20,7 +20,8 @@ public:
     // there; status says what the operator waits for.
     virtual void GetAccountInfo(GatewayFields& fields, const QString& status) = 0;
     virtual void UploadBook(GatewayFields& fields, const QString& status) = 0;
-    // On success the records are in sms_chose.
+    // On success the records are in fields.AnswerText, not yet stored: the
+    // transfer records what the gateway charged first.
     virtual void DownloadBook(GatewayFields& fields, const QString& status) = 0;
     // What shows the last operation goes away.
     virtual void hideStatus() {}
@@ -59,15 +60,16 @@ inline const QString ImportTitle = QStringLiteral("正在导入数据，请稍�
 } // namespace NetworkBook
 
 struct TransferResult {
-    // The transfer itself succeeded (a download's records may still have
-    // failed to import: importFailed).
+    // The transfer itself succeeded and was paid for (a download's records
+    // may still have failed to import: importFailed).
     bool transferred = false;
     // What the operator is told, in order.
     QStringList messages;
-    // Why nothing was transferred: a refusal or the gateway's reason.
+    // Why nothing was transferred (a refusal or the gateway's reason), or,
+    // with importFailed, why a download that was paid for was not imported.
     QString errorText;
     Money balance = Money::unknown();
-    Money fee = Money::unknown();
+    Money fee = Money::unknown(); // what the transfer cost, a positive amount
     BookImportCounts counts;
     bool importFailed = false;
 };
@@ -76,6 +78,9 @@ struct TransferResult {
 // GatewayPassword) sends; every answer of the gateway refreshes
 // Session().SmsBalance and the recorded balance, price and fee.
 TransferResult UploadNetworkBook(NetworkBookGateway& gateway, bool replace);
-// The downloaded contacts become the operator's (creator operatorName).
+// The downloaded contacts become the operator's (creator operatorName). Once
+// the gateway has charged, balance and fee are recorded before the records are
+// stored and imported; a failure after that is importFailed, its errorText
+// saying that the fee was paid.
 TransferResult DownloadNetworkBook(NetworkBookGateway& gateway, const QString& operatorName,
                                    ImportProgress& progress);

@@ -190,13 +190,13 @@ std::vector<GroupRow> rewriteGroupPaths()
     return groups;
 }
 
-// Creates the groups of the collected paths that no group has yet; returns
-// how many it created.
-int createMissingGroups()
+// Creates the groups of the collected paths that no group has yet, counting
+// those it created and those it had to leave out.
+void createMissingGroups(BookImportCounts& counts)
 {
     const std::vector<GroupPathRow> paths = GroupPathTable::allInPathOrder();
     if (paths.empty())
-        return 0;
+        return;
     // Paths typed in the group windows are stored in capitals and downloaded
     // ones come as they are: a path finds its group whatever the case of its
     // ASCII letters, the first in code order.
@@ -205,37 +205,38 @@ int createMissingGroups()
         if (!g.pathText.isEmpty() && !codeOfPath.contains(UpperAscii(g.pathText)))
             codeOfPath.insert(UpperAscii(g.pathText), g.code);
 
-    int created = 0;
-    QString current;
     for (const GroupPathRow& row : paths) {
         const QString key = UpperAscii(row.fltext);
-        if (const auto found = codeOfPath.constFind(key); found != codeOfPath.constEnd()) {
-            current = *found;
+        if (codeOfPath.contains(key))
             continue;
-        }
         QString code;
-        const bool topLevel = row.fltext == row.by1 + u'\\';
-        if (topLevel) {
-            current = QStringLiteral("001");
-            code = NextGroupCode(current, true);
+        if (row.fltext == row.by1 + u'\\') {
+            code = NextGroupCode(QStringLiteral("001"), true);
         } else {
-            const QString parent = row.fltext.chopped(row.by1.size() + 1);
-            if (const auto up = codeOfPath.constFind(UpperAscii(parent)); up != codeOfPath.constEnd())
-                current = *up;
-            code = NextGroupCode(current, false);
+            // A parent path comes before its children, so its group is found
+            // here when it was there or has just been made. Without it (an
+            // empty name above, or the parent left out itself) the group has
+            // no place: filed under whichever group came last, it would show
+            // under a stranger.
+            const QString parent = UpperAscii(row.fltext.chopped(row.by1.size() + 1));
+            const auto up = codeOfPath.constFind(parent);
+            if (up == codeOfPath.constEnd()) {
+                ++counts.groupsWithoutParent;
+                continue;
+            }
+            code = NextGroupCode(*up, false);
         }
-        // No parent found yet, or one at the fifth level: there is no code
-        // for the group, and a group without one would be no group at all.
-        if (code.isEmpty())
+        // A parent whose code takes no children: a group without a code would
+        // be no group at all.
+        if (code.isEmpty()) {
+            ++counts.groupsWithoutParent;
             continue;
+        }
         const QString name = TrimBlanks(row.by1);
         GroupTable::insert(name, code, PinyinCode(name), row.fltext);
         codeOfPath.insert(key, code);
-        ++created;
-        if (!topLevel)
-            current = code;
+        ++counts.groupsCreated;
     }
-    return created;
 }
 } // namespace
 
@@ -263,8 +264,11 @@ std::optional<double> NewerChangeMark(const QString& recordMark, std::optional<d
     if (IsBlank(recordMark))
         return std::nullopt;
     const std::optional<Money> mark = Money::parse(recordMark);
+    // The upload carries a mark at four decimals: the contact's own mark is
+    // compared at the same four, or a contact uploaded and downloaded unchanged
+    // would count as newer whenever its mark rounded up.
     // A contact without a mark counts as marked 0.
-    if (!mark || !(mark->toDouble() > contactMark.value_or(0.0)))
+    if (!mark || !(*mark > Money::fromDouble(contactMark.value_or(0.0))))
         return std::nullopt;
     return mark->toDouble() + 0.1;
 }
@@ -320,7 +324,7 @@ BookImportCounts ImportDownloadedBook(const QString& operatorName, const std::fu
         }
     }
     SelectionTable::clear();
-    counts.groupsCreated = createMissingGroups();
+    createMissingGroups(counts);
     transaction.commit();
     return counts;
 }

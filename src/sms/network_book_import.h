@@ -12,6 +12,9 @@ struct BookImportCounts {
     int updated = 0; // contacts overwritten by a newer record
     int skipped = 0; // records without a number, or not newer than their contact
     int groupsCreated = 0;
+    // Paths left without a group: the path above them has none (an empty name
+    // in it, or it was left out itself) or its group takes no children.
+    int groupsWithoutParent = 0;
 };
 
 // Moves the downloaded records of the selection list sms_chose into the
@@ -23,7 +26,8 @@ struct BookImportCounts {
 //   than the contact's (which then becomes the mark + 0.1); it becomes a new
 //   contact (marked now) when it stands for none;
 // - the groups its path names and that are missing are created, a group found
-//   by its path whatever the case of its ASCII letters.
+//   by its path whatever the case of its ASCII letters; a new group goes under
+//   the group of the path above it or, when that has none, is left out.
 // Everything happens in one transaction, sms_chose emptied at its end: a
 // failure (DataError) leaves contacts, groups and records as they were.
 // stepProgress is called once every (records / 100 + 1) records.
@@ -36,5 +40,6 @@ BookImportCounts ImportDownloadedBook(const QString& operatorName, const std::fu
 std::vector<std::pair<QString, QString>> GroupPathsOf(const QString& path);
 
 // The mark a downloaded record overwrites its contact with, when its time mark
-// (as the gateway carries it: money text) is a number above the contact's.
+// (as the gateway carries it: money text) is a number above the contact's
+// rounded to the same four decimals.
 std::optional<double> NewerChangeMark(const QString& recordMark, std::optional<double> contactMark);

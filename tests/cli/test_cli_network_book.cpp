@@ -65,10 +65,11 @@ private Q_SLOTS:
         Database::close();
         const CliRun download = runCli(env.command(QStringLiteral("download")));
         QCOMPARE(download.exitCode, 0);
-        QCOMPARE(download.lines,
-                 (QStringList{QStringLiteral("Succeeded: true"), QStringLiteral("Balance: 8"),
-                              QStringLiteral("Fee: 1"), QStringLiteral("Added: 2"), QStringLiteral("Updated: 0"),
-                              QStringLiteral("Skipped: 0"), QStringLiteral("GroupsCreated: 1")}));
+        QCOMPARE(
+            download.lines,
+            (QStringList{QStringLiteral("Succeeded: true"), QStringLiteral("Balance: 8"), QStringLiteral("Fee: 1"),
+                         QStringLiteral("Added: 2"), QStringLiteral("Updated: 0"), QStringLiteral("Skipped: 0"),
+                         QStringLiteral("GroupsCreated: 1"), QStringLiteral("GroupsWithoutParent: 0")}));
         QVERIFY(Database::open(env.dataFile()));
         QCOMPARE(ContactTable::count(), 2);
         QCOMPARE(ContactTable::all().front().creator, QStringLiteral("管理员"));
@@ -83,8 +84,59 @@ private Q_SLOTS:
         const CliRun r = runCli(env.command(QStringLiteral("download")));
         QCOMPARE(r.exitCode, 1);
         QCOMPARE(r.lines, (QStringList{QStringLiteral("Succeeded: false"),
-                                       QStringLiteral("ErrorText: 未申请短信账号，无法将通讯录上传到网络"),
-                                       QStringLiteral("Balance: -1"), QStringLiteral("Fee: -1")}));
+                                       QStringLiteral("ErrorText: 未申请短信账号，无法将通讯录上传到网络")}));
+    }
+
+    // --host and --port name the gateway as for the other commands; with no
+    // gateway there the reason is told, not a balance nobody gave.
+    void gatewayOfHostAndPort()
+    {
+        CliBook env;
+        GatewaySim sim(env.programDir(), GatewaySim::BookTerms);
+        QVERIFY(sim.port() != 0);
+        QVERIFY(sim.registerAccount(Account, Password).Succeeded);
+        const QStringList at = {QStringLiteral("--host"), QStringLiteral("127.0.0.1"), QStringLiteral("--port"),
+                                QString::number(sim.port())};
+        const CliRun upload = runCli(env.command(QStringLiteral("upload"), at));
+        QCOMPARE(upload.exitCode, 0);
+        QCOMPARE(upload.lines, (QStringList{QStringLiteral("Succeeded: true"), QStringLiteral("Balance: 9"),
+                                            QStringLiteral("Fee: 1")}));
+
+        sim.process().kill();
+        QVERIFY(sim.process().waitForFinished(10000));
+        const CliRun nobody = runCli(env.command(QStringLiteral("download"), at));
+        QCOMPARE(nobody.exitCode, 1);
+        QCOMPARE(nobody.lines, (QStringList{QStringLiteral("Succeeded: false"),
+                                            QStringLiteral("ErrorText: 连接电信服务器异常")}));
+    }
+
+    // The gateway charged, the data file refused the records: the fee and the
+    // balance are printed and recorded, and the reason says the money is gone.
+    void chargedButNotImported()
+    {
+        CliBook env;
+        GatewaySim sim(env.programDir(), GatewaySim::BookTerms);
+        QVERIFY(sim.useAsProgramsGateway());
+        QVERIFY(sim.registerAccount(Account, Password).Succeeded);
+        QCOMPARE(runCli(env.command(QStringLiteral("upload"))).exitCode, 0);
+        QVERIFY(Database::open(env.dataFile()));
+        RunQuery(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON KSMS_lxr BEGIN SELECT RAISE(ABORT, "
+                                "'refused'); END"));
+        for (const Contact& c : ContactTable::all())
+            ContactTable::remove(c.id);
+        Database::close();
+
+        const CliRun r = runCli(env.command(QStringLiteral("download")));
+        QCOMPARE(r.exitCode, 1);
+        QCOMPARE(r.lines.size(), 4);
+        QCOMPARE(r.lines.mid(0, 3), (QStringList{QStringLiteral("Succeeded: false"), QStringLiteral("Balance: 8"),
+                                                 QStringLiteral("Fee: 1")}));
+        QVERIFY2(r.lines.last().startsWith(QStringLiteral("ErrorText: 已扣费，但通讯录未能导入 原因: ")),
+                 qPrintable(r.lines.last()));
+        QVERIFY(Database::open(env.dataFile()));
+        QCOMPARE(ContactTable::count(), 0);
+        QCOMPARE(AccountRecord::balanceText(), QStringLiteral("8"));
+        QCOMPARE(AccountRecord::transferFeeText(), QStringLiteral("1"));
     }
 
     void badUsage_data()
@@ -95,6 +147,7 @@ private Q_SLOTS:
         QTest::newRow("no operator")           << QStringList{"network-book", "upload"};
         QTest::newRow("unknown operation")     << QStringList{"network-book", "send", "--operator", "x"};
         QTest::newRow("replace on a download") << QStringList{"network-book", "download", "--replace", "--operator", "x"};
+        QTest::newRow("no port number")        << QStringList{"network-book", "upload", "--operator", "x", "--port", "x"};
         // clang-format on
     }
     void badUsage()

@@ -125,13 +125,16 @@ private Q_SLOTS:
         QCOMPARE(up.Price, Money::fromWhole(2));
         QCOMPARE(up.Balance, Money::fromWhole(9));
 
+        // A download's VALUE is the deduction too; the reader turns it around
+        // and its price is VALUE as sent.
         GatewayFields down;
         GatewayAnswer::readDownloadBook(
             answer(QStringLiteral("成功"),
-                   QStringLiteral("<VALUE>2</VALUE><BALANCE>7</BALANCE><PRICE>0.1</PRICE>")),
+                   QStringLiteral("<VALUE>-2</VALUE><BALANCE>7</BALANCE><PRICE>0.1</PRICE>")),
             down);
-        QCOMPARE(down.Value, Money::fromWhole(-2));
-        QCOMPARE(down.Price, Money::fromWhole(2));
+        QCOMPARE(down.Value, Money::fromWhole(2));
+        QCOMPARE(down.Price, Money::fromWhole(-2));
+        QCOMPARE(down.Balance, Money::fromWhole(7));
 
         for (Reader reader : {Reader(GatewayAnswer::readUploadBook), Reader(GatewayAnswer::readDownloadBook)}) {
             GatewayFields f;

@@ -125,8 +125,11 @@ private Q_SLOTS:
         GatewayClient download = client(port, password);
         download.DownloadBook();
         QVERIFY2(download.fields.Succeeded, qPrintable(download.fields.ErrorText));
-        QCOMPARE(download.fields.Value, Money::fromWhole(-1));
-        QCOMPARE(download.fields.Price, Money::fromWhole(1));
+        // VALUE goes out as the deduction, -1: the client keeps it turned around
+        // and its price is the negated fee.
+        QVERIFY(download.fields.AnswerText.contains(QStringLiteral("<VALUE>-1</VALUE>")));
+        QCOMPARE(download.fields.Value, Money::fromWhole(1));
+        QCOMPARE(download.fields.Price, Money::fromWhole(-1));
         QCOMPARE(download.fields.Balance, Money::fromUnits(78000));
         QSqlQuery rows =
             RunQuery(QStringLiteral("SELECT lxr, tel, fz, company, sjb, birthday FROM sms_chose ORDER BY auto"));
@@ -233,8 +236,9 @@ private Q_SLOTS:
         QCOMPARE(cli({QStringLiteral("upload"), QStringLiteral("--replace"), QStringLiteral("--datafile"),
                       env.dataFile()}),
                  QStringLiteral("Succeeded: true\nErrorText: \nValue: -1\nBalance: 8.8\nPrice: 1\n"));
+        // The client's outputs as they stand: a download's VALUE turned around, its price VALUE as sent.
         QVERIFY(cli({QStringLiteral("download"), QStringLiteral("--datafile"), env.dataFile()})
-                    .endsWith(QStringLiteral("Balance: 7.8\nPrice: 1\nStored: 1\n")));
+                    .endsWith(QStringLiteral("Value: 1\nBalance: 7.8\nPrice: -1\nStored: 1\n")));
         QCOMPARE(QueryValue(QStringLiteral("SELECT lxr FROM sms_chose")).toString(), QStringLiteral("赵六"));
         QCOMPARE(cli({QStringLiteral("account-info")}),
                  QStringLiteral("Succeeded: true\nErrorText: \nHolderName: 张三\nHolderUnit: \nHolderRemark: \n"

@@ -322,13 +322,94 @@ private Q_SLOTS:
         QVERIFY(download.transferred);
         QVERIFY(download.importFailed);
         QCOMPARE(download.messages.size(), 2);
-        QVERIFY2(download.messages.first().startsWith(
-                     QStringLiteral("下载的通讯录未能存入本地通讯录，联系人和分组都保持下载前的样子\r原因:\r")),
+        QVERIFY2(download.messages.first().startsWith(QStringLiteral("已扣费，但通讯录未能导入\r原因:\r")),
                  qPrintable(download.messages.first()));
+        QCOMPARE(download.errorText, download.messages.first());
         QCOMPARE(download.messages.last(), QStringLiteral("通讯录成功下载\r账户余额8\r计费标准1元"));
         QCOMPARE(progress.shown.last(), QStringLiteral("end"));
         QCOMPARE(ContactTable::count(), 0);
         QVERIFY(GroupTable::isEmpty());
+    }
+
+    // A book uploaded and downloaded unchanged is all skipped: its marks come
+    // back rounded to four decimals, up or down, and are no newer for it.
+    void unchangedBookComesBackAsItWas()
+    {
+        BookEnvironment env;
+        const quint16 port = env.startGateway();
+        QVERIFY(port != 0);
+        const double marks[] = {46000.12345678, 46000.12344};
+        for (const double mark : marks) {
+            Contact c = contact(QStringLiteral("联系人%1").arg(ContactTable::count()),
+                                QStringLiteral("1390000000%1").arg(ContactTable::count()), {});
+            c.changeMark = mark;
+            c.isPrivate = true;
+            c.origin = 2;
+            c.creator = QStringLiteral("李经理");
+            ContactTable::insert(c);
+        }
+        CountingGateway gateway(port);
+        QVERIFY(UploadNetworkBook(gateway, true).transferred);
+        CountingProgress progress;
+        const TransferResult download = DownloadNetworkBook(gateway, Operator, progress);
+        QVERIFY2(download.transferred && !download.importFailed, qPrintable(download.messages.join(u'/')));
+        QCOMPARE(download.counts.updated, 0);
+        QCOMPARE(download.counts.skipped, 2);
+        const std::vector<Contact> after = ContactTable::all();
+        QCOMPARE(after.size(), size_t(2));
+        for (size_t i = 0; i < after.size(); ++i) {
+            QCOMPARE(after[i].changeMark, std::optional<double>(marks[i]));
+            QVERIFY(after[i].isPrivate);
+            QCOMPARE(after[i].origin, std::optional<int>(2));
+            QCOMPARE(after[i].creator, QStringLiteral("李经理"));
+        }
+    }
+
+    // The gateway charged, then the data file is full: balance and fee are on
+    // record before anything is stored, and the operator hears that the money
+    // is gone. Rows a broken run left behind are never imported by the next.
+    void chargedDownloadThatCannotBeStoredSaysSo()
+    {
+        BookEnvironment env;
+        const quint16 port = env.startGateway();
+        QVERIFY(port != 0);
+        for (int i = 0; i < 200; ++i) {
+            Contact c = contact(QStringLiteral("联系人%1").arg(i),
+                                QStringLiteral("139%1").arg(i, 8, 10, QLatin1Char('0')), QStringLiteral("客户\\"));
+            c.remark = QString(100, u'备');
+            ContactTable::insert(c);
+        }
+        CountingGateway gateway(port);
+        QVERIFY(UploadNetworkBook(gateway, true).transferred);
+        for (const Contact& c : ContactTable::all())
+            ContactTable::remove(c.id);
+        // The disk holds the data file as it is now, and not one page more.
+        RunQuery(QStringLiteral("VACUUM"));
+        const qint64 pages = QueryValue(QStringLiteral("PRAGMA page_count")).toLongLong();
+        RunQuery(QStringLiteral("PRAGMA max_page_count = %1").arg(pages));
+
+        CountingProgress progress;
+        const TransferResult full = DownloadNetworkBook(gateway, Operator, progress);
+        QVERIFY(full.transferred);
+        QVERIFY(full.importFailed);
+        QVERIFY2(full.errorText.startsWith(QStringLiteral("已扣费，但通讯录未能导入\r原因:\r")),
+                 qPrintable(full.errorText));
+        QCOMPARE(full.messages,
+                 (QStringList{full.errorText, QStringLiteral("通讯录成功下载\r账户余额8\r计费标准1元")}));
+        QCOMPARE(Session().SmsBalance, Money::fromWhole(8));
+        QCOMPARE(AccountRecord::balanceText(), QStringLiteral("8"));
+        QCOMPARE(AccountRecord::transferFeeText(), QStringLiteral("1"));
+        QCOMPARE(ContactTable::count(), 0);
+
+        // Room again; sms_chose holds a row as a run ended halfway leaves it.
+        RunQuery(QStringLiteral("PRAGMA max_page_count = 1073741823"));
+        SelectionTable::insert(SelectionRow{0, QStringLiteral("旧记录"), {}, QStringLiteral("13000000000")});
+        const TransferResult again = DownloadNetworkBook(gateway, Operator, progress);
+        QVERIFY2(again.transferred && !again.importFailed, qPrintable(again.messages.join(u'/')));
+        QCOMPARE(again.counts.added, 200);
+        QCOMPARE(ContactTable::count(), 200);
+        QVERIFY(!ContactTable::findByMobile(QStringLiteral("13000000000")));
+        QCOMPARE(AccountRecord::balanceText(), QStringLiteral("7"));
     }
 };
 

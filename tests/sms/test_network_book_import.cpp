@@ -80,13 +80,18 @@ private Q_SLOTS:
         QTest::addColumn<bool>("overwrites");
         QTest::addColumn<double>("markAfter");
         // clang-format off
-        QTest::newRow("older")                << std::optional<double>(100) << "99.5"  << false << 100.0;
-        QTest::newRow("newer")                << std::optional<double>(100) << "100.5" << true  << 100.6;
-        QTest::newRow("the same")             << std::optional<double>(100) << "100"   << false << 100.0;
-        QTest::newRow("no mark")              << std::optional<double>(100) << ""      << false << 100.0;
-        QTest::newRow("blank mark")           << std::optional<double>(100) << "  "    << false << 100.0;
-        QTest::newRow("no number")            << std::optional<double>(100) << "abc"   << false << 100.0;
-        QTest::newRow("contact without mark") << std::optional<double>()    << "0.5"   << true  << 0.6;
+        QTest::newRow("older")                  << std::optional<double>(100)            << "99.5"       << false << 100.0;
+        QTest::newRow("newer")                  << std::optional<double>(100)            << "100.5"      << true  << 100.6;
+        QTest::newRow("the same")               << std::optional<double>(100)            << "100"        << false << 100.0;
+        QTest::newRow("no mark")                << std::optional<double>(100)            << ""           << false << 100.0;
+        QTest::newRow("blank mark")             << std::optional<double>(100)            << "  "         << false << 100.0;
+        QTest::newRow("no number")              << std::optional<double>(100)            << "abc"        << false << 100.0;
+        QTest::newRow("contact without mark")   << std::optional<double>()               << "0.5"        << true  << 0.6;
+        // The upload carries a mark rounded to four decimals: the same mark
+        // come back is no newer, whichever way it was rounded.
+        QTest::newRow("rounded up, the same")   << std::optional<double>(46000.12345678) << "46000.1235" << false << 46000.12345678;
+        QTest::newRow("rounded down, the same") << std::optional<double>(46000.12344)    << "46000.1234" << false << 46000.12344;
+        QTest::newRow("newer at the fourth")    << std::optional<double>(46000.12345678) << "46000.1236" << true  << 46000.2236;
         // clang-format on
     }
     void timeMarkDecides()
@@ -264,31 +269,40 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("before"); // "code text" of groups already there
         QTest::addColumn<QStringList>("paths");  // of the records
         QTest::addColumn<QStringList>("after");
+        QTest::addColumn<int>("leftOut");
         // clang-format off
         QTest::newRow("neither exists")        << QStringList{}
                                                << QStringList{"A\\B\\"}
-                                               << QStringList{"A (001) A\\", "B (001001) A\\B\\"};
+                                               << QStringList{"A (001) A\\", "B (001001) A\\B\\"} << 0;
         QTest::newRow("the parent exists")     << QStringList{"001 A"}
                                                << QStringList{"A\\B\\"}
-                                               << QStringList{"A (001) A\\", "B (001001) A\\B\\"};
+                                               << QStringList{"A (001) A\\", "B (001001) A\\B\\"} << 0;
         QTest::newRow("no final backslash")    << QStringList{}
                                                << QStringList{"A\\B"}
-                                               << QStringList{"A (001) A\\"};
+                                               << QStringList{"A (001) A\\"} << 0;
         QTest::newRow("a free top code")       << QStringList{"001 X", "003 Y"}
                                                << QStringList{"Z\\"}
-                                               << QStringList{"X (001) X\\", "Z (002) Z\\", "Y (003) Y\\"};
+                                               << QStringList{"X (001) X\\", "Z (002) Z\\", "Y (003) Y\\"} << 0;
         QTest::newRow("letters in any case")   << QStringList{"001 VIP", "001001  GOLD"}
                                                << QStringList{"vip\\gold\\", "Vip\\"}
-                                               << QStringList{"VIP (001) VIP\\", " GOLD (001001) VIP\\GOLD\\"};
+                                               << QStringList{"VIP (001) VIP\\", " GOLD (001001) VIP\\GOLD\\"} << 0;
         QTest::newRow("the case kept")         << QStringList{}
                                                << QStringList{"vip\\"}
-                                               << QStringList{"vip (001) vip\\"};
+                                               << QStringList{"vip (001) vip\\"} << 0;
         QTest::newRow("siblings under one")    << QStringList{}
                                                << QStringList{"A\\C\\", "A\\B\\"}
-                                               << QStringList{"A (001) A\\", "B (001001) A\\B\\", "C (001002) A\\C\\"};
+                                               << QStringList{"A (001) A\\", "B (001001) A\\B\\", "C (001002) A\\C\\"} << 0;
         QTest::newRow("no parent at all")      << QStringList{}
                                                << QStringList{"\\B\\"}
-                                               << QStringList{};
+                                               << QStringList{} << 1;
+        // A new group goes under the group its path names, never under the
+        // group made or found last; with no group above it, it is left out.
+        QTest::newRow("under its own parent")  << QStringList{"001 客户"}
+                                               << QStringList{"A\\B\\"}
+                                               << QStringList{"客户 (001) 客户\\", "A (002) A\\", "B (002001) A\\B\\"} << 0;
+        QTest::newRow("no parent after a top") << QStringList{"001 客户"}
+                                               << QStringList{"Z\\", "\\B\\"}
+                                               << QStringList{"客户 (001) 客户\\", "Z (002) Z\\"} << 1;
         // clang-format on
     }
     void missingGroupsAreCreated()
@@ -296,6 +310,7 @@ private Q_SLOTS:
         QFETCH(QStringList, before);
         QFETCH(QStringList, paths);
         QFETCH(QStringList, after);
+        QFETCH(int, leftOut);
         ImportEnvironment env;
         for (const QString& g : before)
             GroupTable::insert(g.section(u' ', 1), g.section(u' ', 0, 0), QString());
@@ -308,6 +323,7 @@ private Q_SLOTS:
         const BookImportCounts counts = importRecords(records);
         QCOMPARE(groups(), after);
         QCOMPARE(counts.groupsCreated, int(after.size() - before.size()));
+        QCOMPARE(counts.groupsWithoutParent, leftOut);
         QCOMPARE(counts.added, int(paths.size()));
     }
 

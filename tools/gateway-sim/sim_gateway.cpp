@@ -371,9 +371,8 @@ QByteArray SimGateway::downloadBook(const SimRequest& request)
         throw StorageError{q.lastError().text()};
     const qint64 balance = a->balance - fee;
     setBalance(a->number, balance);
-    // The client turns a download's VALUE around, so it goes out as the fee itself.
     return build(request.operation, Success, {},
-                 chargeElements(fee, balance, a->price) << Element{QStringLiteral("ADDRESSBOOKS"), records});
+                 chargeElements(-fee, balance, a->price) << Element{QStringLiteral("ADDRESSBOOKS"), records});
 }
 
 void SimGateway::logMessage(const QString& time, const QString& account, const QString& number,

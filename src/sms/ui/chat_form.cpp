@@ -108,6 +108,10 @@ void TChatForm::Button8Click()
 {
     run(&GatewayClient::GetProgramVersion);
 }
+void TChatForm::fetchBook()
+{
+    run(&GatewayClient::fetchBook);
+}
 
 GatewayFields RunGatewayOperation(QWidget* owner, void (TChatForm::*handler)(), const GatewayFields& inputs,
                                   const QString& waitingText)

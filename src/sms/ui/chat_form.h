@@ -33,6 +33,8 @@ public Q_SLOTS:
     void Button5Click(); // change account information
     void Button7Click(); // download the address book
     void Button8Click(); // newest program version
+    // The download with its records left in fields.AnswerText (GatewayClient::fetchBook).
+    void fetchBook();
 
 protected:
     void reject() override;

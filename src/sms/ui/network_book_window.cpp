@@ -43,7 +43,7 @@ public:
     }
     void DownloadBook(GatewayFields& fields, const QString& status) override
     {
-        run(fields, status, &TChatForm::Button7Click);
+        run(fields, status, &TChatForm::fetchBook);
     }
     void hideStatus() override { m_status.reset(); }
 

@@ -5,8 +5,10 @@
 #include "platform/locale_formats.h"
 #include "session/session_state.h"
 #include "sms/account_record.h"
+#include "sms/gateway_client.h"
 #include "sms/ui/network_book_window.h"
 #include "store/contact_table.h"
+#include "store/database.h"
 #include "store/group_table.h"
 #include "support/gateway_sim.h"
 #include "support/test_environment.h"
@@ -170,6 +172,38 @@ private Q_SLOTS:
         // No status window or progress box is left behind.
         for (QWidget* w : QApplication::topLevelWidgets())
             QVERIFY2(!w->isVisible() || w == &window || w == &mainWindow, qPrintable(w->windowTitle()));
+    }
+
+    // The gateway charged but the records could not be stored: the operator
+    // is told so in a box, with the reason and what the download cost.
+    void chargedButNotImportedIsShown()
+    {
+        WindowEnvironment env;
+        GatewaySim sim(env.programDir(), GatewaySim::BookTerms);
+        QVERIFY(sim.useAsProgramsGateway());
+        QVERIFY(sim.registerAccount(Account, Password).Succeeded);
+        Contact c;
+        c.name = QStringLiteral("张三");
+        c.mobile = QStringLiteral("13900000001");
+        const qint64 id = ContactTable::insert(c);
+        GatewayClient upload(sim.endpoint());
+        upload.fields.AccountNumber = Account;
+        upload.fields.AccountPassword = Password;
+        upload.UploadBook();
+        QVERIFY2(upload.fields.Succeeded, qPrintable(upload.fields.ErrorText));
+        ContactTable::remove(id);
+        RunQuery(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON KSMS_lxr BEGIN SELECT RAISE(ABORT, "
+                                "'refused'); END"));
+
+        Tupdownform window;
+        window.show();
+        Child<QPushButton>(window, "Button3")->click();
+        const QStringList texts = env.prompt.texts();
+        QCOMPARE(texts.size(), 2);
+        QVERIFY2(texts.first().startsWith(QStringLiteral("已扣费，但通讯录未能导入\r原因:\r")),
+                 qPrintable(texts.first()));
+        QCOMPARE(texts.last(), QStringLiteral("通讯录成功下载\r账户余额8\r计费标准1元"));
+        QCOMPARE(ContactTable::count(), 0);
     }
 };
 
