@@ -20,8 +20,8 @@ namespace {
 std::optional<int> rankOf(const QString& folder)
 {
     static const QHash<QString, int> ranks = {
-        {QStringLiteral("platform"), 0}, {QStringLiteral("store"), 1}, {QStringLiteral("session"), 2},
-        {QStringLiteral("contacts"), 3}, {QStringLiteral("history"), 3}, {QStringLiteral("sms"), 3},
+        {QStringLiteral("platform"), 0}, {QStringLiteral("store"), 1},    {QStringLiteral("session"), 2},
+        {QStringLiteral("contacts"), 3}, {QStringLiteral("history"), 3},  {QStringLiteral("sms"), 3},
         {QStringLiteral("mail"), 3},     {QStringLiteral("exchange"), 3}, {QStringLiteral("app"), 4},
     };
     const auto it = ranks.constFind(folder);
@@ -100,6 +100,38 @@ bool isSqlStatement(const QString& literal)
 }
 
 // Every broken rule in one source file, one line each: "path:line: what".
+// Each connect( of a window whose slot, its last argument, is not wrapped in
+// guarded(): an error of that handler would be thrown through Qt's frames.
+QStringList unguardedConnections(const QString& path, const QString& text)
+{
+    static const QRegularExpression call(QStringLiteral("(?<![A-Za-z_])connect\\("));
+    QStringList out;
+    QRegularExpressionMatchIterator it = call.globalMatch(text);
+    while (it.hasNext()) {
+        const QRegularExpressionMatch m = it.next();
+        int depth = 0;
+        qsizetype lastArgument = m.capturedEnd();
+        qsizetype i = m.capturedEnd();
+        for (; i < text.size(); ++i) {
+            const QChar c = text.at(i);
+            if (c == u'(' || c == u'[' || c == u'{')
+                ++depth;
+            else if ((c == u')' || c == u']' || c == u'}') && depth-- == 0)
+                break;
+            else if (c == u',' && depth == 0)
+                lastArgument = i + 1;
+        }
+        const QString slot = text.mid(lastArgument, i - lastArgument).trimmed();
+        // Qt's own slots (&QDialog::accept...) throw nothing of ours.
+        const bool qtSlot = slot.startsWith(QStringLiteral("&Q"));
+        if (!slot.startsWith(QStringLiteral("guarded(")) && !qtSlot &&
+            (slot.startsWith(u'&') || slot.startsWith(u'[')))
+            out << path + u':' + QString::number(text.left(m.capturedStart()).count(u'\n') + 1) +
+                       QStringLiteral(": a window connects %1 without guarded()").arg(slot.section(u'\n', 0, 0));
+    }
+    return out;
+}
+
 // path is relative to src/.
 QStringList violationsOf(const QString& path, const QString& text)
 {
@@ -139,6 +171,8 @@ QStringList violationsOf(const QString& path, const QString& text)
             if (isSqlStatement(literal))
                 out << where + QStringLiteral("a window runs SQL: \"%1\"").arg(literal);
     }
+    if (window)
+        out << unguardedConnections(path, text);
     return out;
 }
 
@@ -167,6 +201,11 @@ private Q_SLOTS:
         QTest::newRow("logic includes QtWidgets")    << "store/x.cpp"        << "#include <QtWidgets/QLabel>"         << true;
         QTest::newRow("window selects")              << "app/ui/x.cpp"       << "q(QStringLiteral(\"SELECT Bzyy FROM kbz\"));" << true;
         QTest::newRow("window deletes")              << "sms/ui/x.cpp"       << "  \"DELETE FROM sms_send\""          << true;
+        QTest::newRow("handler connected bare")      << "sms/ui/x.cpp"       << "connect(b, &QPushButton::clicked, this, &T::Button1Click);" << true;
+        QTest::newRow("lambda connected bare")       << "sms/ui/x.cpp"       << "QObject::connect(b, &QPushButton::clicked, b, [] { f(); });" << true;
+        QTest::newRow("handler connected guarded")   << "sms/ui/x.cpp"       << "connect(b, &QPushButton::clicked, this, guarded(this, &T::Button1Click));" << false;
+        QTest::newRow("Qt's own slot")               << "app/ui/x.cpp"       << "connect(this, &QDialog::finished, qApp, &QCoreApplication::quit);" << false;
+        QTest::newRow("logic connects bare")         << "sms/x.cpp"          << "connect(s, &QTcpSocket::readyRead, &loop, [] { f(); });" << false;
         QTest::newRow("window includes the store")   << "contacts/ui/x.cpp"  << "#include \"store/database.h\""       << true;
         QTest::newRow("window includes QtSql")       << "exchange/ui/x.cpp"  << "#include <QSqlQuery>"                << true;
         QTest::newRow("subsystems use each other")   << "sms/x.cpp"          << "#include \"contacts/group_tree.h\""  << false;

@@ -2,6 +2,7 @@
 
 #include "app/login.h"
 #include "platform/prompt.h"
+#include "platform/ui/guarded.h"
 #include "platform/ui/help_key.h"
 #include "platform/ui/input_boxes.h"
 #include "store/column_widths.h"
@@ -48,8 +49,8 @@ Txgmmform::Txgmmform(const QString& operatorName, const QString& storedPassword,
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
-    connect(Button1, &QPushButton::clicked, this, &Txgmmform::Button1Click);
-    connect(Button2, &QPushButton::clicked, this, &Txgmmform::Button2Click);
+    connect(Button1, &QPushButton::clicked, this, guarded(this, &Txgmmform::Button1Click));
+    connect(Button2, &QPushButton::clicked, this, guarded(this, &Txgmmform::Button2Click));
 }
 
 QLineEdit* Txgmmform::makePasswordBox(const char* name)

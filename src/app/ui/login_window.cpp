@@ -13,6 +13,7 @@
 #include "platform/process_list.h"
 #include "platform/prompt.h"
 #include "platform/ui/buttons.h"
+#include "platform/ui/guarded.h"
 #include "platform/ui/help_key.h"
 #include "platform/ui/input_boxes.h"
 #include "platform/ui/modal_runner.h"
@@ -97,10 +98,10 @@ Tloginform::Tloginform(QWidget* owner)
     layout->addWidget(Label7, 7, 0, 1, 3);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
-    connect(Button1, &QPushButton::clicked, this, &Tloginform::Button1Click);
-    connect(Button2, &QPushButton::clicked, this, &Tloginform::Button2Click);
-    connect(Button3, &QPushButton::clicked, this, &Tloginform::Button3Click);
-    connect(Label7, &QLabel::linkActivated, this, &Tloginform::Label7Click);
+    connect(Button1, &QPushButton::clicked, this, guarded(this, &Tloginform::Button1Click));
+    connect(Button2, &QPushButton::clicked, this, guarded(this, &Tloginform::Button2Click));
+    connect(Button3, &QPushButton::clicked, this, guarded(this, &Tloginform::Button3Click));
+    connect(Label7, &QLabel::linkActivated, this, guarded(this, &Tloginform::Label7Click));
     // However the window closes (a finished login, 取消, the title bar, Esc),
     // the program ends with it. Outside the event loop quit() does nothing.
     connect(this, &QDialog::finished, qApp, &QCoreApplication::quit);

@@ -10,11 +10,13 @@
 #include "contacts/ui/group_tree_window.h"
 #include "contacts/ui/sms_group_manager.h"
 #include "exchange/ui/backup_window.h"
+#include "history/ui/number_history_window.h"
 #include "platform/clock.h"
 #include "platform/desktop.h"
 #include "platform/end_process.h"
 #include "platform/prompt.h"
 #include "platform/ui/flow_layout.h"
+#include "platform/ui/guarded.h"
 #include "platform/ui/help_key.h"
 #include "platform/ui/input_boxes.h"
 #include "platform/ui/modal_runner.h"
@@ -24,7 +26,6 @@
 #include "sms/ui/account_window.h"
 #include "sms/ui/chat_form.h"
 #include "sms/ui/network_book_window.h"
-#include "history/ui/number_history_window.h"
 #include "sms/ui/sms_composer.h"
 #include "sms/ui/sms_history_window.h"
 #include "store/category_table.h"
@@ -105,13 +106,13 @@ Tsms_lxrForm::Tsms_lxrForm(QWidget* owner, const ContactBook::Options& bookOptio
     m_book = new ContactBook(bookOptions, this);
     m_book->makeCurrent();
     m_model = new ContactListModel(m_book, Clock::current().today(), this);
-    connect(m_book, &ContactBook::loadProgress, this, &Tsms_lxrForm::showLoadProgress);
-    connect(m_book, &ContactBook::loadFinished, this, &Tsms_lxrForm::loadEnded);
-    connect(m_book, &ContactBook::loadFailed, this, [this](const QString& text) {
-        loadEnded();
-        Prompt::current().error(text);
-    });
-    connect(m_model, &ContactListModel::visibleCountChanged, this, [this] { updateFooter(); });
+    connect(m_book, &ContactBook::loadProgress, this, guarded(this, &Tsms_lxrForm::showLoadProgress));
+    connect(m_book, &ContactBook::loadFinished, this, guarded(this, &Tsms_lxrForm::loadEnded));
+    connect(m_book, &ContactBook::loadFailed, this, guarded([this](const QString& text) {
+                loadEnded();
+                Prompt::current().error(text);
+            }));
+    connect(m_model, &ContactListModel::visibleCountChanged, this, guarded([this] { updateFooter(); }));
 
     auto* layout = new QVBoxLayout(this);
     auto* toolbar = new QWidget(this);
@@ -230,27 +231,27 @@ void Tsms_lxrForm::buildToolbar(QLayout* row)
     Label21->setCursor(Qt::PointingHandCursor);
     Label21->installEventFilter(this);
     row->addWidget(Label21);
-    connect(Button1, &QPushButton::clicked, this, &Tsms_lxrForm::Button1Click);
-    connect(Button2, &QPushButton::clicked, this, &Tsms_lxrForm::Button2Click);
-    connect(Button3, &QPushButton::clicked, this, &Tsms_lxrForm::Button3Click);
-    connect(Button4, &QPushButton::clicked, this, &Tsms_lxrForm::Button4Click);
-    connect(Button6, &QPushButton::clicked, this, &Tsms_lxrForm::Button6Click);
-    connect(Button10, &QPushButton::clicked, this, &Tsms_lxrForm::Button10Click);
-    connect(Button11, &QPushButton::clicked, this, &Tsms_lxrForm::Button11Click);
-    connect(Button16, &QPushButton::clicked, this, &Tsms_lxrForm::Button16Click);
-    connect(Button15, &QPushButton::clicked, this, &Tsms_lxrForm::Button15Click);
-    connect(Button17, &QPushButton::clicked, this, &Tsms_lxrForm::Button17Click);
-    connect(Button18, &QPushButton::clicked, this, &Tsms_lxrForm::Button18Click);
+    connect(Button1, &QPushButton::clicked, this, guarded(this, &Tsms_lxrForm::Button1Click));
+    connect(Button2, &QPushButton::clicked, this, guarded(this, &Tsms_lxrForm::Button2Click));
+    connect(Button3, &QPushButton::clicked, this, guarded(this, &Tsms_lxrForm::Button3Click));
+    connect(Button4, &QPushButton::clicked, this, guarded(this, &Tsms_lxrForm::Button4Click));
+    connect(Button6, &QPushButton::clicked, this, guarded(this, &Tsms_lxrForm::Button6Click));
+    connect(Button10, &QPushButton::clicked, this, guarded(this, &Tsms_lxrForm::Button10Click));
+    connect(Button11, &QPushButton::clicked, this, guarded(this, &Tsms_lxrForm::Button11Click));
+    connect(Button16, &QPushButton::clicked, this, guarded(this, &Tsms_lxrForm::Button16Click));
+    connect(Button15, &QPushButton::clicked, this, guarded(this, &Tsms_lxrForm::Button15Click));
+    connect(Button17, &QPushButton::clicked, this, guarded(this, &Tsms_lxrForm::Button17Click));
+    connect(Button18, &QPushButton::clicked, this, guarded(this, &Tsms_lxrForm::Button18Click));
 }
 
 QWidget* Tsms_lxrForm::buildFilterBar()
 {
     m_filterBar = new ContactFilterBar(ContactFilterBar::Style::Book, m_filter, this);
-    connect(m_filterBar, &ContactFilterBar::applyRequested, this, &Tsms_lxrForm::ApplyFilter);
+    connect(m_filterBar, &ContactFilterBar::applyRequested, this, guarded(this, &Tsms_lxrForm::ApplyFilter));
     Button8 = makeButton(m_filterBar, QStringLiteral("Button8"), QStringLiteral("清查询条件输入&C"),
                          QStringLiteral("清除所有查询条件，显示全部联系人"), QStringLiteral("edit-clear-all"));
     m_filterBar->addToRow(Button8);
-    connect(Button8, &QPushButton::clicked, this, &Tsms_lxrForm::Button8Click);
+    connect(Button8, &QPushButton::clicked, this, guarded(this, &Tsms_lxrForm::Button8Click));
 
     // The category list is kept for the modules that file contacts by category.
     ComboBox1 = new QComboBox(m_filterBar);
@@ -267,10 +268,10 @@ QWidget* Tsms_lxrForm::buildTreePanel()
     Button12 = makeButton(panel, QStringLiteral("Button12"), QStringLiteral("分组设定"),
                           QStringLiteral("设定联系人分组信息"), QStringLiteral("view-list-tree"));
     column->addWidget(Button12);
-    connect(Button12, &QPushButton::clicked, this, &Tsms_lxrForm::Button12Click);
+    connect(Button12, &QPushButton::clicked, this, guarded(this, &Tsms_lxrForm::Button12Click));
     m_tree = new ContactGroupTree(UngroupedEntry, panel);
     column->addWidget(m_tree, 1);
-    connect(m_tree, &ContactGroupTree::entryChosen, this, &Tsms_lxrForm::groupEntryChanged);
+    connect(m_tree, &ContactGroupTree::entryChosen, this, guarded(this, &Tsms_lxrForm::groupEntryChanged));
     return panel;
 }
 
@@ -318,20 +319,20 @@ QWidget* Tsms_lxrForm::buildListPanel()
     footerRow->addWidget(m_loadProgress);
     column->addWidget(m_footer);
 
-    connect(m_list->horizontalHeader(), &QHeaderView::sectionResized, this, [this] {
-        if (!m_scalingColumns)
-            rememberColumnWidths();
-        updateFooter();
-    });
+    connect(m_list->horizontalHeader(), &QHeaderView::sectionResized, this, guarded([this] {
+                if (!m_scalingColumns)
+                    rememberColumnWidths();
+                updateFooter();
+            }));
     connect(m_list->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this] { showCurrentContact(); });
-    connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
-        makeFirstRowCurrentIfNone();
-        showCurrentContact();
-    });
-    connect(m_model, &QAbstractItemModel::rowsInserted, this, [this] { makeFirstRowCurrentIfNone(); });
-    connect(m_model, &QAbstractItemModel::dataChanged, this, [this] { showCurrentContact(); });
-    connect(m_list, &QTableView::doubleClicked, this, [this] { editCurrentContact(); });
+            guarded([this] { showCurrentContact(); }));
+    connect(m_model, &QAbstractItemModel::modelReset, this, guarded([this] {
+                makeFirstRowCurrentIfNone();
+                showCurrentContact();
+            }));
+    connect(m_model, &QAbstractItemModel::rowsInserted, this, guarded([this] { makeFirstRowCurrentIfNone(); }));
+    connect(m_model, &QAbstractItemModel::dataChanged, this, guarded([this] { showCurrentContact(); }));
+    connect(m_list, &QTableView::doubleClicked, this, guarded([this] { editCurrentContact(); }));
     return panel;
 }
 

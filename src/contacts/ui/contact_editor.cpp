@@ -2,6 +2,7 @@
 
 #include "platform/clock.h"
 #include "platform/prompt.h"
+#include "platform/ui/guarded.h"
 #include "platform/ui/help_key.h"
 #include "platform/ui/input_boxes.h"
 #include "platform/ui/modal_runner.h"
@@ -45,14 +46,14 @@ QLabel* makeLabel(QWidget* parent, const char* name, const QString& text, QWidge
 // Letters typed into the box appear in lower case, the caret staying where it was.
 void keepLowerCase(QLineEdit* box)
 {
-    QObject::connect(box, &QLineEdit::textChanged, box, [box](const QString& text) {
-        const QString lower = LowerAscii(text);
-        if (lower == text)
-            return;
-        const int caret = box->cursorPosition();
-        box->setText(lower);
-        box->setCursorPosition(caret);
-    });
+    QObject::connect(box, &QLineEdit::textChanged, box, guarded([box](const QString& text) {
+                         const QString lower = LowerAscii(text);
+                         if (lower == text)
+                             return;
+                         const int caret = box->cursorPosition();
+                         box->setText(lower);
+                         box->setCursorPosition(caret);
+                     }));
 }
 } // namespace
 
@@ -86,10 +87,10 @@ TAdd_lxrform::TAdd_lxrform(QWidget* owner) : QDialog(owner)
     layout->addLayout(buttons);
 
     setupEnterOrder();
-    connect(PageControl1, &QTabWidget::currentChanged, this, [this](int index) {
-        if (index == 1)
-            Eqq->setFocus();
-    });
+    connect(PageControl1, &QTabWidget::currentChanged, this, guarded([this](int index) {
+                if (index == 1)
+                    Eqq->setFocus();
+            }));
     setEntry(NewEntry(QString()));
     Edit1->setFocus();
 }
@@ -118,9 +119,9 @@ void TAdd_lxrform::buildBasicTab(QWidget* page)
     CheckBox1->setVisible(false);
 
     connect(Edit2, &QLineEdit::textChanged, this,
-            [this](const QString& text) { showValidity(Edit2, IsMobileNumberStrict(text)); });
+            guarded([this](const QString& text) { showValidity(Edit2, IsMobileNumberStrict(text)); }));
     connect(Edit1, &QLineEdit::textChanged, this,
-            [this](const QString& text) { ContactNameLabel->setText(text); });
+            guarded([this](const QString& text) { ContactNameLabel->setText(text); }));
 
     auto* grid = new QGridLayout(page);
     const struct {
@@ -161,7 +162,7 @@ void TAdd_lxrform::buildExtraTab(QWidget* page)
     keepLowerCase(Eqq);
     keepLowerCase(Eemail);
     connect(Eemail, &QLineEdit::textChanged, this,
-            [this](const QString& text) { showValidity(Eemail, IsValidEmail(text)); });
+            guarded([this](const QString& text) { showValidity(Eemail, IsValidEmail(text)); }));
 
     auto* grid = new QGridLayout(page);
     ContactNameLabel = new QLabel(page);
@@ -186,10 +187,10 @@ void TAdd_lxrform::buildButtons()
         makeButton(this, "Button3", QStringLiteral("分组设定"), QStringLiteral("设定联系人分组，便于通讯录管理"));
     Button4 = makeButton(this, "Button4", QStringLiteral("代入上笔录入"),
                          QStringLiteral("上次进入本功能记忆的公司、部门、职务、分组信息，代入本次录入"));
-    connect(Button1, &QPushButton::clicked, this, &TAdd_lxrform::Button1Click);
-    connect(Button2, &QPushButton::clicked, this, &TAdd_lxrform::Button2Click);
-    connect(Button3, &QPushButton::clicked, this, &TAdd_lxrform::Button3Click);
-    connect(Button4, &QPushButton::clicked, this, &TAdd_lxrform::Button4Click);
+    connect(Button1, &QPushButton::clicked, this, guarded(this, &TAdd_lxrform::Button1Click));
+    connect(Button2, &QPushButton::clicked, this, guarded(this, &TAdd_lxrform::Button2Click));
+    connect(Button3, &QPushButton::clicked, this, guarded(this, &TAdd_lxrform::Button3Click));
+    connect(Button4, &QPushButton::clicked, this, guarded(this, &TAdd_lxrform::Button4Click));
 }
 
 void TAdd_lxrform::setupEnterOrder()
@@ -229,7 +230,7 @@ void TAdd_lxrform::keyPressEvent(QKeyEvent* event)
 {
     // Escape is the keyboard's 取消: the entry typed so far is remembered all the same.
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-        Button2Click();
+        RunGuarded([this] { Button2Click(); });
         return;
     }
     QDialog::keyPressEvent(event);

@@ -1,6 +1,7 @@
 #include "contacts/ui/contact_filter_bar.h"
 
 #include "contacts/contact_filter.h"
+#include "platform/ui/guarded.h"
 #include "platform/ui/input_boxes.h"
 #include "store/column_widths.h"
 #include "store/text_utils.h"
@@ -93,9 +94,10 @@ void ContactFilterBar::addBoxes()
             m_row->addWidget(box);
         }
         const auto rule = boxDef.rule;
-        connect(box, &QLineEdit::textChanged, this, [this, rule](const QString& text) { (m_filter.*rule)(text); });
+        connect(box, &QLineEdit::textChanged, this,
+                guarded([this, rule](const QString& text) { (m_filter.*rule)(text); }));
         // Enter applies what was typed; typing alone only changes the state.
-        connect(box, &QLineEdit::returnPressed, this, &ContactFilterBar::applyRequested);
+        connect(box, &QLineEdit::returnPressed, this, guarded(this, &ContactFilterBar::applyRequested));
     }
 }
 
@@ -121,10 +123,10 @@ void ContactFilterBar::addChoices()
                    this);
     m_row->addWidget(MakeBoxLabel(QStringLiteral("生日提醒"), ComboBox2, this));
     m_row->addWidget(ComboBox2);
-    connect(ComboBox2, &QComboBox::currentIndexChanged, this, [this](int item) {
-        m_filter.setBirthdayChoice(item);
-        Q_EMIT applyRequested();
-    });
+    connect(ComboBox2, &QComboBox::currentIndexChanged, this, guarded([this](int item) {
+                m_filter.setBirthdayChoice(item);
+                Q_EMIT applyRequested();
+            }));
     if (m_style == Style::Book)
         return;
 
@@ -140,10 +142,10 @@ void ContactFilterBar::addChoices()
     Label3->setObjectName(QStringLiteral("Label3"));
     m_row->addWidget(Label3);
     m_row->addWidget(ComboBox3);
-    connect(ComboBox3, &QComboBox::currentIndexChanged, this, [this](int item) {
-        m_filter.setSilentChoice(item);
-        Q_EMIT applyRequested();
-    });
+    connect(ComboBox3, &QComboBox::currentIndexChanged, this, guarded([this](int item) {
+                m_filter.setSilentChoice(item);
+                Q_EMIT applyRequested();
+            }));
 }
 
 void ContactFilterBar::addToRow(QWidget* widget)

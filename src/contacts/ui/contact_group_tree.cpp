@@ -2,6 +2,7 @@
 
 #include "contacts/contact_filter.h"
 #include "contacts/group_tree.h"
+#include "platform/ui/guarded.h"
 
 #include <QHeaderView>
 #include <QTreeWidgetItemIterator>
@@ -21,7 +22,7 @@ ContactGroupTree::ContactGroupTree(const QString& ungroupedEntry, QWidget* paren
     header()->setSectionsClickable(true);
     connect(header(), &QHeaderView::sectionClicked, this, &QTreeWidget::collapseAll);
     connect(this, &QTreeWidget::currentItemChanged, this,
-            [this](QTreeWidgetItem* current) { Q_EMIT entryChosen(entryPath(current)); });
+            guarded([this](QTreeWidgetItem* current) { Q_EMIT entryChosen(entryPath(current)); }));
 }
 
 void ContactGroupTree::rebuild(const QString& conditionInForce)

@@ -9,6 +9,7 @@
 #include "platform/clock.h"
 #include "platform/prompt.h"
 #include "platform/ui/buttons.h"
+#include "platform/ui/guarded.h"
 #include "platform/ui/row_lists.h"
 #include "platform/ui/screen_room.h"
 #include "session/session_state.h"
@@ -105,7 +106,7 @@ QWidget* ContactPicker::buildFilterBar()
     column->addLayout(titles);
 
     m_filterBar = new ContactFilterBar(ContactFilterBar::Style::Picker, m_filter, bar);
-    connect(m_filterBar, &ContactFilterBar::applyRequested, this, &ContactPicker::ApplyFilter);
+    connect(m_filterBar, &ContactFilterBar::applyRequested, this, guarded(this, &ContactPicker::ApplyFilter));
     Edit5 = m_filterBar->Edit5;
     Edit1 = m_filterBar->Edit1;
     Edit3 = m_filterBar->Edit3;
@@ -121,7 +122,7 @@ QWidget* ContactPicker::buildFilterBar()
     Button8 = makeNonDefaultButton(bar, "Button8", QStringLiteral("清查询条件输入"),
                                    QStringLiteral("清除所有的过滤显示全部人员"));
     m_filterBar->addToRow(Button8);
-    connect(Button8, &QPushButton::clicked, this, &ContactPicker::Button8Click);
+    connect(Button8, &QPushButton::clicked, this, guarded(this, &ContactPicker::Button8Click));
     column->addWidget(m_filterBar);
     return bar;
 }
@@ -142,7 +143,7 @@ QWidget* ContactPicker::buildTreePanel()
         note->setWordWrap(true);
         column->addWidget(note);
     }
-    connect(GroupTree, &ContactGroupTree::entryChosen, this, &ContactPicker::groupEntryChanged);
+    connect(GroupTree, &ContactGroupTree::entryChosen, this, guarded(this, &ContactPicker::groupEntryChanged));
     return panel;
 }
 
@@ -186,9 +187,9 @@ QWidget* ContactPicker::buildListPanel()
     ListCount = new QLabel(panel);
     ListCount->setObjectName(QStringLiteral("ListCount"));
     column->addWidget(ListCount);
-    connect(m_model, &ContactListModel::visibleCountChanged, this, &ContactPicker::showCounts);
-    connect(m_model, &QAbstractItemModel::modelReset, this, &ContactPicker::showCounts);
-    connect(ContactList, &QTableView::doubleClicked, this, &ContactPicker::AddOne);
+    connect(m_model, &ContactListModel::visibleCountChanged, this, guarded(this, &ContactPicker::showCounts));
+    connect(m_model, &QAbstractItemModel::modelReset, this, guarded(this, &ContactPicker::showCounts));
+    connect(ContactList, &QTableView::doubleClicked, this, guarded(this, &ContactPicker::AddOne));
     return panel;
 }
 
@@ -218,9 +219,9 @@ QWidget* ContactPicker::buildChosenPanel()
     ChosenCount = new QLabel(panel);
     ChosenCount->setObjectName(QStringLiteral("ChosenCount"));
     column->addWidget(ChosenCount);
-    connect(m_selection, &QAbstractItemModel::modelReset, this, &ContactPicker::showCounts);
-    connect(m_selection, &QAbstractItemModel::rowsInserted, this, &ContactPicker::showCounts);
-    connect(m_selection, &QAbstractItemModel::rowsRemoved, this, &ContactPicker::showCounts);
+    connect(m_selection, &QAbstractItemModel::modelReset, this, guarded(this, &ContactPicker::showCounts));
+    connect(m_selection, &QAbstractItemModel::rowsInserted, this, guarded(this, &ContactPicker::showCounts));
+    connect(m_selection, &QAbstractItemModel::rowsRemoved, this, guarded(this, &ContactPicker::showCounts));
     return panel;
 }
 
@@ -250,12 +251,12 @@ QWidget* ContactPicker::buildButtons()
     row->addWidget(Button6);
     if (m_kind == Kind::Email)
         Button7->hide();
-    connect(Button1, &QPushButton::clicked, this, &ContactPicker::Button1Click);
-    connect(Button2, &QPushButton::clicked, this, &ContactPicker::Button2Click);
-    connect(Button3, &QPushButton::clicked, this, &ContactPicker::Button3Click);
-    connect(Button4, &QPushButton::clicked, this, &ContactPicker::Button4Click);
-    connect(Button5, &QPushButton::clicked, this, &ContactPicker::Button5Click);
-    connect(Button6, &QPushButton::clicked, this, &ContactPicker::Button6Click);
+    connect(Button1, &QPushButton::clicked, this, guarded(this, &ContactPicker::Button1Click));
+    connect(Button2, &QPushButton::clicked, this, guarded(this, &ContactPicker::Button2Click));
+    connect(Button3, &QPushButton::clicked, this, guarded(this, &ContactPicker::Button3Click));
+    connect(Button4, &QPushButton::clicked, this, guarded(this, &ContactPicker::Button4Click));
+    connect(Button5, &QPushButton::clicked, this, guarded(this, &ContactPicker::Button5Click));
+    connect(Button6, &QPushButton::clicked, this, guarded(this, &ContactPicker::Button6Click));
     return bar;
 }
 
@@ -383,7 +384,7 @@ bool ContactPicker::eventFilter(QObject* watched, QEvent* event)
         // One press, one contact: a held key repeating would add a run unasked.
         const auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Shift && !key->isAutoRepeat())
-            addCurrentAndStepDown();
+            RunGuarded([this] { addCurrentAndStepDown(); });
     }
     return QDialog::eventFilter(watched, event);
 }

@@ -2,6 +2,7 @@
 
 #include "contacts/ui/group_picker.h"
 #include "platform/prompt.h"
+#include "platform/ui/guarded.h"
 #include "platform/ui/help_key.h"
 #include "platform/ui/modal_runner.h"
 
@@ -59,8 +60,8 @@ Tcatemoveform::Tcatemoveform(QWidget* owner) : QDialog(owner)
     layout->addLayout(grid);
     layout->addLayout(buttons);
 
-    connect(Button1, &QPushButton::clicked, this, &Tcatemoveform::Button1Click);
-    connect(Button2, &QPushButton::clicked, this, &Tcatemoveform::Button2Click);
+    connect(Button1, &QPushButton::clicked, this, guarded(this, &Tcatemoveform::Button1Click));
+    connect(Button2, &QPushButton::clicked, this, guarded(this, &Tcatemoveform::Button2Click));
 }
 
 QString Tcatemoveform::SourcePath() const

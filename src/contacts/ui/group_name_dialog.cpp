@@ -1,6 +1,7 @@
 #include "contacts/ui/group_name_dialog.h"
 
 #include "contacts/group_codes.h"
+#include "platform/ui/guarded.h"
 #include "platform/ui/help_key.h"
 #include "platform/ui/input_boxes.h"
 #include "store/column_widths.h"
@@ -79,8 +80,8 @@ Tcateaddform::Tcateaddform(QWidget* owner) : QDialog(owner)
     layout->addLayout(grid);
     layout->addLayout(buttons);
 
-    connect(Button1, &QPushButton::clicked, this, &Tcateaddform::Button1Click);
-    connect(Button2, &QPushButton::clicked, this, &Tcateaddform::Button2Click);
+    connect(Button1, &QPushButton::clicked, this, guarded(this, &Tcateaddform::Button1Click));
+    connect(Button2, &QPushButton::clicked, this, guarded(this, &Tcateaddform::Button2Click));
 }
 
 void Tcateaddform::ShowSubGroupName()

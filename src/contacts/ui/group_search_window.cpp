@@ -1,6 +1,7 @@
 #include "contacts/ui/group_search_window.h"
 
 #include "contacts/group_edits.h"
+#include "platform/ui/guarded.h"
 #include "platform/ui/help_key.h"
 #include "platform/ui/input_boxes.h"
 #include "store/column_widths.h"
@@ -60,9 +61,9 @@ Tcatefindform::Tcatefindform(const QString& searchText, QWidget* owner) : QDialo
 
     Edit1->installEventFilter(this);
     Grid->installEventFilter(this);
-    connect(Button1, &QPushButton::clicked, this, &Tcatefindform::Button1Click);
-    connect(Button2, &QPushButton::clicked, this, &Tcatefindform::Button2Click);
-    connect(Grid, &QTableWidget::cellDoubleClicked, this, &Tcatefindform::Button1Click);
+    connect(Button1, &QPushButton::clicked, this, guarded(this, &Tcatefindform::Button1Click));
+    connect(Button2, &QPushButton::clicked, this, guarded(this, &Tcatefindform::Button2Click));
+    connect(Grid, &QTableWidget::cellDoubleClicked, this, guarded(this, &Tcatefindform::Button1Click));
 
     Edit1->setText(searchText);
     Search();
@@ -105,7 +106,7 @@ bool Tcatefindform::eventFilter(QObject* watched, QEvent* event)
         const auto* key = static_cast<QKeyEvent*>(event);
         const bool enter = isEnterPress(event);
         if (watched == Edit1 && enter) {
-            Search();
+            RunGuarded([this] { Search(); });
             return true;
         }
         if (watched == Edit1 && key->key() == Qt::Key_Down) {

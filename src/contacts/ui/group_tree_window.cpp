@@ -8,6 +8,7 @@
 #include "contacts/ui/group_search_window.h"
 #include "platform/prompt.h"
 #include "platform/ui/buttons.h"
+#include "platform/ui/guarded.h"
 #include "platform/ui/help_key.h"
 #include "platform/ui/input_boxes.h"
 #include "platform/ui/modal_runner.h"
@@ -132,22 +133,22 @@ Tcatekmform::Tcatekmform(QWidget* owner) : QDialog(owner)
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(tabs);
 
-    connect(Button1, &QPushButton::clicked, this, &Tcatekmform::Button1Click);
-    connect(Button2, &QPushButton::clicked, this, &Tcatekmform::Button2Click);
-    connect(Button3, &QPushButton::clicked, this, &Tcatekmform::Button3Click);
-    connect(Button4, &QPushButton::clicked, this, &Tcatekmform::Button4Click);
-    connect(Button5, &QPushButton::clicked, this, &Tcatekmform::Button5Click);
-    connect(Button6, &QPushButton::clicked, this, &Tcatekmform::Button6Click);
-    connect(Button7, &QPushButton::clicked, this, &Tcatekmform::Button7Click);
-    connect(Button8, &QPushButton::clicked, this, &Tcatekmform::Button8Click);
-    connect(Button9, &QPushButton::clicked, this, &Tcatekmform::Button9Click);
-    connect(GroupTree, &QTreeWidget::currentItemChanged, this, &Tcatekmform::ShowCurrentCodes);
+    connect(Button1, &QPushButton::clicked, this, guarded(this, &Tcatekmform::Button1Click));
+    connect(Button2, &QPushButton::clicked, this, guarded(this, &Tcatekmform::Button2Click));
+    connect(Button3, &QPushButton::clicked, this, guarded(this, &Tcatekmform::Button3Click));
+    connect(Button4, &QPushButton::clicked, this, guarded(this, &Tcatekmform::Button4Click));
+    connect(Button5, &QPushButton::clicked, this, guarded(this, &Tcatekmform::Button5Click));
+    connect(Button6, &QPushButton::clicked, this, guarded(this, &Tcatekmform::Button6Click));
+    connect(Button7, &QPushButton::clicked, this, guarded(this, &Tcatekmform::Button7Click));
+    connect(Button8, &QPushButton::clicked, this, guarded(this, &Tcatekmform::Button8Click));
+    connect(Button9, &QPushButton::clicked, this, guarded(this, &Tcatekmform::Button9Click));
+    connect(GroupTree, &QTreeWidget::currentItemChanged, this, guarded(this, &Tcatekmform::ShowCurrentCodes));
     // The view makes its first node current when it takes the focus, and draws it
     // highlighted; that node is then the one the buttons act on, as it looks.
-    connect(GroupTree, &QTreeWidget::currentItemChanged, this, [](QTreeWidgetItem* current) {
-        if (current && !current->isSelected())
-            current->setSelected(true);
-    });
+    connect(GroupTree, &QTreeWidget::currentItemChanged, this, guarded([](QTreeWidgetItem* current) {
+                if (current && !current->isSelected())
+                    current->setSelected(true);
+            }));
     connect(GroupTree->header(), &QHeaderView::sectionClicked, GroupTree, &QTreeWidget::collapseAll);
     GroupTree->installEventFilter(this);
     Edit1->installEventFilter(this);
@@ -412,7 +413,7 @@ bool Tcatekmform::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
         if (watched == Edit1 && isEnterPress(event)) {
-            SearchGroups();
+            RunGuarded([this] { SearchGroups(); });
             return true;
         }
         if (watched == Edit1 && key->key() == Qt::Key_Down) {

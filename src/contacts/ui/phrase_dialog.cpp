@@ -4,6 +4,7 @@
 #include "contacts/phrases.h"
 #include "platform/desktop.h"
 #include "platform/prompt.h"
+#include "platform/ui/guarded.h"
 #include "platform/ui/help_key.h"
 #include "platform/ui/input_boxes.h"
 #include "store/column_widths.h"
@@ -52,9 +53,9 @@ TbzbjForm::TbzbjForm(QWidget* owner) : QDialog(owner)
     layout->addLayout(buttons);
 
     Edit1->installEventFilter(this);
-    connect(Button1, &QPushButton::clicked, this, &TbzbjForm::Button1Click);
-    connect(Button2, &QPushButton::clicked, this, &TbzbjForm::Button2Click);
-    connect(Button3, &QPushButton::clicked, this, &TbzbjForm::Button3Click);
+    connect(Button1, &QPushButton::clicked, this, guarded(this, &TbzbjForm::Button1Click));
+    connect(Button2, &QPushButton::clicked, this, guarded(this, &TbzbjForm::Button2Click));
+    connect(Button3, &QPushButton::clicked, this, guarded(this, &TbzbjForm::Button3Click));
     Edit1->setFocus();
 }
 

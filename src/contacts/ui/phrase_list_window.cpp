@@ -3,6 +3,7 @@
 #include "contacts/phrases.h"
 #include "contacts/ui/phrase_dialog.h"
 #include "platform/ui/buttons.h"
+#include "platform/ui/guarded.h"
 #include "platform/ui/help_key.h"
 #include "platform/ui/input_boxes.h"
 #include "platform/ui/modal_runner.h"
@@ -65,14 +66,14 @@ TSMSCYYForm::TSMSCYYForm(QWidget* owner) : QDialog(owner)
     layout->addWidget(DBGrid1, 1);
     layout->addLayout(buttons);
 
-    connect(Button1, &QPushButton::clicked, this, &TSMSCYYForm::Button1Click);
-    connect(Button2, &QPushButton::clicked, this, &TSMSCYYForm::Button2Click);
-    connect(Button3, &QPushButton::clicked, this, &TSMSCYYForm::Button3Click);
-    connect(Button4, &QPushButton::clicked, this, &TSMSCYYForm::Button4Click);
-    connect(Button5, &QPushButton::clicked, this, &TSMSCYYForm::Button5Click);
-    connect(Edit1, &QLineEdit::textChanged, this, &TSMSCYYForm::ApplyFilter);
+    connect(Button1, &QPushButton::clicked, this, guarded(this, &TSMSCYYForm::Button1Click));
+    connect(Button2, &QPushButton::clicked, this, guarded(this, &TSMSCYYForm::Button2Click));
+    connect(Button3, &QPushButton::clicked, this, guarded(this, &TSMSCYYForm::Button3Click));
+    connect(Button4, &QPushButton::clicked, this, guarded(this, &TSMSCYYForm::Button4Click));
+    connect(Button5, &QPushButton::clicked, this, guarded(this, &TSMSCYYForm::Button5Click));
+    connect(Edit1, &QLineEdit::textChanged, this, guarded(this, &TSMSCYYForm::ApplyFilter));
     // Choosing a phrase is what the list is opened for.
-    connect(DBGrid1, &QTableWidget::cellDoubleClicked, this, &TSMSCYYForm::Button1Click);
+    connect(DBGrid1, &QTableWidget::cellDoubleClicked, this, guarded(this, &TSMSCYYForm::Button1Click));
     Edit1->installEventFilter(this);
     DBGrid1->installEventFilter(this);
 
@@ -181,7 +182,7 @@ bool TSMSCYYForm::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
         if (watched == DBGrid1) {
-            Button1Click();
+            RunGuarded([this] { Button1Click(); });
             return true;
         }
     }

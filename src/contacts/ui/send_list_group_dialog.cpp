@@ -4,6 +4,7 @@
 #include "contacts/ui/sms_group_dialog.h"
 #include "contacts/ui/sms_group_manager.h"
 #include "platform/prompt.h"
+#include "platform/ui/guarded.h"
 #include "platform/ui/help_key.h"
 #include "platform/ui/modal_runner.h"
 #include "platform/ui/row_lists.h"
@@ -64,9 +65,9 @@ TaddfzqzForm::TaddfzqzForm(QWidget* owner) : QDialog(owner), m_operatorName(Sess
     layout->addWidget(DBGrid1, 1);
     layout->addLayout(buttons);
 
-    connect(Button1, &QPushButton::clicked, this, &TaddfzqzForm::Button1Click);
-    connect(Button2, &QPushButton::clicked, this, &TaddfzqzForm::Button2Click);
-    connect(Button3, &QPushButton::clicked, this, &TaddfzqzForm::Button3Click);
+    connect(Button1, &QPushButton::clicked, this, guarded(this, &TaddfzqzForm::Button1Click));
+    connect(Button2, &QPushButton::clicked, this, guarded(this, &TaddfzqzForm::Button2Click));
+    connect(Button3, &QPushButton::clicked, this, guarded(this, &TaddfzqzForm::Button3Click));
     Button1->setFocus();
 }
 

@@ -3,6 +3,7 @@
 #include "contacts/contact_book.h"
 #include "platform/clock.h"
 #include "platform/prompt.h"
+#include "platform/ui/guarded.h"
 #include "platform/ui/help_key.h"
 #include "platform/ui/modal_runner.h"
 
@@ -19,7 +20,7 @@ Tfind_lxrForm::NumberHistoryOpener& opener()
 Tfind_lxrForm::Tfind_lxrForm(QWidget* owner) : ContactPicker(Kind::Sms, owner)
 {
     InstallHelpKey(this, QStringLiteral("sms_picker"));
-    connect(Button7, &QPushButton::clicked, this, &Tfind_lxrForm::Button7Click);
+    connect(Button7, &QPushButton::clicked, this, guarded(this, &Tfind_lxrForm::Button7Click));
 }
 
 void Tfind_lxrForm::setNumberHistoryOpener(NumberHistoryOpener open)

@@ -1,6 +1,7 @@
 #include "contacts/ui/sms_group_dialog.h"
 
 #include "platform/prompt.h"
+#include "platform/ui/guarded.h"
 #include "platform/ui/help_key.h"
 #include "platform/ui/input_boxes.h"
 #include "store/column_widths.h"
@@ -53,8 +54,8 @@ TaddqzForm::TaddqzForm(QWidget* owner) : QDialog(owner)
 
     Edit1->installEventFilter(this);
     Edit2->installEventFilter(this);
-    connect(Button1, &QPushButton::clicked, this, &TaddqzForm::Button1Click);
-    connect(Button2, &QPushButton::clicked, this, &TaddqzForm::Button2Click);
+    connect(Button1, &QPushButton::clicked, this, guarded(this, &TaddqzForm::Button1Click));
+    connect(Button2, &QPushButton::clicked, this, guarded(this, &TaddqzForm::Button2Click));
     Edit1->setFocus();
 }
 

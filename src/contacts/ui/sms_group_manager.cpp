@@ -7,6 +7,7 @@
 #include "platform/locale_formats.h"
 #include "platform/prompt.h"
 #include "platform/ui/buttons.h"
+#include "platform/ui/guarded.h"
 #include "platform/ui/help_key.h"
 #include "platform/ui/modal_runner.h"
 #include "platform/ui/row_lists.h"
@@ -97,7 +98,7 @@ TSMS_qzForm::TSMS_qzForm(QWidget* owner) : QDialog(owner), m_operatorName(Sessio
     MemberCount = new QLabel(this);
     MemberCount->setObjectName(QStringLiteral("MemberCount"));
     connect(m_members, &QAbstractItemModel::modelReset, this,
-            [this] { MemberCount->setText(QStringLiteral("共%1人").arg(m_members->rowCount())); });
+            guarded([this] { MemberCount->setText(QStringLiteral("共%1人").arg(m_members->rowCount())); }));
 
     auto* members = new QVBoxLayout;
     members->addWidget(MemberCaption);
@@ -109,17 +110,17 @@ TSMS_qzForm::TSMS_qzForm(QWidget* owner) : QDialog(owner), m_operatorName(Sessio
     layout->addWidget(Panel1);
     ResizeWithinScreen(this, QSize(1180, 600));
 
-    connect(Button1, &QPushButton::clicked, this, &TSMS_qzForm::Button1Click);
-    connect(Button2, &QPushButton::clicked, this, &TSMS_qzForm::Button2Click);
-    connect(Button3, &QPushButton::clicked, this, &TSMS_qzForm::Button3Click);
-    connect(Button4, &QPushButton::clicked, this, &TSMS_qzForm::Button4Click);
-    connect(Button5, &QPushButton::clicked, this, &TSMS_qzForm::Button5Click);
-    connect(Button6, &QPushButton::clicked, this, &TSMS_qzForm::Button6Click);
-    connect(Button7, &QPushButton::clicked, this, &TSMS_qzForm::Button7Click);
-    connect(GroupList, &QTableWidget::currentCellChanged, this, [this](int row, int, int previousRow) {
-        if (row != previousRow)
-            showCurrentMembers();
-    });
+    connect(Button1, &QPushButton::clicked, this, guarded(this, &TSMS_qzForm::Button1Click));
+    connect(Button2, &QPushButton::clicked, this, guarded(this, &TSMS_qzForm::Button2Click));
+    connect(Button3, &QPushButton::clicked, this, guarded(this, &TSMS_qzForm::Button3Click));
+    connect(Button4, &QPushButton::clicked, this, guarded(this, &TSMS_qzForm::Button4Click));
+    connect(Button5, &QPushButton::clicked, this, guarded(this, &TSMS_qzForm::Button5Click));
+    connect(Button6, &QPushButton::clicked, this, guarded(this, &TSMS_qzForm::Button6Click));
+    connect(Button7, &QPushButton::clicked, this, guarded(this, &TSMS_qzForm::Button7Click));
+    connect(GroupList, &QTableWidget::currentCellChanged, this, guarded([this](int row, int, int previousRow) {
+                if (row != previousRow)
+                    showCurrentMembers();
+            }));
 
     loadGroups(std::nullopt);
     GroupList->setFocus();

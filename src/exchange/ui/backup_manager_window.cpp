@@ -2,6 +2,7 @@
 
 #include "exchange/backup.h"
 #include "platform/prompt.h"
+#include "platform/ui/guarded.h"
 #include "platform/ui/help_key.h"
 
 #include <QHBoxLayout>
@@ -40,9 +41,9 @@ TbackglForm::TbackglForm(QWidget* owner) : QDialog(owner)
     layout->addLayout(buttons);
     setFixedSize(420, 320);
 
-    connect(Button1, &QPushButton::clicked, this, &TbackglForm::Button1Click);
-    connect(Button2, &QPushButton::clicked, this, &TbackglForm::Button2Click);
-    connect(Button3, &QPushButton::clicked, this, &TbackglForm::Button3Click);
+    connect(Button1, &QPushButton::clicked, this, guarded(this, &TbackglForm::Button1Click));
+    connect(Button2, &QPushButton::clicked, this, guarded(this, &TbackglForm::Button2Click));
+    connect(Button3, &QPushButton::clicked, this, guarded(this, &TbackglForm::Button3Click));
 }
 
 void TbackglForm::Button1Click()

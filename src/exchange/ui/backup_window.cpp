@@ -5,6 +5,7 @@
 #include "platform/app_error.h"
 #include "platform/prompt.h"
 #include "platform/ui/buttons.h"
+#include "platform/ui/guarded.h"
 #include "platform/ui/help_key.h"
 #include "platform/ui/modal_runner.h"
 
@@ -34,10 +35,10 @@ Tbackform::Tbackform(QWidget* owner) : QDialog(owner)
     layout->addWidget(Button3, 1, 1);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
-    connect(Button1, &QPushButton::clicked, this, &Tbackform::Button1Click);
-    connect(Button2, &QPushButton::clicked, this, &Tbackform::Button2Click);
-    connect(Button3, &QPushButton::clicked, this, &Tbackform::Button3Click);
-    connect(Button4, &QPushButton::clicked, this, &Tbackform::Button4Click);
+    connect(Button1, &QPushButton::clicked, this, guarded(this, &Tbackform::Button1Click));
+    connect(Button2, &QPushButton::clicked, this, guarded(this, &Tbackform::Button2Click));
+    connect(Button3, &QPushButton::clicked, this, guarded(this, &Tbackform::Button3Click));
+    connect(Button4, &QPushButton::clicked, this, guarded(this, &Tbackform::Button4Click));
 }
 
 void Tbackform::Button1Click()

@@ -1,11 +1,12 @@
 #include "history/ui/number_history_window.h"
 
+#include "history/sent_history.h"
+#include "platform/ui/guarded.h"
 #include "platform/ui/help_key.h"
 #include "platform/ui/input_boxes.h"
 #include "platform/ui/modal_runner.h"
 #include "platform/ui/row_lists.h"
 #include "session/session_state.h"
-#include "history/sent_history.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

@@ -1,12 +1,13 @@
 #include "history/ui/sent_detail_window.h"
 
-#include "platform/prompt.h"
-#include "platform/ui/help_key.h"
-#include "platform/ui/input_boxes.h"
-#include "platform/ui/row_lists.h"
 #include "history/history_list_model.h"
 #include "history/sent_history.h"
 #include "history/ui/number_history_window.h"
+#include "platform/prompt.h"
+#include "platform/ui/guarded.h"
+#include "platform/ui/help_key.h"
+#include "platform/ui/input_boxes.h"
+#include "platform/ui/row_lists.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -78,8 +79,8 @@ Tsms_detailForm::Tsms_detailForm(QWidget* owner) : QDialog(owner)
     layout->addLayout(buttons);
 
     connect(Button1, &QPushButton::clicked, this, &QDialog::accept);
-    connect(Button2, &QPushButton::clicked, this, &Tsms_detailForm::Button2Click);
-    connect(DBGrid1, &QTableWidget::cellDoubleClicked, this, &Tsms_detailForm::Button2Click);
+    connect(Button2, &QPushButton::clicked, this, guarded(this, &Tsms_detailForm::Button2Click));
+    connect(DBGrid1, &QTableWidget::cellDoubleClicked, this, guarded(this, &Tsms_detailForm::Button2Click));
     DBGrid1->setFocus();
 }
 

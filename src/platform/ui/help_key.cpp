@@ -3,6 +3,7 @@
 #include "platform/app_error.h"
 #include "platform/help.h"
 #include "platform/prompt.h"
+#include "platform/ui/guarded.h"
 #include "platform/ui/help_window.h"
 
 #include <QShortcut>
@@ -13,12 +14,12 @@ void InstallHelpKey(QWidget* window, const QString& page)
     auto* key = new QShortcut(QKeySequence(Qt::Key_F1), window);
     key->setObjectName(QStringLiteral("HelpKey"));
     key->setContext(Qt::WindowShortcut);
-    QObject::connect(key, &QShortcut::activated, window, [window, page] {
-        try {
-            if (!ShowHelp(page))
-                ShowHelpWindow(window, Help::fileShown(page));
-        } catch (const AppError& e) {
-            Prompt::current().error(e.text());
-        }
-    });
+    QObject::connect(key, &QShortcut::activated, window, guarded([window, page] {
+                         try {
+                             if (!ShowHelp(page))
+                                 ShowHelpWindow(window, Help::fileShown(page));
+                         } catch (const AppError& e) {
+                             Prompt::current().error(e.text());
+                         }
+                     }));
 }

@@ -2,6 +2,7 @@
 
 #include "platform/help.h"
 #include "platform/ui/buttons.h"
+#include "platform/ui/guarded.h"
 #include "platform/ui/help_key.h"
 #include "platform/ui/input_boxes.h"
 
@@ -41,7 +42,7 @@ HelpWindow::HelpWindow(QWidget* owner) : QDialog(owner)
 
     connect(Browser, &QTextBrowser::backwardAvailable, Button1, &QWidget::setEnabled);
     connect(Button1, &QPushButton::clicked, Browser, &QTextBrowser::backward);
-    connect(Button2, &QPushButton::clicked, this, [this] { showFile(Help::fileShown(Help::IndexPage)); });
+    connect(Button2, &QPushButton::clicked, this, guarded([this] { showFile(Help::fileShown(Help::IndexPage)); }));
     connect(Button3, &QPushButton::clicked, this, &QDialog::close);
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/gbk.h"
 #include "platform/locale_formats.h"
+#include "platform/ui/guarded.h"
 
 #include <QCalendarWidget>
 #include <QDateEdit>
@@ -135,20 +136,20 @@ void EnterMovesFocus(const QList<QWidget*>& order, QPushButton* confirm)
 
 void LimitLength(QPlainTextEdit* box, int maxLength)
 {
-    QObject::connect(box, &QPlainTextEdit::textChanged, box, [box, maxLength] {
-        const QString text = box->toPlainText();
-        if (text.size() <= maxLength)
-            return;
-        // Cut what went over just before the caret, where it was typed or
-        // pasted; text put in whole loses its end.
-        QTextCursor caret = box->textCursor();
-        const int over = int(text.size()) - maxLength;
-        const int start = caret.position() >= over ? caret.position() - over : maxLength;
-        caret.setPosition(start);
-        caret.setPosition(start + over, QTextCursor::KeepAnchor);
-        caret.removeSelectedText();
-        box->setTextCursor(caret);
-    });
+    QObject::connect(box, &QPlainTextEdit::textChanged, box, guarded([box, maxLength] {
+                         const QString text = box->toPlainText();
+                         if (text.size() <= maxLength)
+                             return;
+                         // Cut what went over just before the caret, where it was typed or
+                         // pasted; text put in whole loses its end.
+                         QTextCursor caret = box->textCursor();
+                         const int over = int(text.size()) - maxLength;
+                         const int start = caret.position() >= over ? caret.position() - over : maxLength;
+                         caret.setPosition(start);
+                         caret.setPosition(start + over, QTextCursor::KeepAnchor);
+                         caret.removeSelectedText();
+                         box->setTextCursor(caret);
+                     }));
 }
 
 void UseChineseDates(QDateEdit* picker)

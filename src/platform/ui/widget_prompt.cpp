@@ -1,6 +1,7 @@
 #include "platform/ui/widget_prompt.h"
 
 #include "platform/locale_formats.h"
+#include "platform/ui/guarded.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -109,7 +110,7 @@ std::unique_ptr<QFileDialog> WidgetPrompt::makeFileDialog(const FileDialogReques
     if (auto* list = dialog->findChild<QTreeView*>(QStringLiteral("treeView"))) {
         if (auto* files = dialog->findChild<QFileSystemModel*>())
             QObject::connect(files, &QFileSystemModel::directoryLoaded, list,
-                             [list] { list->resizeColumnToContents(0); });
+                             guarded([list] { list->resizeColumnToContents(0); }));
     }
     return dialog;
 }

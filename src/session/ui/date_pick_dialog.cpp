@@ -1,8 +1,9 @@
 #include "session/ui/date_pick_dialog.h"
 
-#include "platform/ui/help_key.h"
 #include "platform/clock.h"
 #include "platform/prompt.h"
+#include "platform/ui/guarded.h"
+#include "platform/ui/help_key.h"
 #include "platform/ui/input_boxes.h"
 
 #include <QButtonGroup>
@@ -108,18 +109,18 @@ Tdatepickform::Tdatepickform(QWidget* owner) : QDialog(owner)
 
     setTabOrder(RadioButton1, DateTimePicker1);
     setTabOrder(DateTimePicker1, DateTimePicker2);
-    connect(modes, &QButtonGroup::buttonToggled, this, [this] { enableInputsOfMode(); });
+    connect(modes, &QButtonGroup::buttonToggled, this, guarded([this] { enableInputsOfMode(); }));
     // Choosing a mode takes the operator straight to its first input.
-    connect(modes, &QButtonGroup::buttonClicked, this, [this] {
-        const FreeRangeMode m = mode();
-        QWidget* first = m == FreeRangeMode::Between  ? static_cast<QWidget*>(DateTimePicker1)
-                         : m == FreeRangeMode::Months ? Edit1
-                         : m == FreeRangeMode::Days   ? Edit2
-                                                      : Edit3;
-        first->setFocus();
-    });
-    connect(Button1, &QPushButton::clicked, this, &Tdatepickform::Button1Click);
-    connect(Button2, &QPushButton::clicked, this, &Tdatepickform::Button2Click);
+    connect(modes, &QButtonGroup::buttonClicked, this, guarded([this] {
+                const FreeRangeMode m = mode();
+                QWidget* first = m == FreeRangeMode::Between  ? static_cast<QWidget*>(DateTimePicker1)
+                                 : m == FreeRangeMode::Months ? Edit1
+                                 : m == FreeRangeMode::Days   ? Edit2
+                                                              : Edit3;
+                first->setFocus();
+            }));
+    connect(Button1, &QPushButton::clicked, this, guarded(this, &Tdatepickform::Button1Click));
+    connect(Button2, &QPushButton::clicked, this, guarded(this, &Tdatepickform::Button2Click));
     enableInputsOfMode();
     DateTimePicker1->setFocus();
 }

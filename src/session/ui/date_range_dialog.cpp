@@ -1,8 +1,9 @@
 #include "session/ui/date_range_dialog.h"
 
-#include "platform/ui/buttons.h"
-#include "platform/ui/help_key.h"
 #include "platform/clock.h"
+#include "platform/ui/buttons.h"
+#include "platform/ui/guarded.h"
+#include "platform/ui/help_key.h"
 #include "platform/ui/modal_runner.h"
 #include "session/ui/date_pick_dialog.h"
 
@@ -54,10 +55,10 @@ Ttjrqxzform::Ttjrqxzform(QWidget* owner) : QDialog(owner)
     layout->addWidget(RadioGroup1);
     layout->addLayout(buttons);
 
-    connect(m_options, &QButtonGroup::idClicked, this, &Ttjrqxzform::RadioGroup1Click);
-    connect(Button1, &QPushButton::clicked, this, &Ttjrqxzform::Button1Click);
-    connect(Button2, &QPushButton::clicked, this, &Ttjrqxzform::Button2Click);
-    connect(Button3, &QPushButton::clicked, this, &Ttjrqxzform::Button3Click);
+    connect(m_options, &QButtonGroup::idClicked, this, guarded(this, &Ttjrqxzform::RadioGroup1Click));
+    connect(Button1, &QPushButton::clicked, this, guarded(this, &Ttjrqxzform::Button1Click));
+    connect(Button2, &QPushButton::clicked, this, guarded(this, &Ttjrqxzform::Button2Click));
+    connect(Button3, &QPushButton::clicked, this, guarded(this, &Ttjrqxzform::Button3Click));
 
     // Confirming straight away gives back the range confirmed last time.
     const DateRange remembered = Settings::rememberedRange();

@@ -1,5 +1,6 @@
 #include "sms/ui/account_boxes.h"
 
+#include "platform/ui/guarded.h"
 #include "platform/ui/input_boxes.h"
 #include "sms/ui/chat_form.h"
 #include "store/column_widths.h"
@@ -27,12 +28,12 @@ QLabel* MakeMobileCheckLabel(QLineEdit* box, QWidget* parent)
 {
     auto* label = new QLabel(MobileCheckCaption, parent);
     label->setObjectName(box->objectName() + QStringLiteral("Check"));
-    QObject::connect(box, &QLineEdit::textChanged, label, [box, label](const QString& text) {
-        label->setText(MobileCheckText(text));
-        QPalette palette = box->palette();
-        palette.setColor(QPalette::Text, IsTypedMobileNumber(text) ? Qt::black : Qt::red);
-        box->setPalette(palette);
-    });
+    QObject::connect(box, &QLineEdit::textChanged, label, guarded([box, label](const QString& text) {
+                         label->setText(MobileCheckText(text));
+                         QPalette palette = box->palette();
+                         palette.setColor(QPalette::Text, IsTypedMobileNumber(text) ? Qt::black : Qt::red);
+                         box->setPalette(palette);
+                     }));
     return label;
 }
 

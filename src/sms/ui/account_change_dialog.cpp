@@ -1,6 +1,7 @@
 #include "sms/ui/account_change_dialog.h"
 
 #include "platform/prompt.h"
+#include "platform/ui/guarded.h"
 #include "platform/ui/help_key.h"
 #include "platform/ui/input_boxes.h"
 #include "sms/gateway_account.h"
@@ -43,8 +44,8 @@ TggzhForm::TggzhForm(const QString& accountNumber, QWidget* owner) : QDialog(own
     LayOutAccountDialog(this, rows, Button1, Button2);
 
     EnterMovesFocus({Edit1, Edit2, Edit3}, Button1);
-    connect(Button1, &QPushButton::clicked, this, &TggzhForm::Button1Click);
-    connect(Button2, &QPushButton::clicked, this, &TggzhForm::Button2Click);
+    connect(Button1, &QPushButton::clicked, this, guarded(this, &TggzhForm::Button1Click));
+    connect(Button2, &QPushButton::clicked, this, guarded(this, &TggzhForm::Button2Click));
     Edit1->setFocus();
 }
 

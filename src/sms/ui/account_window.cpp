@@ -4,6 +4,7 @@
 #include "platform/desktop.h"
 #include "platform/prompt.h"
 #include "platform/ui/buttons.h"
+#include "platform/ui/guarded.h"
 #include "platform/ui/help_key.h"
 #include "platform/ui/input_boxes.h"
 #include "platform/ui/modal_runner.h"
@@ -90,14 +91,14 @@ Tdxzhform::Tdxzhform(QWidget* owner) : QDialog(owner)
     layout->addLayout(buttons);
     setMinimumWidth(420);
 
-    connect(Button1, &QPushButton::clicked, this, &Tdxzhform::Button1Click);
-    connect(Button2, &QPushButton::clicked, this, &Tdxzhform::Button2Click);
-    connect(Button3, &QPushButton::clicked, this, &Tdxzhform::Button3Click);
-    connect(Button4, &QPushButton::clicked, this, &Tdxzhform::Button4Click);
-    connect(Button5, &QPushButton::clicked, this, &Tdxzhform::Button5Click);
-    connect(Button6, &QPushButton::clicked, this, &Tdxzhform::Button6Click);
-    connect(Button7, &QPushButton::clicked, this, &Tdxzhform::Button7Click);
-    connect(Button8, &QPushButton::clicked, this, &Tdxzhform::Button8Click);
+    connect(Button1, &QPushButton::clicked, this, guarded(this, &Tdxzhform::Button1Click));
+    connect(Button2, &QPushButton::clicked, this, guarded(this, &Tdxzhform::Button2Click));
+    connect(Button3, &QPushButton::clicked, this, guarded(this, &Tdxzhform::Button3Click));
+    connect(Button4, &QPushButton::clicked, this, guarded(this, &Tdxzhform::Button4Click));
+    connect(Button5, &QPushButton::clicked, this, guarded(this, &Tdxzhform::Button5Click));
+    connect(Button6, &QPushButton::clicked, this, guarded(this, &Tdxzhform::Button6Click));
+    connect(Button7, &QPushButton::clicked, this, guarded(this, &Tdxzhform::Button7Click));
+    connect(Button8, &QPushButton::clicked, this, guarded(this, &Tdxzhform::Button8Click));
 
     showValues(LoadAccountRecord());
     // Drawn in red for an operator who has no account yet, to show where to begin.

@@ -1,6 +1,7 @@
 #include "sms/ui/chat_form.h"
 
 #include "platform/ui/buttons.h"
+#include "platform/ui/guarded.h"
 #include "platform/ui/help_key.h"
 
 #include <QCloseEvent>
@@ -29,7 +30,7 @@ TChatForm::TChatForm(QWidget* owner, GatewayEndpoint endpoint, ExchangeLimits li
 
     CancelButton = makeNonDefaultButton(this, "CancelButton", QStringLiteral("取消等待"),
                                         QStringLiteral("不再等待电信服务器的回答；已发出的请求可能已被执行"));
-    connect(CancelButton, &QPushButton::clicked, this, [this] { m_cancel.cancel(); });
+    connect(CancelButton, &QPushButton::clicked, this, guarded([this] { m_cancel.cancel(); }));
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(jd);

@@ -1,6 +1,7 @@
 #include "sms/ui/gateway_password_dialog.h"
 
 #include "platform/prompt.h"
+#include "platform/ui/guarded.h"
 #include "platform/ui/help_key.h"
 #include "platform/ui/input_boxes.h"
 #include "sms/gateway_account.h"
@@ -43,8 +44,8 @@ TggmmForm::TggmmForm(const QString& accountNumber, QWidget* owner) : QDialog(own
     LayOutAccountDialog(this, rows, Button1, Button2);
 
     EnterMovesFocus({Edit2, Edit3, Edit4}, Button1);
-    connect(Button1, &QPushButton::clicked, this, &TggmmForm::Button1Click);
-    connect(Button2, &QPushButton::clicked, this, &TggmmForm::Button2Click);
+    connect(Button1, &QPushButton::clicked, this, guarded(this, &TggmmForm::Button1Click));
+    connect(Button2, &QPushButton::clicked, this, guarded(this, &TggmmForm::Button2Click));
     Edit2->setFocus();
 }
 

@@ -4,6 +4,7 @@
 #include "platform/desktop.h"
 #include "platform/prompt.h"
 #include "platform/ui/buttons.h"
+#include "platform/ui/guarded.h"
 #include "platform/ui/help_key.h"
 #include "platform/ui/input_boxes.h"
 #include "session/session_state.h"
@@ -151,11 +152,11 @@ Tupdownform::Tupdownform(QWidget* owner) : QDialog(owner)
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
-    connect(Button1, &QPushButton::clicked, this, &Tupdownform::Button1Click);
-    connect(Button2, &QPushButton::clicked, this, &Tupdownform::Button2Click);
-    connect(Button3, &QPushButton::clicked, this, &Tupdownform::Button3Click);
-    connect(Button4, &QPushButton::clicked, this, &Tupdownform::Button4Click);
-    connect(Button5, &QPushButton::clicked, this, &Tupdownform::Button5Click);
+    connect(Button1, &QPushButton::clicked, this, guarded(this, &Tupdownform::Button1Click));
+    connect(Button2, &QPushButton::clicked, this, guarded(this, &Tupdownform::Button2Click));
+    connect(Button3, &QPushButton::clicked, this, guarded(this, &Tupdownform::Button3Click));
+    connect(Button4, &QPushButton::clicked, this, guarded(this, &Tupdownform::Button4Click));
+    connect(Button5, &QPushButton::clicked, this, guarded(this, &Tupdownform::Button5Click));
 }
 
 Tupdownform::~Tupdownform() = default;

@@ -1,6 +1,7 @@
 #include "sms/ui/register_dialog.h"
 
 #include "platform/prompt.h"
+#include "platform/ui/guarded.h"
 #include "platform/ui/help_key.h"
 #include "platform/ui/input_boxes.h"
 #include "sms/gateway_account.h"
@@ -83,8 +84,8 @@ TzhsqForm::TzhsqForm(QWidget* owner) : QDialog(owner)
     setMinimumWidth(460);
 
     EnterMovesFocus({Edit1, Edit2, Edit5, Edit3, Edit4, Edit6}, Button1);
-    connect(Button1, &QPushButton::clicked, this, &TzhsqForm::Button1Click);
-    connect(Button2, &QPushButton::clicked, this, &TzhsqForm::Button2Click);
+    connect(Button1, &QPushButton::clicked, this, guarded(this, &TzhsqForm::Button1Click));
+    connect(Button2, &QPushButton::clicked, this, guarded(this, &TzhsqForm::Button2Click));
     Edit1->setFocus();
 }
 

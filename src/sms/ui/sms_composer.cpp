@@ -11,6 +11,7 @@
 #include "platform/desktop.h"
 #include "platform/prompt.h"
 #include "platform/ui/buttons.h"
+#include "platform/ui/guarded.h"
 #include "platform/ui/help_key.h"
 #include "platform/ui/input_boxes.h"
 #include "platform/ui/modal_runner.h"
@@ -172,12 +173,12 @@ void TsendsmsForm::buildBoxes()
     };
     SendList = new SendListPanel(std::move(rules), this);
     SendList->setObjectName(QStringLiteral("SendList"));
-    connect(SendList, &SendListPanel::changed, this, &TsendsmsForm::showCost);
+    connect(SendList, &SendListPanel::changed, this, guarded(this, &TsendsmsForm::showCost));
 
-    connect(Edit2, &QLineEdit::textChanged, this, &TsendsmsForm::Edit2Change);
-    connect(Memo1, &QPlainTextEdit::textChanged, this, &TsendsmsForm::UpdateCounter);
-    connect(Edit1, &QLineEdit::textChanged, this, &TsendsmsForm::UpdateCounter);
-    connect(Edit6, &QLineEdit::textChanged, this, &TsendsmsForm::UpdateCounter);
+    connect(Edit2, &QLineEdit::textChanged, this, guarded(this, &TsendsmsForm::Edit2Change));
+    connect(Memo1, &QPlainTextEdit::textChanged, this, guarded(this, &TsendsmsForm::UpdateCounter));
+    connect(Edit1, &QLineEdit::textChanged, this, guarded(this, &TsendsmsForm::UpdateCounter));
+    connect(Edit6, &QLineEdit::textChanged, this, guarded(this, &TsendsmsForm::UpdateCounter));
     Edit2Change();
     setTextColour(Edit2, Grey);
 }
@@ -257,15 +258,15 @@ void TsendsmsForm::buildButtons()
     layout->addLayout(actions);
     resize(760, 620);
 
-    connect(Button1, &QPushButton::clicked, this, &TsendsmsForm::Button1Click);
-    connect(Button2, &QPushButton::clicked, this, &TsendsmsForm::Button2Click);
-    connect(Button3, &QPushButton::clicked, this, &TsendsmsForm::Button3Click);
-    connect(Button5, &QPushButton::clicked, this, &TsendsmsForm::Button5Click);
-    connect(Button6, &QPushButton::clicked, this, &TsendsmsForm::Button6Click);
-    connect(Button7, &QPushButton::clicked, this, &TsendsmsForm::Button7Click);
-    connect(Button8, &QPushButton::clicked, this, &TsendsmsForm::Button8Click);
-    connect(Button10, &QPushButton::clicked, this, &TsendsmsForm::Button10Click);
-    connect(Button11, &QPushButton::clicked, this, &TsendsmsForm::Button11Click);
+    connect(Button1, &QPushButton::clicked, this, guarded(this, &TsendsmsForm::Button1Click));
+    connect(Button2, &QPushButton::clicked, this, guarded(this, &TsendsmsForm::Button2Click));
+    connect(Button3, &QPushButton::clicked, this, guarded(this, &TsendsmsForm::Button3Click));
+    connect(Button5, &QPushButton::clicked, this, guarded(this, &TsendsmsForm::Button5Click));
+    connect(Button6, &QPushButton::clicked, this, guarded(this, &TsendsmsForm::Button6Click));
+    connect(Button7, &QPushButton::clicked, this, guarded(this, &TsendsmsForm::Button7Click));
+    connect(Button8, &QPushButton::clicked, this, guarded(this, &TsendsmsForm::Button8Click));
+    connect(Button10, &QPushButton::clicked, this, guarded(this, &TsendsmsForm::Button10Click));
+    connect(Button11, &QPushButton::clicked, this, guarded(this, &TsendsmsForm::Button11Click));
 }
 
 void TsendsmsForm::presetNumber(const QString& number)
@@ -324,11 +325,11 @@ bool TsendsmsForm::eventFilter(QObject* watched, QEvent* event)
             enterNumberBox();
     } else if (event->type() == QEvent::MouseButtonDblClick) {
         if (memo) {
-            Button10Click();
+            RunGuarded([this] { Button10Click(); });
             return true;
         }
         if (watched == Edit2) {
-            Button3Click();
+            RunGuarded([this] { Button3Click(); });
             return true;
         }
     }

@@ -1,15 +1,16 @@
 #include "sms/ui/sms_history_window.h"
 
 #include "contacts/ui/sms_group_manager.h"
+#include "history/ui/sent_detail_window.h"
 #include "platform/clock.h"
 #include "platform/ui/buttons.h"
+#include "platform/ui/guarded.h"
 #include "platform/ui/help_key.h"
 #include "platform/ui/modal_runner.h"
 #include "platform/ui/row_lists.h"
 #include "session/session_state.h"
 #include "session/ui/date_range_dialog.h"
 #include "sms/ui/sms_composer.h"
-#include "history/ui/sent_detail_window.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -118,12 +119,12 @@ TSMSForm::TSMSForm(QWidget* owner) : QDialog(owner), m_operatorName(Session().Op
     resize(900, 560);
 
     connect(Button1, &QPushButton::clicked, this, &QDialog::accept);
-    connect(Button3, &QPushButton::clicked, this, &TSMSForm::Button3Click);
-    connect(Button5, &QPushButton::clicked, this, &TSMSForm::Button5Click);
-    connect(Button6, &QPushButton::clicked, this, &TSMSForm::Button6Click);
-    connect(Button7, &QPushButton::clicked, this, &TSMSForm::Button7Click);
-    connect(Edit2, &QLineEdit::returnPressed, this, &TSMSForm::Edit2Enter);
-    connect(dxDBGrid5, &QTableView::doubleClicked, this, &TSMSForm::Button6Click);
+    connect(Button3, &QPushButton::clicked, this, guarded(this, &TSMSForm::Button3Click));
+    connect(Button5, &QPushButton::clicked, this, guarded(this, &TSMSForm::Button5Click));
+    connect(Button6, &QPushButton::clicked, this, guarded(this, &TSMSForm::Button6Click));
+    connect(Button7, &QPushButton::clicked, this, guarded(this, &TSMSForm::Button7Click));
+    connect(Edit2, &QLineEdit::returnPressed, this, guarded(this, &TSMSForm::Edit2Enter));
+    connect(dxDBGrid5, &QTableView::doubleClicked, this, guarded(this, &TSMSForm::Button6Click));
 
     const DateRange opening = RecentDaysRange(Clock::current().today());
     RangeStart = opening.start;

@@ -1,0 +1,48 @@
+#pragma once
+#include <QObject>
+
+#include <functional>
+#include <utility>
+
+// An error ends the handler that raised it and is shown in the standard error
+// box, right there: Qt's own frames are built without exception support, so
+// nothing may be thrown through a signal, an event handler or a nested event
+// loop. Every window connects its handlers through guarded(), and event
+// handlers that run a window's handler wrap the call in RunGuarded().
+
+// Runs the handler; an AppError or any other std::exception it throws is shown
+// in the error box and goes no further. Returns false when one was thrown.
+bool RunGuarded(const std::function<void()>& handler);
+
+namespace GuardedDetail {
+template <typename Callable, typename... Args> auto wrap(Callable callable, QtPrivate::List<Args...>)
+{
+    return [callable = std::move(callable)](Args... args) {
+        RunGuarded([&] { callable(std::forward<Args>(args)...); });
+    };
+}
+} // namespace GuardedDetail
+
+// A member handler of the receiver, as a slot that never throws.
+template <typename Receiver, typename Object, typename Result, typename... Args>
+auto guarded(Receiver* receiver, Result (Object::*handler)(Args...))
+{
+    return [receiver, handler](Args... args) {
+        RunGuarded([&] { (static_cast<Object*>(receiver)->*handler)(std::forward<Args>(args)...); });
+    };
+}
+
+template <typename Receiver, typename Object, typename Result, typename... Args>
+auto guarded(Receiver* receiver, Result (Object::*handler)(Args...) const)
+{
+    return [receiver, handler](Args... args) {
+        RunGuarded([&] { (static_cast<const Object*>(receiver)->*handler)(std::forward<Args>(args)...); });
+    };
+}
+
+// A lambda (with a fixed signature) as a slot that never throws.
+template <typename Lambda> auto guarded(Lambda lambda)
+{
+    using Signature = QtPrivate::FunctionPointer<decltype(&Lambda::operator())>;
+    return GuardedDetail::wrap(std::move(lambda), typename Signature::Arguments{});
+}
