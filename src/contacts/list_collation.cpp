@@ -91,10 +91,7 @@ const Weights& weights()
 // The weights of a text one at a time; 0 once it is read.
 class Reader {
 public:
-    Reader(QStringView text, const Weights& w, ListCollation::Digits digits)
-        : m_text(text), m_w(w), m_byValue(digits == ListCollation::Digits::ByValue)
-    {
-    }
+    Reader(QStringView text, const Weights& w) : m_text(text), m_w(w) {}
 
     quint32 next()
     {
@@ -112,10 +109,6 @@ public:
             ++m_at;
             return m_w.ofUnit[c];
         }
-        if (!m_byValue) {
-            ++m_at;
-            return m_w.runBase + quint32(c - u'0');
-        }
         while (m_at < m_text.size() && m_text[m_at].unicode() == u'0')
             ++m_at;
         qsizetype end = m_at;
@@ -128,7 +121,6 @@ public:
 private:
     QStringView m_text;
     const Weights& m_w;
-    bool m_byValue;
     qsizetype m_at = 0;
     qsizetype m_digitsLeft = 0;
 };
@@ -137,9 +129,11 @@ private:
 namespace ListCollation {
 int compare(QStringView a, QStringView b, Digits digits)
 {
+    if (digits == Digits::AsWritten)
+        return a.compare(b, Qt::CaseSensitive);
     const Weights& w = weights();
-    Reader x(a, w, digits);
-    Reader y(b, w, digits);
+    Reader x(a, w);
+    Reader y(b, w);
     for (;;) {
         const quint32 wx = x.next();
         const quint32 wy = y.next();
@@ -153,8 +147,22 @@ int compare(QStringView a, QStringView b, Digits digits)
 
 quint64 prefix(QStringView text, Digits digits)
 {
+    if (digits == Digits::AsWritten) {
+        // Four bits a character: 0 for the end, 1 below the digits, 2-11 the
+        // digits, 12 above them; sixteen characters hold a whole number.
+        quint64 packed = 0;
+        for (qsizetype i = 0; i < 16; ++i) {
+            quint64 code = 0;
+            if (i < text.size()) {
+                const char16_t c = text[i].unicode();
+                code = c < u'0' ? 1 : c <= u'9' ? 2 + quint64(c - u'0') : 12;
+            }
+            packed = packed << 4 | code;
+        }
+        return packed;
+    }
     const Weights& w = weights();
-    Reader r(text, w, digits);
+    Reader r(text, w);
     quint64 packed = 0;
     quint32 weight = 1;
     for (int n = 64 / w.bits; n > 0; --n) {

@@ -5,10 +5,10 @@
 // pinyin, as the Chinese collation of the system's ICU orders them (李 before
 // 张), after the texts in Latin letters as the lists have always had them;
 // letters without regard to case; and runs of digits by their value (QQ 9999
-// before 10000), except in phone numbers, which are dialled as written
-// (013800000004 before 13800000001). Texts that this order holds equal (case,
-// leading zeros) fall back to their UTF-16 code units, so only equal texts
-// compare equal.
+// before 10000). Texts that this order holds equal (case, leading zeros) fall
+// back to their UTF-16 code units, so only equal texts compare equal. Phone
+// numbers are no quantities: they compare as dialled, character by character
+// (013800000004 before 13800000001).
 //
 // Every character gets its weight once per process, from the collator; a
 // comparison then costs little more than a plain one, which a list sorting a
