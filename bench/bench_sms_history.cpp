@@ -1,7 +1,8 @@
 // The SMS history of a busy operator: 100,000 sent messages with 1,000,000
-// recipient rows. Opening the list on a range that holds all of them, a
-// keyword pass over it, and the history of a number that received 1,000 of
-// them, each beside a baseline measured in the same run.
+// recipient rows. Opening the list on a range that holds all of them (texts
+// are deciphered as their rows are painted), the first keyword pass (which
+// deciphers the rest) and the passes after it, and the history of a number
+// that received 1,000 of them, each beside a baseline measured in the same run.
 //   bench_sms_history [MESSAGES]
 #include "sent_history_file.h"
 #include "history/history_list_model.h"
@@ -115,11 +116,30 @@ int main(int argc, char** argv)
         5);
     report(QStringLiteral("the list query with its counts"), t, QStringLiteral("%1 rows").arg(listed));
     HistoryListModel model(HistoryListModel::Kind::Sms);
-    t = medianMs([&] { model.load(Operator, all, QString()); }, 5);
-    report(QStringLiteral("open the list (query, counts, decipher once)"), t,
+    // A window's first screen: the texts of its first rows.
+    const auto paintFirstRows = [&] {
+        for (int row = 0; row < 30 && row < model.rowCount(); ++row)
+            model.data(model.index(row, HistoryListModel::ContentColumn));
+    };
+    t = medianMs(
+        [&] {
+            model.load(Operator, all, QString());
+            paintFirstRows();
+        },
+        5);
+    report(QStringLiteral("open the list and show its first 30 rows"), t,
            QStringLiteral("%1 rows, %2 recipients (goal <= 1000 ms)")
                .arg(model.shownCount())
                .arg(model.recipientSum()));
+    t = medianMs(
+        [&] {
+            model.load(Operator, all, QString());
+            paintFirstRows();
+            model.applyKeyword(QStringLiteral("vip"));
+        },
+        5);
+    report(QStringLiteral("open, first rows and the first keyword pass"), t,
+           QStringLiteral("%1 rows (the pass deciphers every text)").arg(model.shownCount()));
 
     // What a pass would cost if it deciphered every text again.
     std::vector<QString> ciphers;
@@ -140,7 +160,7 @@ int main(int argc, char** argv)
     report(QStringLiteral("baseline: keyword pass deciphering again"), t, QStringLiteral("%1 rows").arg(hits));
     for (const QString& keyword : {QStringLiteral("vip"), QStringLiteral("生日")}) {
         t = medianMs([&] { model.applyKeyword(keyword); }, 9);
-        report(QStringLiteral("keyword pass \"%1\"").arg(keyword), t,
+        report(QStringLiteral("later keyword pass \"%1\"").arg(keyword), t,
                QStringLiteral("%1 rows (goal <= 300 ms)").arg(model.shownCount()));
     }
 

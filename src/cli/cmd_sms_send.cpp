@@ -5,6 +5,7 @@
 #include "sms/gateway_account.h"
 #include "sms/sms_composer_logic.h"
 #include "sms/sms_send.h"
+#include "store/data_error.h"
 #include "store/database.h"
 #include "store/sms_group_member_table.h"
 #include "store/sms_group_table.h"
@@ -80,7 +81,7 @@ int exitCodeOf(SendStop stop)
     }
 }
 
-int send(const Cli::Options& options, ComposerGateway& gateway)
+int sendChecked(const Cli::Options& options, ComposerGateway& gateway)
 {
     CopyAccountIntoSession(LoadAccountRecord());
     const Signing signing = LoadSigning();
@@ -122,6 +123,18 @@ int send(const Cli::Options& options, ComposerGateway& gateway)
     const bool question = out.stop == SendStop::NeedAccount || out.stop == SendStop::NeedRecharge;
     print(QStringLiteral("ErrorText"), Cli::oneLine(question || out.message.isEmpty() ? out.status : out.message));
     return exitCodeOf(out.stop);
+}
+// A data file that cannot be read or written before anything left is a
+// refusal like any other: said in the same fields, with its exit code.
+int send(const Cli::Options& options, ComposerGateway& gateway)
+{
+    try {
+        return sendChecked(options, gateway);
+    } catch (const DataError& e) {
+        print(QStringLiteral("Succeeded"), QStringLiteral("false"));
+        print(QStringLiteral("ErrorText"), Cli::oneLine(e.text()));
+        return NotSent;
+    }
 }
 } // namespace
 

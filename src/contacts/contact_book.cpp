@@ -1,6 +1,7 @@
 #include "contacts/contact_book.h"
 
 #include "store/data_error.h"
+#include "store/ole_date.h"
 
 #include <algorithm>
 #include <limits>
@@ -284,6 +285,33 @@ void ContactBook::contactsDeleted(const std::vector<qint64>& ids)
     }
     if (!slots.empty())
         Q_EMIT slotsRemoved(slots);
+}
+
+void ContactBook::contactsStamped(const std::vector<qint64>& ids, QDate day)
+{
+    const double stamp = OleDate::fromDate(day);
+    std::vector<int> slots;
+    slots.reserve(ids.size());
+    std::vector<qint64> unheld;
+    for (qint64 id : ids) {
+        const int slot = slotOf(id);
+        if (slot < 0) {
+            // The loader reads it later, stamped already.
+            if (!(m_loading && id > m_lastReadId))
+                unheld.push_back(id);
+            continue;
+        }
+        double& stored = m_blocks[std::size_t(blockOfSlot(slot))]
+                             ->rows.dates[ContactBlock::LastDate][std::size_t(rowInBlock(slot))];
+        stored = stamp;
+        slots.push_back(slot);
+    }
+    std::sort(slots.begin(), slots.end());
+    slots.erase(std::unique(slots.begin(), slots.end()), slots.end());
+    if (!slots.empty())
+        Q_EMIT slotsStamped(slots);
+    for (qint64 id : unheld)
+        contactSaved(id);
 }
 
 std::vector<int> ContactBook::liveSlotsById() const

@@ -2,6 +2,7 @@
 #include "contacts/contact_filter.h"
 #include "store/contact_table.h"
 
+#include <QDate>
 #include <QObject>
 #include <QTimer>
 
@@ -24,14 +25,16 @@
 //
 // Writers keep the book in step: whoever adds, changes or deletes contacts in
 // KSMS_lxr calls contactSaved or contactsDeleted on ContactBook::current()
-// after the write (contacts/contact_editing_logic.cpp does so for the editor;
-// the last-SMS date stamped when a message is recorded needs the same for the
-// stamped contacts); a change of many rows at once (group rename, import,
-// download) calls load(), which the main window's ReloadContacts does.
+// after the write (contacts/contact_editing_logic.cpp does so for the editor);
+// the last-SMS date stamped when a message is recorded is told with
+// contactsStamped, which changes the held rows without reading them again; a
+// change of many rows at once (group rename, import, download) calls load(),
+// which the main window's ReloadContacts does.
 //
 // Slots. Every held row lives in a slot, an index that views keep instead of
 // the row itself. A slot never moves: an edited contact gets a new slot and
-// its old one dies (isAlive false), a deleted contact's slot dies. Slots are
+// its old one dies (isAlive false), a deleted contact's slot dies. Only a
+// stamp of the last-SMS date changes a slot in place (slotsStamped). Slots are
 // valid until the next load().
 //
 // Loading. load() reads the first rows at once (enough for a first screen and
@@ -77,6 +80,13 @@ public:
     void contactSaved(qint64 id);
     // Drops the contacts after a writer deleted them; unknown ids are ignored.
     void contactsDeleted(const std::vector<qint64>& ids);
+    // After a send stamped these contacts' last-SMS date with day (as
+    // ContactTable::stampLastDate does): the held rows take the date in place,
+    // at a cost that grows with the ids alone (a send to 50,000 numbers must
+    // not read them all again). Contacts the loader has yet to reach are left
+    // to it; one the book does not hold otherwise is read as contactSaved
+    // reads it.
+    void contactsStamped(const std::vector<qint64>& ids, QDate day);
 
     // Live contacts held.
     int contactCount() const { return m_liveCount; }
@@ -126,6 +136,8 @@ Q_SIGNALS:
     void slotReplaced(int oldSlot, int newSlot);
     // These slots died: their contacts were deleted.
     void slotsRemoved(const std::vector<int>& slots);
+    // These slots' last-SMS date changed in place (contactsStamped); each once.
+    void slotsStamped(const std::vector<int>& slots);
     void loadProgress(int loaded, int expected);
     void loadFinished();
     // A block after the first ones could not be read; the load stopped.

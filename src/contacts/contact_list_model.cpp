@@ -2,12 +2,18 @@
 
 #include "contacts/contact_book.h"
 #include "contacts/contact_filter_scan.h"
+#include "contacts/list_collation.h"
 #include "platform/locale_formats.h"
 #include "store/ole_date.h"
 
+#include <QHashFunctions>
+
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <iterator>
+#include <limits>
+#include <tuple>
 
 namespace {
 using Text = ContactBlock::Text;
@@ -33,6 +39,19 @@ constexpr Text FieldOfColumn[] = {Text::Name,  Text::Company, Text::Mobile,    T
                                   Text::Qq,    Text::Address, Text::Other,     Text::Msn,  Text::Fax,
                                   Text::Email, Text::Name};
 static_assert(std::size(FieldOfColumn) == ContactListModel::ColumnCount);
+
+// Phone numbers are dialled as written; other digits count by their value.
+ListCollation::Digits digitsOf(ContactListModel::Column column)
+{
+    switch (column) {
+    case ContactListModel::MobileColumn:
+    case ContactListModel::TelColumn:
+    case ContactListModel::FaxColumn:
+        return ListCollation::Digits::AsWritten;
+    default:
+        return ListCollation::Digits::ByValue;
+    }
+}
 
 std::optional<ContactBlock::Date> dateOfColumn(ContactListModel::Column column)
 {
@@ -86,6 +105,7 @@ ContactListModel::ContactListModel(ContactBook* book, QDate today, QObject* pare
     connect(book, &ContactBook::slotsAppended, this, &ContactListModel::slotsAppended);
     connect(book, &ContactBook::slotReplaced, this, &ContactListModel::slotReplaced);
     connect(book, &ContactBook::slotsRemoved, this, &ContactListModel::slotsRemoved);
+    connect(book, &ContactBook::slotsStamped, this, &ContactListModel::slotsStamped);
     connect(book, &ContactBook::loadFinished, this, &ContactListModel::loadFinished);
     m_scan = std::make_unique<ContactFilterScan>(m_filter);
     m_order = book->liveSlotsById();
@@ -191,9 +211,8 @@ void ContactListModel::topUpFetched()
     endInsertRows();
 }
 
-bool ContactListModel::keyLess(int a, int b) const
+bool ContactListModel::keyLess(Column column, int a, int b) const
 {
-    const Column column = Column(m_sortColumn);
     if (const auto date = dateOfColumn(column)) {
         // Null dates sort first.
         const auto x = m_book->date(a, *date);
@@ -203,7 +222,15 @@ bool ContactListModel::keyLess(int a, int b) const
         return y && *x < *y;
     }
     const Text field = FieldOfColumn[column];
-    return m_book->text(a, field).compare(m_book->text(b, field), Qt::CaseSensitive) < 0;
+    return ListCollation::less(m_book->text(a, field), m_book->text(b, field), digitsOf(column));
+}
+
+bool ContactListModel::keyEqual(Column column, int a, int b) const
+{
+    if (const auto date = dateOfColumn(column))
+        return m_book->date(a, *date) == m_book->date(b, *date);
+    const Text field = FieldOfColumn[column];
+    return m_book->text(a, field) == m_book->text(b, field);
 }
 
 bool ContactListModel::orderLess(int a, int b) const
@@ -211,12 +238,197 @@ bool ContactListModel::orderLess(int a, int b) const
     if (m_sortColumn >= 0) {
         // Equal values keep the order they were entered in, whichever way.
         const bool ascending = m_sortOrder == Qt::AscendingOrder;
-        if (keyLess(a, b))
+        const Column column = Column(m_sortColumn);
+        if (keyLess(column, a, b))
             return ascending;
-        if (keyLess(b, a))
+        if (keyLess(column, b, a))
             return !ascending;
     }
     return m_book->idAt(a) < m_book->idAt(b);
+}
+
+void ContactListModel::buildAscending(Column column, SortedColumn& sorted) const
+{
+    const std::vector<int> live = m_book->liveSlotsById();
+    sorted.slots.resize(live.size());
+    sorted.starts.assign(live.size(), 0);
+    if (const auto date = dateOfColumn(column)) {
+        std::vector<std::pair<double, int>> keyed;
+        keyed.reserve(live.size());
+        for (int slot : live)
+            keyed.emplace_back(m_book->date(slot, *date).value_or(-std::numeric_limits<double>::infinity()), slot);
+        // Stable: equal dates stay in id order.
+        std::stable_sort(keyed.begin(), keyed.end(),
+                         [](const auto& x, const auto& y) { return x.first < y.first; });
+        for (std::size_t i = 0; i < keyed.size(); ++i) {
+            sorted.slots[i] = keyed[i].second;
+            sorted.starts[i] = i == 0 || keyed[i - 1].first != keyed[i].first;
+        }
+        return;
+    }
+    // Books repeat their companies, groups and posts many times over: each
+    // text is ordered once, then the slots are dealt out by it in id order.
+    const Text field = FieldOfColumn[column];
+    // Open addressing on the texts' hashes: entries hold the hash's high half
+    // and the 1-based number of a distinct text, so a probe reads a text only
+    // when the halves match.
+    const std::size_t mask = std::bit_ceil(live.size() * 2 + 2) - 1;
+    std::vector<quint64> table(mask + 1, 0);
+    std::vector<int> holder; // a slot of each distinct text
+    std::vector<quint32> textOf(live.size());
+    for (std::size_t i = 0; i < live.size(); ++i) {
+        const QStringView text = m_book->text(live[i], field);
+        const quint64 hash = qHash(text, 0);
+        const quint64 high = hash >> 32;
+        for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
+            const quint64 entry = table[at];
+            if (entry == 0) {
+                holder.push_back(live[i]);
+                table[at] = high << 32 | holder.size();
+                textOf[i] = quint32(holder.size() - 1);
+                break;
+            }
+            const quint32 number = quint32(entry);
+            if (entry >> 32 == high && m_book->text(holder[number - 1], field) == text) {
+                textOf[i] = number - 1;
+                break;
+            }
+        }
+    }
+    std::vector<quint64>().swap(table);
+    // Ordered by the first weights, then by the whole text where those tie.
+    const ListCollation::Digits digits = digitsOf(column);
+    std::vector<std::pair<quint64, quint32>> keyed(holder.size());
+    for (std::size_t t = 0; t < holder.size(); ++t)
+        keyed[t] = {ListCollation::prefix(m_book->text(holder[t], field), digits), quint32(t)};
+    std::sort(keyed.begin(), keyed.end());
+    const auto textLess = [&](const auto& x, const auto& y) {
+        return ListCollation::less(m_book->text(holder[x.second], field), m_book->text(holder[y.second], field),
+                                   digits);
+    };
+    for (auto run = keyed.begin(); run != keyed.end();) {
+        const auto end = std::find_if(run, keyed.end(), [&](const auto& k) { return k.first != run->first; });
+        if (end - run > 1)
+            std::sort(run, end, textLess);
+        run = end;
+    }
+    // Counting sort by rank keeps the id order within each text.
+    std::vector<quint32> start(holder.size() + 1, 0);
+    std::vector<quint32> rankOf(holder.size());
+    for (std::size_t r = 0; r < keyed.size(); ++r)
+        rankOf[keyed[r].second] = quint32(r);
+    for (quint32 t : textOf)
+        ++start[rankOf[t] + 1];
+    for (std::size_t r = 1; r < start.size(); ++r)
+        start[r] += start[r - 1];
+    for (std::size_t r = 0; r + 1 < start.size(); ++r)
+        sorted.starts[start[r]] = 1; // each text has a slot at least
+    for (std::size_t i = 0; i < live.size(); ++i)
+        sorted.slots[start[rankOf[textOf[i]]]++] = live[i];
+}
+
+void ContactListModel::updateAscending(Column column, SortedColumn& sorted) const
+{
+    // Slots added or changed since: taken out, sorted, and put in at their places.
+    const int slotCount = m_book->slotCount();
+    std::vector<quint8> moving(std::size_t(slotCount), 0);
+    std::vector<int> placed;
+    for (int slot : sorted.stale)
+        if (!moving[std::size_t(slot)] && m_book->isAlive(slot)) {
+            moving[std::size_t(slot)] = 1;
+            placed.push_back(slot);
+        }
+    for (int slot = sorted.covered; slot < slotCount; ++slot)
+        if (m_book->isAlive(slot) && !moving[std::size_t(slot)])
+            placed.push_back(slot);
+    const auto less = [this, column](int a, int b) {
+        if (keyLess(column, a, b))
+            return true;
+        if (keyLess(column, b, a))
+            return false;
+        return m_book->idAt(a) < m_book->idAt(b);
+    };
+    if (const auto date = dateOfColumn(column)) {
+        // A send stamps tens of thousands at once: their dates and ids are
+        // taken out once rather than looked up at every comparison.
+        std::vector<std::tuple<double, qint64, int>> keyed;
+        keyed.reserve(placed.size());
+        for (int slot : placed)
+            keyed.emplace_back(m_book->date(slot, *date).value_or(-std::numeric_limits<double>::infinity()),
+                               m_book->idAt(slot), slot);
+        std::sort(keyed.begin(), keyed.end());
+        for (std::size_t i = 0; i < keyed.size(); ++i)
+            placed[i] = std::get<2>(keyed[i]);
+    } else {
+        std::sort(placed.begin(), placed.end(), less);
+    }
+
+    // Where a slot leaves or comes, the value start of the place after it is
+    // told again (Unknown); the others keep theirs.
+    constexpr quint8 Unknown = 2;
+    std::vector<int> kept;
+    std::vector<quint8> keptStarts;
+    kept.reserve(sorted.slots.size());
+    keptStarts.reserve(sorted.slots.size());
+    bool afterGap = false;
+    for (std::size_t i = 0; i < sorted.slots.size(); ++i) {
+        const int slot = sorted.slots[i];
+        if (moving[std::size_t(slot)] || !m_book->isAlive(slot)) {
+            afterGap = true;
+            continue;
+        }
+        kept.push_back(slot);
+        keptStarts.push_back(afterGap ? Unknown : sorted.starts[i]);
+        afterGap = false;
+    }
+    std::vector<int> merged;
+    std::vector<quint8> starts;
+    merged.reserve(kept.size() + placed.size());
+    starts.reserve(kept.size() + placed.size());
+    std::size_t from = 0;
+    for (int slot : placed) {
+        // Galloping from the last place: placed slots often lie close together
+        // (one date for a whole send), so each costs a few comparisons.
+        std::size_t low = from;
+        std::size_t step = 1;
+        while (kept.size() - low > step && !less(slot, kept[low + step])) {
+            low += step;
+            step *= 2;
+        }
+        const auto high = kept.begin() + std::ptrdiff_t(std::min(low + step, kept.size()));
+        const std::size_t at =
+            std::size_t(std::upper_bound(kept.begin() + std::ptrdiff_t(low), high, slot, less) - kept.begin());
+        merged.insert(merged.end(), kept.begin() + std::ptrdiff_t(from), kept.begin() + std::ptrdiff_t(at));
+        starts.insert(starts.end(), keptStarts.begin() + std::ptrdiff_t(from),
+                      keptStarts.begin() + std::ptrdiff_t(at));
+        merged.push_back(slot);
+        starts.push_back(Unknown);
+        if (at < kept.size())
+            keptStarts[at] = Unknown;
+        from = at;
+    }
+    merged.insert(merged.end(), kept.begin() + std::ptrdiff_t(from), kept.end());
+    starts.insert(starts.end(), keptStarts.begin() + std::ptrdiff_t(from), keptStarts.end());
+    for (std::size_t i = 0; i < merged.size(); ++i)
+        if (starts[i] == Unknown)
+            starts[i] = i == 0 || !keyEqual(column, merged[i - 1], merged[i]);
+    sorted.slots = std::move(merged);
+    sorted.starts = std::move(starts);
+}
+
+const ContactListModel::SortedColumn& ContactListModel::ascendingSlots(Column column)
+{
+    SortedColumn& sorted = m_sorted[column];
+    const int slotCount = m_book->slotCount();
+    if (!sorted.built || sorted.stale.size() > std::size_t(slotCount) / 4) {
+        buildAscending(column, sorted);
+        sorted.built = true;
+    } else if (sorted.covered != slotCount || !sorted.stale.empty()) {
+        updateAscending(column, sorted);
+    }
+    sorted.covered = slotCount;
+    sorted.stale.clear();
+    return sorted;
 }
 
 void ContactListModel::bookAboutToReset()
@@ -227,6 +439,7 @@ void ContactListModel::bookAboutToReset()
     m_fetched = 0;
     m_sortPending = false;
     m_orderBySlot = m_sortColumn < 0;
+    m_sorted = {};
 }
 
 void ContactListModel::bookWasReset()
@@ -441,6 +654,48 @@ void ContactListModel::sort(int column, Qt::SortOrder order)
 
 void ContactListModel::sortKeepingRows()
 {
+    reorderKeepingRows([this] {
+        const SortedColumn& sorted = ascendingSlots(Column(m_sortColumn));
+        const std::vector<int>& ascending = sorted.slots;
+        // Every live slot shows when nothing is filtered out.
+        const bool allShown = m_visible.size() == m_order.size();
+        m_order.clear();
+        m_order.reserve(ascending.size());
+        if (m_sortOrder == Qt::AscendingOrder) {
+            for (int slot : ascending)
+                if (m_book->isAlive(slot))
+                    m_order.push_back(slot);
+        } else {
+            // Runs of equal values from the last to the first, each in id order.
+            std::size_t end = ascending.size();
+            while (end > 0) {
+                std::size_t begin = end - 1;
+                while (begin > 0 && !sorted.starts[begin])
+                    --begin;
+                for (std::size_t i = begin; i < end; ++i)
+                    if (m_book->isAlive(ascending[i]))
+                        m_order.push_back(ascending[i]);
+                end = begin;
+            }
+        }
+        m_sortPending = false;
+        if (allShown) {
+            m_visible = m_order;
+            return;
+        }
+        // The same rows stay visible, pinned and edited ones included, in the new order.
+        m_pass.assign(std::size_t(m_book->slotCount()), 0);
+        for (int slot : m_visible)
+            m_pass[std::size_t(slot)] = 1;
+        m_visible.clear();
+        for (int slot : m_order)
+            if (m_pass[std::size_t(slot)])
+                m_visible.push_back(slot);
+    });
+}
+
+void ContactListModel::reorderKeepingRows(const std::function<void()>& reorder)
+{
     Q_EMIT layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     // Selection and current row follow their contacts to the new rows.
     const QModelIndexList persistent = persistentIndexList();
@@ -449,29 +704,54 @@ void ContactListModel::sortKeepingRows()
     for (const QModelIndex& index : persistent)
         slotOfPersistent.push_back(index.row() < m_fetched ? m_visible[std::size_t(index.row())] : -1);
 
-    std::sort(m_order.begin(), m_order.end(), [this](int a, int b) { return orderLess(a, b); });
-    // The same rows stay visible, pinned and edited ones included, in the new order.
-    m_pass.assign(std::size_t(m_book->slotCount()), 0);
-    for (int slot : m_visible)
-        m_pass[std::size_t(slot)] = 1;
-    m_visible.clear();
-    for (int slot : m_order)
-        if (m_pass[std::size_t(slot)])
-            m_visible.push_back(slot);
-    m_sortPending = false;
+    const int fetched = m_fetched;
+    reorder();
+    Q_ASSERT(visibleCount() >= fetched);
 
-    std::vector<int> rowOfSlot(std::size_t(m_book->slotCount()), -1);
-    for (int row = 0; row < m_fetched; ++row)
-        rowOfSlot[std::size_t(m_visible[std::size_t(row)])] = row;
+    // The new row of each slot: a search for the few a window holds (its
+    // current row), a table for the many a screen reader's cells hold.
+    constexpr qsizetype FewIndexes = 8;
+    std::vector<int> rowOfSlot;
+    if (persistent.size() > FewIndexes) {
+        rowOfSlot.assign(std::size_t(m_book->slotCount()), -1);
+        for (int row = 0; row < m_fetched; ++row)
+            rowOfSlot[std::size_t(m_visible[std::size_t(row)])] = row;
+    }
+    const auto newRow = [&](int slot) {
+        if (slot < 0)
+            return -1;
+        if (!rowOfSlot.empty())
+            return rowOfSlot[std::size_t(slot)];
+        const auto end = m_visible.begin() + m_fetched;
+        const auto at = std::find(m_visible.begin(), end, slot);
+        return at == end ? -1 : int(at - m_visible.begin());
+    };
     QModelIndexList moved;
     moved.reserve(persistent.size());
     for (qsizetype i = 0; i < persistent.size(); ++i) {
-        const int slot = slotOfPersistent[std::size_t(i)];
-        const int row = slot >= 0 ? rowOfSlot[std::size_t(slot)] : -1;
+        const int row = newRow(slotOfPersistent[std::size_t(i)]);
         moved.push_back(row >= 0 ? index(row, persistent[i].column()) : QModelIndex());
     }
     changePersistentIndexList(persistent, moved);
     Q_EMIT layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+}
+
+void ContactListModel::slotsStamped(const std::vector<int>& slots)
+{
+    // Only the last-SMS date changed. A stamped contact that was shown stays in
+    // sight, as an edited one does, even when the silence filter now leaves it
+    // out; a stamp never lets one in that was filtered out before (a date of
+    // today passes no silence), so the rows stay the same ones.
+    SortedColumn& byDate = m_sorted[LastDateColumn];
+    if (byDate.built)
+        byDate.stale.insert(byDate.stale.end(), slots.begin(), slots.end());
+    // Sorted by the date, the stamped rows move to their new places; the
+    // column's order takes them in, and the view is laid out from it.
+    if (m_sortColumn == LastDateColumn && !m_sortPending)
+        sortKeepingRows();
+    const int fetched = m_fetched;
+    if (fetched > 0)
+        Q_EMIT dataChanged(index(0, LastDateColumn), index(fetched - 1, LastDateColumn), {Qt::DisplayRole});
 }
 
 int ContactListModel::pinContact(qint64 id)

@@ -4,6 +4,8 @@
 #include <QAbstractTableModel>
 #include <QDate>
 
+#include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -125,16 +127,29 @@ private:
     void slotsAppended(int first, int count);
     void slotReplaced(int oldSlot, int newSlot);
     void slotsRemoved(const std::vector<int>& slots);
+    void slotsStamped(const std::vector<int>& slots);
     void loadFinished();
 
     bool passes(int slot) const;
     bool orderLess(int a, int b) const;
-    bool keyLess(int a, int b) const;
+    bool keyLess(Column column, int a, int b) const;
+    bool keyEqual(Column column, int a, int b) const;
+    // Every live slot ascending by the column, equal values by id: built on
+    // the first sort by the column, then kept up with the slots that arrived
+    // or changed since.
+    struct SortedColumn;
+    const SortedColumn& ascendingSlots(Column column);
+    void buildAscending(Column column, SortedColumn& sorted) const;
+    void updateAscending(Column column, SortedColumn& sorted) const;
     // Puts the slots, in view order, into the order and, those that pass or
     // are forced, into the visible rows.
     void insertSlots(const std::vector<int>& slots, const std::vector<quint8>& show);
     void insertVisible(const std::vector<int>& slots);
     void refilter();
+    // Runs reorder, which may reorder m_order and m_visible (keeping at least
+    // the fetched rows' count), as one layout change that the selection and
+    // the current row follow.
+    void reorderKeepingRows(const std::function<void()>& reorder);
     void sortKeepingRows();
     void topUpFetched();
     void resetFetched();
@@ -155,6 +170,14 @@ private:
     // Rows arrived in bulk while sorted by a column: appended at the end and
     // sorted in when the load is done.
     bool m_sortPending = false;
+    struct SortedColumn {
+        bool built = false;
+        std::vector<int> slots;     // ascending, dead ones included until the next update
+        std::vector<quint8> starts; // per place: 1 where the value differs from the one before
+        int covered = 0;            // slots below it are placed
+        std::vector<int> stale;     // placed slots whose value changed since
+    };
+    std::array<SortedColumn, ColumnCount> m_sorted;
     // The order runs by slot, as the book's blocks do (nothing sorted or
     // edited since the load), so a filter pass can give the rows straight out.
     bool m_orderBySlot = true;

@@ -17,9 +17,11 @@ void HistoryListModel::load(const QString& operatorName, const DateRange& range,
     const std::vector<qint64> pending = PendingSendTable::markedKeys();
     beginResetModel();
     m_rows.clear();
+    m_ciphers.clear();
     m_foldedTexts.clear();
+    m_folded = false;
     m_rows.reserve(read.size());
-    m_foldedTexts.reserve(read.size());
+    m_ciphers.reserve(read.size());
     const bool wantEmail = m_kind == Kind::Email;
     for (SentMessageListRow& r : read) {
         // The other history's rows never show here, whatever the keyword.
@@ -31,12 +33,12 @@ void HistoryListModel::load(const QString& operatorName, const DateRange& range,
         row.operatorName = std::move(r.message.operatorName);
         row.firstNumber = std::move(r.message.firstNumber);
         row.firstName = std::move(r.message.firstName);
-        row.text = ShownText(r.message.content);
         row.recipientCount = r.recipientCount;
         row.outcomeUnknown = std::binary_search(pending.begin(), pending.end(), row.key);
-        m_foldedTexts.push_back(UpperAscii(row.text));
+        m_ciphers.push_back(std::move(r.message.content));
         m_rows.push_back(std::move(row));
     }
+    m_deciphered.assign(m_rows.size(), 0);
     filter(keywordBox);
     endResetModel();
 }
@@ -51,6 +53,12 @@ void HistoryListModel::applyKeyword(const QString& keywordBox)
 void HistoryListModel::filter(const QString& keywordBox)
 {
     const QString keyword = HistoryKeyword(keywordBox);
+    if (!keyword.isEmpty() && !m_folded) {
+        m_foldedTexts.reserve(m_rows.size());
+        for (std::size_t i = 0; i < m_rows.size(); ++i)
+            m_foldedTexts.push_back(UpperAscii(readableRow(i).text));
+        m_folded = true;
+    }
     m_shown.clear();
     m_shown.reserve(m_rows.size());
     for (int i = 0; i < int(m_rows.size()); ++i)
@@ -62,7 +70,17 @@ const HistoryRow* HistoryListModel::rowAt(int row) const
 {
     if (row < 0 || row >= int(m_shown.size()))
         return nullptr;
-    return &m_rows[size_t(m_shown[size_t(row)])];
+    return &readableRow(size_t(m_shown[size_t(row)]));
+}
+
+const HistoryRow& HistoryListModel::readableRow(std::size_t i) const
+{
+    if (!m_deciphered[i]) {
+        m_rows[i].text = ShownText(m_ciphers[i]);
+        m_ciphers[i] = QString();
+        m_deciphered[i] = 1;
+    }
+    return m_rows[i];
 }
 
 qint64 HistoryListModel::recipientSum() const

@@ -16,7 +16,7 @@ struct HistoryRow {
     QString operatorName;
     QString firstNumber;
     QString firstName;
-    QString text; // deciphered
+    QString text; // deciphered (by rowAt, when the row is first asked for)
     int recipientCount = 0;
     // The request left without a confirmed answer: it may have been charged.
     bool outcomeUnknown = false;
@@ -28,10 +28,12 @@ inline const QString UnknownOutcomeHint =
     QStringLiteral("请求已发往电信服务器，但没有收到确定的回答：短信可能已经发出并扣费，重发前请先查询余额");
 
 // The list of a history window: the operator's sendings in a date range,
-// narrowed by a keyword. Loading reads the rows and deciphers every text once;
-// a keyword pass then only walks the texts held here, so pressing Enter never
-// costs a query or a decipher. The SMS history keeps the headers without "@",
-// the e-mail history those with it.
+// narrowed by a keyword. Loading reads the rows with their texts as stored; a
+// text is deciphered once, when its row is first painted or looked at, or by
+// the first keyword pass, which deciphers what is left. Later passes only walk
+// the texts held here, so pressing Enter never costs a query or a second
+// decipher. The SMS history keeps the headers without "@", the e-mail history
+// those with it.
 class HistoryListModel final : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -48,7 +50,7 @@ public:
     // Rows loaded and rows shown.
     int loadedCount() const { return int(m_rows.size()); }
     int shownCount() const { return int(m_shown.size()); }
-    // The row shown at that place; nullptr when there is none.
+    // The row shown at that place, its text deciphered; nullptr when there is none.
     const HistoryRow* rowAt(int row) const;
     // The sum of the recipient counts of the rows shown.
     qint64 recipientSum() const;
@@ -62,9 +64,15 @@ public:
 
 private:
     void filter(const QString& keywordBox);
+    // The loaded row with its text deciphered.
+    const HistoryRow& readableRow(std::size_t i) const;
 
     Kind m_kind;
-    std::vector<HistoryRow> m_rows;
-    std::vector<QString> m_foldedTexts; // upper-cased once per load, for the keyword
-    std::vector<int> m_shown;           // indexes into m_rows
+    // Rows take their text when first read (readableRow), from the cipher.
+    mutable std::vector<HistoryRow> m_rows;
+    mutable std::vector<QString> m_ciphers; // emptied once deciphered
+    mutable std::vector<quint8> m_deciphered;
+    std::vector<QString> m_foldedTexts; // upper-cased at the first keyword pass
+    bool m_folded = false;
+    std::vector<int> m_shown; // indexes into m_rows
 };

@@ -302,9 +302,9 @@ SendOutcome SendComposedMessage(ComposerBoxes& boxes, std::vector<SendListRow> l
         return end(SendStop::NotRecorded, NotRecordedMessage(out.charge, e.text()),
                    ComposerText::NotRecordedStatus);
     }
+    // The book follows in one step, however many were stamped.
     if (ContactBook* book = ContactBook::current())
-        for (qint64 id : stamped)
-            book->contactSaved(id);
+        book->contactsStamped(stamped, record.time.date());
 
     out.stop = SendStop::Sent;
     out.status = ComposerText::Sent;

@@ -228,8 +228,18 @@ QString LikePrefixPattern(const QString& text)
 
 Transaction::Transaction()
 {
-    if (!Database::connection().transaction())
-        throw DataErrorOf(Database::connection().lastError());
+    // SQLite takes the write lock at the start: a transaction that read first
+    // and wrote later would meet another program's write half-way and fail at
+    // once (SQLite does not wait there, since both could wait for ever). Taken
+    // up front, the wait for the other program's commit is the ordinary one.
+    QSqlDatabase db = Database::connection();
+    if (db.driverName() == QStringLiteral("QSQLITE")) {
+        QSqlQuery begin(db);
+        if (!begin.exec(QStringLiteral("BEGIN IMMEDIATE")))
+            throw DataErrorOf(begin.lastError());
+    } else if (!db.transaction()) {
+        throw DataErrorOf(db.lastError());
+    }
     m_open = true;
 }
 

@@ -200,6 +200,7 @@ private Q_SLOTS:
         lock.reset();
         const QStringList lines = cli.lines();
         QCOMPARE(cli.exitCode(), exitCode);
+        QVERIFY(!lines.isEmpty());
         QCOMPARE(lines.first(), u"Succeeded: "_s + succeeded);
         QCOMPARE(field(lines, u"Recorded"_s), recorded);
         QCOMPARE(gateway.requests, behaviour == 1 ? 0 : 1);
@@ -244,8 +245,8 @@ private Q_SLOTS:
         CliProcess b(env, sendArguments(env, sim.port(), u"乙"_s, second));
         QVERIFY(a.finish());
         QVERIFY(b.finish());
-        QCOMPARE(a.exitCode(), 0);
-        QCOMPARE(b.exitCode(), 0);
+        QVERIFY2(a.exitCode() == 0, qPrintable(a.lines().join(u'|')));
+        QVERIFY2(b.exitCode() == 0, qPrintable(b.lines().join(u'|')));
         QSqlQuery headers = RunQuery(u"SELECT sauto, CONTENT FROM KSMS_F"_s);
         int seen = 0;
         while (headers.next()) {

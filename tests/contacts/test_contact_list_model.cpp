@@ -10,6 +10,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <map>
+
 namespace {
 qint64 addContact(const QString& name, const QString& company, std::optional<double> birthday = std::nullopt,
                   const QString& group = {}, std::optional<double> lastDate = std::nullopt)
@@ -76,6 +78,11 @@ private Q_SLOTS:
     void savedContactsChangeTheirRowsInPlace();
     void sortedViewPlacesEditsAndArrivals();
     void reloadAfterAnEditHoldsEachContactOnce();
+    void stampedLastDatesChangeRowsInPlace();
+    void sortsAsPeopleRead_data();
+    void sortsAsPeopleRead();
+    void sortedColumnsKeepUpWithChanges();
+    void stampsDuringALoadAndOfUnheldContacts();
 };
 
 void TestContactListModel::loadsEveryRowAndItsTexts()
@@ -354,6 +361,201 @@ void TestContactListModel::reloadAfterAnEditHoldsEachContactOnce()
     QCOMPARE(book->contactCount(), 2);
     QCOMPARE(book->slotCount(), 2); // the edit's old copy is gone
     QVERIFY(book->storageBytes() <= held);
+}
+
+void TestContactListModel::stampedLastDatesChangeRowsInPlace()
+{
+    TestEnvironment env;
+    const double today = OleDate::fromDate(env.clock.today());
+    const double longAgo = today - 100;
+    const qint64 a = addContact(QStringLiteral("A"), QString(), std::nullopt, QString(), longAgo + 3);
+    const qint64 b = addContact(QStringLiteral("B"), QString(), std::nullopt, QString(), longAgo + 1);
+    addContact(QStringLiteral("C"), QString(), std::nullopt, QString(), longAgo + 2);
+    const qint64 d = addContact(QStringLiteral("D"), QString(), std::nullopt, QString(), std::nullopt);
+    const auto book = loadedBook();
+    ContactListModel byDate(book.get(), env.clock.today());
+    byDate.sort(ContactListModel::LastDateColumn, Qt::AscendingOrder);
+    QCOMPARE(namesShown(byDate), QStringLiteral("D B C A"));
+    ContactListModel silent(book.get(), env.clock.today());
+    ContactFilter filter(env.clock.today());
+    filter.setSilentChoice(1); // silent for 5 days and more: all four
+    silent.applyFilter(filter);
+    QCOMPARE(namesShown(silent), QStringLiteral("A B C D"));
+    const QPersistentModelIndex onB = byDate.index(1, 0);
+    const QPersistentModelIndex onC = byDate.index(2, 0);
+    const QPersistentModelIndex silentOnD = silent.index(3, 0);
+    QSignalSpy resets(&byDate, &QAbstractItemModel::modelReset);
+    QSignalSpy silentChanges(&silent, &QAbstractItemModel::dataChanged);
+    const int slotOfB = book->slotOf(b);
+
+    // The dates change in the held rows: no slot moves, nothing is read again.
+    ContactTable::remove(b); // a stamp must not read the table
+    book->contactsStamped({d, b, 999999}, env.clock.today());
+    QCOMPARE(book->slotOf(b), slotOfB);
+    QCOMPARE(book->contactCount(), 4);
+    QCOMPARE(*book->date(slotOfB, ContactBlock::LastDate), today);
+
+    // Sorted by the date, the stamped rows move to the end, in id order; the
+    // rows the operator had selected follow their contacts.
+    QCOMPARE(namesShown(byDate), QStringLiteral("C A B D"));
+    QCOMPARE(onB.row(), 2);
+    QCOMPARE(onC.row(), 0);
+    QCOMPARE(byDate.textAt(3, ContactListModel::LastDateColumn), ContactListModel::shortDateText(today));
+    byDate.sort(ContactListModel::LastDateColumn, Qt::DescendingOrder);
+    QCOMPARE(namesShown(byDate), QStringLiteral("B D A C"));
+    QCOMPARE(resets.count(), 0);
+
+    // Under the silence filter they stay in sight until the filter is applied
+    // again, showing their new date.
+    QCOMPARE(namesShown(silent), QStringLiteral("A B C D"));
+    QVERIFY(!silentChanges.isEmpty());
+    QCOMPARE(silentOnD.row(), 3);
+    QCOMPARE(silent.textAt(3, ContactListModel::LastDateColumn), ContactListModel::shortDateText(today));
+    silent.applyFilter(filter);
+    QCOMPARE(namesShown(silent), QStringLiteral("A C"));
+    QCOMPARE(a, silent.contactIdAt(0));
+}
+
+void TestContactListModel::stampsDuringALoadAndOfUnheldContacts()
+{
+    TestEnvironment env;
+    const double today = OleDate::fromDate(env.clock.today());
+    std::vector<qint64> ids;
+    for (int i = 0; i < 12; ++i)
+        ids.push_back(addContact(QStringLiteral("联系人%1").arg(i), QString()));
+    ContactBook book({.blockRows = 4, .firstBlocks = 1});
+    book.load();
+    QVERIFY(book.isLoading());
+    ContactListModel model(&book, env.clock.today());
+    // Stamped in the table as a send stamps them, before and after the loader's place.
+    std::vector<qint64> stamped = {ids[1], ids[9]};
+    for (qint64 id : stamped) {
+        Contact c = *ContactTable::find(id);
+        c.lastDate = today;
+        ContactTable::update(c);
+    }
+    book.contactsStamped(stamped, env.clock.today());
+    QTRY_VERIFY(!book.isLoading());
+    QCOMPARE(book.contactCount(), 12);
+    QCOMPARE(model.visibleCount(), 12);
+    for (int row = 0; row < model.rowCount(); ++row) {
+        const qint64 id = model.contactIdAt(row);
+        const bool isStamped = id == ids[1] || id == ids[9];
+        QCOMPARE(model.textAt(row, ContactListModel::LastDateColumn),
+                 isStamped ? ContactListModel::shortDateText(today) : QString());
+    }
+
+    // A contact written to the table behind the book's back is read when stamped.
+    const qint64 late = addContact(QStringLiteral("后来的"), QString(), std::nullopt, QString(), today);
+    book.contactsStamped({late}, env.clock.today());
+    QCOMPARE(book.contactCount(), 13);
+    QCOMPARE(model.contactIdAt(12), late);
+    QCOMPARE(model.textAt(12, ContactListModel::LastDateColumn), ContactListModel::shortDateText(today));
+}
+
+void TestContactListModel::sortsAsPeopleRead_data()
+{
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("entered"); // texts in the order they are entered
+    QTest::addColumn<QString>("ascending");
+    QTest::addColumn<QString>("descending");
+    const int name = ContactListModel::NameColumn;
+    const int company = ContactListModel::CompanyColumn;
+    const int qq = ContactListModel::QqColumn;
+    const int mobile = ContactListModel::MobileColumn;
+    // clang-format off
+    QTest::newRow("names by pinyin")      << name    << "张三 李四 王五 赵六 陈七"   << "陈七 李四 王五 张三 赵六"   << "赵六 张三 王五 李四 陈七";
+    QTest::newRow("letters without case") << name    << "bob Alice alice Carl"      << "Alice alice bob Carl"      << "Carl bob alice Alice";
+    QTest::newRow("letters before hanzi") << name    << "张三 Zoe 阿明 Bob"         << "Bob Zoe 阿明 张三"         << "张三 阿明 Zoe Bob";
+    QTest::newRow("phones as dialled")    << mobile  << "13800000002 013800000004 13800000001" << "013800000004 13800000001 13800000002" << "13800000002 13800000001 013800000004";
+    QTest::newRow("QQ numbers by value")  << qq      << "10000 9999 123456 0 900"   << "0 900 9999 10000 123456"   << "123456 10000 9999 900 0";
+    QTest::newRow("numbers inside text")  << company << "青禾10厂 青禾9厂 青禾100厂" << "青禾9厂 青禾10厂 青禾100厂" << "青禾100厂 青禾10厂 青禾9厂";
+    QTest::newRow("equal texts by entry") << company << "华信 恒通 华信 华信"       << "恒通 华信 华信 华信"       << "华信 华信 华信 恒通";
+    // clang-format on
+}
+
+void TestContactListModel::sortsAsPeopleRead()
+{
+    QFETCH(int, column);
+    QFETCH(QString, entered);
+    QFETCH(QString, ascending);
+    QFETCH(QString, descending);
+    TestEnvironment env;
+    std::map<qint64, int> entryOf;
+    const QStringList texts = entered.split(u' ');
+    for (const QString& text : texts) {
+        Contact c;
+        c.name = QStringLiteral("某");
+        (column == ContactListModel::QqColumn        ? c.qq
+         : column == ContactListModel::MobileColumn  ? c.mobile
+         : column == ContactListModel::CompanyColumn ? c.company
+                                                     : c.name) = text;
+        entryOf[ContactTable::insert(c)] = int(entryOf.size());
+    }
+    const auto book = loadedBook();
+    ContactListModel model(book.get(), env.clock.today());
+    const auto shown = [&] {
+        QStringList out;
+        for (int row = 0; row < model.rowCount(); ++row)
+            out << model.textAt(row, ContactListModel::Column(column));
+        return out.join(u' ');
+    };
+    // Equal texts stay in the order they were entered, either way.
+    const auto entriesInOrder = [&] {
+        std::vector<int> entries;
+        for (int row = 0; row < model.rowCount(); ++row)
+            entries.push_back(entryOf[model.contactIdAt(row)]);
+        return entries;
+    };
+    const auto equalsInEntryOrder = [&] {
+        const std::vector<int> entries = entriesInOrder();
+        for (std::size_t i = 1; i < entries.size(); ++i)
+            if (texts[entries[i - 1]] == texts[entries[i]] && entries[i - 1] > entries[i])
+                return false;
+        return true;
+    };
+    model.sort(column, Qt::AscendingOrder);
+    QCOMPARE(shown(), ascending);
+    QVERIFY(equalsInEntryOrder());
+    model.sort(column, Qt::DescendingOrder);
+    QCOMPARE(shown(), descending);
+    QVERIFY(equalsInEntryOrder());
+}
+
+void TestContactListModel::sortedColumnsKeepUpWithChanges()
+{
+    TestEnvironment env;
+    const double today = OleDate::fromDate(env.clock.today());
+    const qint64 zhang = addContact(QStringLiteral("张三"), QString(), std::nullopt, QString(), today - 30);
+    const qint64 li = addContact(QStringLiteral("李四"), QString(), std::nullopt, QString(), today - 20);
+    addContact(QStringLiteral("王五"), QString(), std::nullopt, QString(), today - 10);
+    const auto book = loadedBook();
+    book->makeCurrent();
+    ContactListModel model(book.get(), env.clock.today());
+    model.sort(ContactListModel::NameColumn, Qt::AscendingOrder);
+    QCOMPARE(namesShown(model), QStringLiteral("李四 王五 张三"));
+    model.sort(ContactListModel::LastDateColumn, Qt::AscendingOrder);
+    QCOMPARE(namesShown(model), QStringLiteral("张三 李四 王五"));
+
+    // Between clicks: a contact added, one renamed, one deleted, one stamped.
+    QVERIFY(AddContact(entryNamed(QStringLiteral("艾一"), QString())).id);
+    const Contact stored = *storedContact(li);
+    ContactEntry entry = EntryFromContact(stored);
+    entry.name = QStringLiteral("周四");
+    SaveEditedContact(stored, entry);
+    book->contactsStamped({zhang}, env.clock.today());
+    QCOMPARE(namesShown(model), QStringLiteral("艾一 周四 王五 张三"));
+    const QPersistentModelIndex onWang = model.index(2, 0);
+
+    model.sort(ContactListModel::NameColumn, Qt::AscendingOrder);
+    QCOMPARE(namesShown(model), QStringLiteral("艾一 王五 张三 周四"));
+    QCOMPARE(onWang.row(), 1);
+    DeleteContacts({zhang});
+    model.sort(ContactListModel::NameColumn, Qt::DescendingOrder);
+    QCOMPARE(namesShown(model), QStringLiteral("周四 王五 艾一"));
+    model.sort(ContactListModel::LastDateColumn, Qt::DescendingOrder);
+    QCOMPARE(namesShown(model), QStringLiteral("王五 周四 艾一"));
+    QCOMPARE(onWang.row(), 0);
 }
 
 QTEST_GUILESS_MAIN(TestContactListModel)
