@@ -8,7 +8,7 @@
 #include "platform/gbk.h"
 #include "sample_book_file.h"
 #include "sms/gateway_protocol.h"
-#include "sms/network_book_import.h"
+#include "sms/network_book.h"
 #include "store/contact_table.h"
 #include "store/database.h"
 #include "store/group_table.h"

@@ -13,7 +13,7 @@
 #include "platform/gbk.h"
 #include "sms/downloaded_book.h"
 #include "sms/gateway_protocol.h"
-#include "sms/network_book_import.h"
+#include "sms/network_book.h"
 #include "store/contact_table.h"
 #include "store/database.h"
 #include "store/group_table.h"

@@ -1,12 +1,12 @@
 #include "contacts/contact_editing_logic.h"
 
 #include "contacts/contact_book.h"
+#include "contacts/contact_import.h"
 #include "contacts/last_entry_settings.h"
 #include "platform/clock.h"
 #include "session/session_state.h"
 #include "store/column_widths.h"
 #include "store/ole_date.h"
-#include "store/pinyin_code.h"
 #include "store/text_checks.h"
 #include "store/text_utils.h"
 
@@ -27,36 +27,46 @@ void bringIn(QString& box, const QString& key)
         box = Settings::lastEntry(key, box);
 }
 
-// The columns every way into the book writes, the contact made for a sent
-// number too.
-void writeCard(Contact& c, const ContactEntry& e)
+// The boxes every contact of the editor keeps, the one made for a sent number
+// too. The picker left at today means no birthday, so an edited contact keeps
+// the one it has.
+ContactInput cardOf(const ContactEntry& e)
 {
-    c.name = e.name;
-    c.company = e.company;
-    c.address = e.address;
-    c.mobile = e.mobile;
-    c.remark = e.remark;
-    c.groupPath = e.groupPath;
+    ContactInput in;
+    in.name = e.name;
+    in.company = e.company;
+    in.mobile = e.mobile;
+    in.address = e.address;
+    in.remark = e.remark;
+    in.groupPath = e.groupPath;
     if (e.birthday.isValid() && e.birthday != Clock::current().today())
-        c.birthday = OleDate::fromDate(e.birthday);
-    c.nameCode = UpperAscii(PinyinCode(e.name));
-    c.companyCode = UpperAscii(PinyinCode(e.company));
+        in.birthday = OleDate::fromDate(e.birthday);
+    return in;
 }
 
-// The columns add and edit write alike.
-void writeEntry(Contact& c, const ContactEntry& e)
+// Every box, as add and edit write them.
+ContactInput inputOf(const ContactEntry& e)
 {
-    writeCard(c, e);
-    c.tel = e.tel;
-    c.isPrivate = !e.isPublic;
-    c.creator = Session().OperatorName;
-    c.department = e.department;
-    c.post = e.post;
-    c.email = LowerAscii(e.email);
-    c.qq = e.qq;
-    c.msn = e.msn;
-    c.other = e.other;
-    c.changeMark = OleDate::now();
+    ContactInput in = cardOf(e);
+    in.tel = e.tel;
+    in.department = e.department;
+    in.post = e.post;
+    in.qq = e.qq;
+    in.msn = e.msn;
+    in.email = e.email;
+    in.fax = e.fax;
+    in.other = e.other;
+    return in;
+}
+
+// Add and edit stamp the contact alike: the operator's, changed now.
+ContactMarks typedMarks(const ContactEntry& e)
+{
+    ContactMarks marks;
+    marks.creator = Session().OperatorName;
+    marks.changeMark = OleDate::now();
+    marks.isPrivate = !e.isPublic;
+    return marks;
 }
 
 void bookSaved(qint64 id)
@@ -155,10 +165,10 @@ AddOutcome AddContact(const ContactEntry& entry)
     if (entry.isPublic && !entry.mobile.isEmpty() &&
         ContactTable::findByMobileAndCreator(entry.mobile, Session().OperatorName))
         return {std::nullopt, true};
+    ContactMarks marks = typedMarks(entry);
+    marks.faxInLowerCase = true;
     Contact c;
-    writeEntry(c, entry);
-    c.fax = LowerAscii(entry.fax);
-    c.qq = LowerAscii(entry.qq);
+    FillContact(c, inputOf(entry), marks);
     const qint64 id = ContactTable::insert(c);
     bookSaved(id);
     return {id, false};
@@ -170,8 +180,9 @@ std::optional<qint64> AddContactForSentNumber(const ContactEntry& typed)
     TrimEntry(entry);
     if (ContactTable::findByMobile(entry.mobile))
         return std::nullopt;
+    // No creator, time mark or private flag either: the rest stays empty.
     Contact c;
-    writeCard(c, entry);
+    FillContact(c, cardOf(entry), {});
     const qint64 id = ContactTable::insert(c);
     bookSaved(id);
     return id;
@@ -180,8 +191,7 @@ std::optional<qint64> AddContactForSentNumber(const ContactEntry& typed)
 void SaveEditedContact(const Contact& stored, const ContactEntry& entry)
 {
     Contact c = stored;
-    writeEntry(c, entry);
-    c.fax = entry.fax;
+    FillContact(c, inputOf(entry), typedMarks(entry));
     ContactTable::update(c);
     bookSaved(c.id);
 }

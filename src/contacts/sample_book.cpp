@@ -1,5 +1,6 @@
 #include "contacts/sample_book.h"
 
+#include "contacts/contact_import.h"
 #include "platform/app_error.h"
 #include "platform/clock.h"
 #include "store/contact_table.h"
@@ -91,33 +92,31 @@ public:
         const double today = OleDate::fromDate(Clock::current().today());
         const double now = OleDate::fromDateTime(Clock::current().now());
         // Fields are drawn in the order they always were, so a seed gives the same book.
+        const ContactMarks marks{m_creator, now, false, 0};
         ContactTable::insertEach(count, [&](int i, Contact& c) {
-            c.name = personName();
-            c.company = chance(8) ? QString() : companyName();
+            ContactInput in;
+            in.name = personName();
+            in.company = chance(8) ? QString() : companyName();
             if (chance(45))
                 c.lastDate = today - m_random.bounded(400) - m_random.bounded(1000) / 1000.0;
             if (chance(5))
-                c.birthday = 0.0; // the old "unrecorded" placeholder
+                in.birthday = 0.0; // the old "unrecorded" placeholder
             else if (!chance(20))
-                c.birthday =
+                in.birthday =
                     OleDate::fromDate(QDate(1950 + m_random.bounded(56), 1, 1).addDays(m_random.bounded(365)));
-            c.mobile = mobileNumber(i);
-            c.address = chance(40) ? address() : QString();
-            c.remark = chance(15) ? pick(Remarks) : QString();
-            c.groupPath = chance(15) ? QString() : pick(m_groupPaths);
-            c.nameCode = UpperAscii(PinyinCode(c.name));
-            c.companyCode = UpperAscii(PinyinCode(c.company));
-            c.tel = chance(30) ? phoneNumber() : QString();
-            c.creator = m_creator;
-            c.department = chance(10) ? QString() : pick(Departments);
-            c.post = chance(10) ? QString() : pick(Posts);
-            c.email = chance(30) ? mailAddress(c.nameCode, i) : QString();
-            c.fax = chance(10) ? phoneNumber() : QString();
-            c.qq = chance(35) ? QString::number(10000 + m_random.bounded(900000000)) : QString();
-            c.msn = chance(5) ? QStringLiteral("user%1@hotmail.com").arg(i) : QString();
-            c.other = chance(5) ? QStringLiteral("生日前一周提醒\r\n喜欢喝茶") : QString();
-            c.origin = 0;
-            c.changeMark = now;
+            in.mobile = mobileNumber(i);
+            in.address = chance(40) ? address() : QString();
+            in.remark = chance(15) ? pick(Remarks) : QString();
+            in.groupPath = chance(15) ? QString() : pick(m_groupPaths);
+            in.tel = chance(30) ? phoneNumber() : QString();
+            in.department = chance(10) ? QString() : pick(Departments);
+            in.post = chance(10) ? QString() : pick(Posts);
+            in.email = chance(30) ? mailAddress(in.name, i) : QString();
+            in.fax = chance(10) ? phoneNumber() : QString();
+            in.qq = chance(35) ? QString::number(10000 + m_random.bounded(900000000)) : QString();
+            in.msn = chance(5) ? QStringLiteral("user%1@hotmail.com").arg(i) : QString();
+            in.other = chance(5) ? QStringLiteral("生日前一周提醒\r\n喜欢喝茶") : QString();
+            FillContact(c, in, marks);
         });
     }
 
@@ -162,9 +161,11 @@ private:
         return pick(Cities) + pick(roads) + QString::number(1 + m_random.bounded(300)) + QStringLiteral("号");
     }
     QString phoneNumber() { return pick(AreaCodes) + u'-' + digits(8); }
-    QString mailAddress(const QString& nameCode, int i)
+    // The name's search code, which the contact is written with, in lower case.
+    QString mailAddress(const QString& name, int i)
     {
-        return LowerAscii(nameCode.isEmpty() ? QStringLiteral("user") : nameCode) + QString::number(i) + u'@' +
+        const QString code = SearchCodeOf(name);
+        return LowerAscii(code.isEmpty() ? QStringLiteral("user") : code) + QString::number(i) + u'@' +
                pick(MailHosts);
     }
     // Unique in the book: the running number fills the last digits.

@@ -189,3 +189,8 @@ TransferResult DownloadNetworkBook(NetworkBookGateway& gateway, const QString& o
     result.messages << QStringLiteral("通讯录成功下载\r") + balanceAndFee(result);
     return result;
 }
+
+BookImportCounts ImportDownloadedBook(const QString& operatorName, const std::function<void()>& stepProgress)
+{
+    return ImportStagedContacts({operatorName, false}, stepProgress);
+}

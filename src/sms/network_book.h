@@ -1,7 +1,7 @@
 #pragma once
+#include "contacts/contact_import.h"
 #include "sms/gateway_exchange.h"
 #include "sms/gateway_fields.h"
-#include "sms/network_book_import.h"
 #include "store/money.h"
 
 #include <QString>
@@ -84,3 +84,7 @@ TransferResult UploadNetworkBook(NetworkBookGateway& gateway, bool replace);
 // saying that the fee was paid.
 TransferResult DownloadNetworkBook(NetworkBookGateway& gateway, const QString& operatorName,
                                    ImportProgress& progress);
+
+// The import of a download's records, staged in sms_chose (ImportStagedContacts):
+// they become public contacts of the operator.
+BookImportCounts ImportDownloadedBook(const QString& operatorName, const std::function<void()>& stepProgress = {});

@@ -4,7 +4,7 @@
 // download leaves them.
 #include "contacts/contact_filter.h"
 #include "platform/locale_formats.h"
-#include "sms/network_book_import.h"
+#include "sms/network_book.h"
 #include "store/contact_table.h"
 #include "store/database.h"
 #include "store/group_table.h"

@@ -1,4 +1,4 @@
-#include "sms/network_book_import.h"
+#include "contacts/contact_import.h"
 
 #include "contacts/group_codes.h"
 #include "platform/clock.h"
@@ -122,33 +122,39 @@ private:
     std::unordered_map<qint64, ContactKeys> m_keys;
 };
 
-// The record's values as they stand, untrimmed.
-void writeRecord(Contact& c, const SelectionRow& r, const QString& operatorName, BirthdayReader& birthdays)
+// Most values hold no capital: they are kept as they are, a missing one
+// staying missing rather than becoming an empty text.
+QString lowerCased(const QString& text)
 {
-    c.name = r.lxr;
-    c.company = r.company;
-    c.mobile = r.tel;
-    c.remark = r.bz;
-    c.origin = 0;
-    c.nameCode = UpperAscii(PinyinCode(r.lxr));
-    c.companyCode = UpperAscii(PinyinCode(r.company));
-    c.tel = r.zj;
-    c.isPrivate = false;
-    c.creator = operatorName;
-    c.post = r.zw;
-    c.department = r.bm;
-    c.qq = LowerAscii(r.QQ);
-    c.msn = r.MSN;
-    c.fax = r.fax;
-    c.other = r.other;
-    c.email = LowerAscii(r.email);
-    c.address = r.address;
-    if (const std::optional<double> day = birthdays.dayOf(r.birthday))
-        c.birthday = day;
+    for (const QChar c : text)
+        if (c >= u'A' && c <= u'Z')
+            return LowerAscii(text);
+    return text;
+}
+
+// The record's values as they stand, untrimmed.
+ContactInput inputOf(const SelectionRow& r, BirthdayReader& birthdays)
+{
+    ContactInput in;
+    in.name = r.lxr;
+    in.company = r.company;
+    in.mobile = r.tel;
+    in.tel = r.zj;
+    in.department = r.bm;
+    in.post = r.zw;
+    in.address = r.address;
+    in.remark = r.bz;
     // The tree forms a group's path with its letters in capitals and finds the
-    // contacts whose path begins with it; a path downloaded as typed elsewhere
+    // contacts whose path begins with it; a path staged as typed elsewhere
     // ("vip\\") would file the contact under no group at all.
-    c.groupPath = UpperAscii(r.fz);
+    in.groupPath = UpperAscii(r.fz);
+    in.qq = r.QQ;
+    in.msn = r.MSN;
+    in.email = r.email;
+    in.fax = r.fax;
+    in.other = r.other;
+    in.birthday = birthdays.dayOf(r.birthday);
+    return in;
 }
 
 ContactKeys keysOf(const Contact& c)
@@ -240,6 +246,41 @@ void createMissingGroups(BookImportCounts& counts)
 }
 } // namespace
 
+QString SearchCodeOf(const QString& text)
+{
+    return UpperAscii(PinyinCode(text));
+}
+
+void FillContact(Contact& row, const ContactInput& in, const ContactMarks& marks)
+{
+    row.name = in.name;
+    row.company = in.company;
+    row.mobile = in.mobile;
+    row.tel = in.tel;
+    row.department = in.department;
+    row.post = in.post;
+    row.address = in.address;
+    row.remark = in.remark;
+    row.groupPath = in.groupPath;
+    row.qq = lowerCased(in.qq);
+    row.msn = in.msn;
+    row.email = lowerCased(in.email);
+    row.fax = marks.faxInLowerCase ? lowerCased(in.fax) : in.fax;
+    row.other = in.other;
+    if (in.birthday)
+        row.birthday = in.birthday;
+    row.nameCode = SearchCodeOf(in.name);
+    row.companyCode = SearchCodeOf(in.company);
+    if (marks.creator)
+        row.creator = *marks.creator;
+    if (marks.changeMark)
+        row.changeMark = marks.changeMark;
+    if (marks.isPrivate)
+        row.isPrivate = *marks.isPrivate;
+    if (marks.origin)
+        row.origin = marks.origin;
+}
+
 std::vector<std::pair<QString, QString>> GroupPathsOf(const QString& path)
 {
     std::vector<std::pair<QString, QString>> paths;
@@ -273,7 +314,7 @@ std::optional<double> NewerChangeMark(const QString& recordMark, std::optional<d
     return mark->toDouble() + 0.1;
 }
 
-BookImportCounts ImportDownloadedBook(const QString& operatorName, const std::function<void()>& stepProgress)
+BookImportCounts ImportStagedContacts(const ImportRules& rules, const std::function<void()>& stepProgress)
 {
     BookImportCounts counts;
     const SqlDialect::BulkWriteCache cache(64);
@@ -285,6 +326,7 @@ BookImportCounts ImportDownloadedBook(const QString& operatorName, const std::fu
     ContactIndex index(ContactTable::allKeys());
     BirthdayReader birthdays;
     QSet<QString> collected;
+    ContactMarks marks{rules.creator, std::nullopt, rules.isPrivate, 0};
     const double now = OleDate::fromDateTime(Clock::current().now());
     qsizetype done = 0;
     for (const SelectionRow& record : records) {
@@ -298,20 +340,19 @@ BookImportCounts ImportDownloadedBook(const QString& operatorName, const std::fu
         }
         Contact written;
         if (const ContactKeys* found = index.find(mobile, TrimBlanks(record.lxr), tel)) {
-            const std::optional<double> mark = NewerChangeMark(record.sjb, found->changeMark);
-            if (!mark) {
+            marks.changeMark = NewerChangeMark(record.sjb, found->changeMark);
+            if (!marks.changeMark) {
                 ++counts.skipped;
                 continue;
             }
             written.id = found->id;
-            writeRecord(written, record, operatorName, birthdays);
-            written.changeMark = mark;
+            FillContact(written, inputOf(record, birthdays), marks);
             contacts.update(written, written.birthday ? OverwrittenWithBirthday : OverwrittenColumns);
             index.change(keysOf(written));
             ++counts.updated;
         } else {
-            writeRecord(written, record, operatorName, birthdays);
-            written.changeMark = now;
+            marks.changeMark = now;
+            FillContact(written, inputOf(record, birthdays), marks);
             written.id = contacts.insert(written);
             index.add(keysOf(written));
             ++counts.added;
