@@ -80,7 +80,7 @@ int exitCodeOf(SendStop stop)
     }
 }
 
-int send(const Cli::Options& options, ComposerGateway& gateway)
+int send(const Cli::Options& options, Gateway& gateway)
 {
     CopyAccountIntoSession(LoadAccountRecord());
     const Signing signing = LoadSigning();
@@ -157,7 +157,7 @@ int SmsSendCommand(const QStringList& arguments)
 
     if (!Cli::openDataFile(options))
         return 1;
-    DirectComposerGateway gateway(endpoint);
+    DirectGateway gateway(endpoint);
     const int code = send(options, gateway);
     Database::close();
     return code;

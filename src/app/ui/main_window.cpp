@@ -10,6 +10,7 @@
 #include "contacts/ui/group_tree_window.h"
 #include "contacts/ui/sms_group_manager.h"
 #include "exchange/ui/backup_window.h"
+#include "history/ui/number_history_window.h"
 #include "platform/clock.h"
 #include "platform/desktop.h"
 #include "platform/end_process.h"
@@ -24,7 +25,6 @@
 #include "sms/ui/account_window.h"
 #include "sms/ui/chat_form.h"
 #include "sms/ui/network_book_window.h"
-#include "history/ui/number_history_window.h"
 #include "sms/ui/sms_composer.h"
 #include "sms/ui/sms_history_window.h"
 #include "store/category_table.h"
@@ -56,27 +56,6 @@ constexpr int DesignColumnWidths[Tsms_lxrForm::RememberedColumns] = {64, 140, 88
 constexpr int ScaledColumns[] = {ContactListModel::NameColumn, ContactListModel::CompanyColumn,
                                  ContactListModel::MobileColumn, ContactListModel::PostColumn,
                                  ContactListModel::RemarkColumn};
-
-// Asks the gateway for the newest program version through its status window,
-// so the operator sees why the program waits.
-class GatewayVersionSource final : public VersionSource {
-public:
-    explicit GatewayVersionSource(QWidget* owner) : m_owner(owner) {}
-    QString programVersion(const QString& account, const QString& password) override
-    {
-        TChatForm client(m_owner);
-        client.fields.AccountNumber = account;
-        client.fields.AccountPassword = password;
-        client.jd->setText(QStringLiteral("正在检查软件新版本,请稍候...."));
-        client.show();
-        QCoreApplication::processEvents();
-        client.Button8Click();
-        return client.fields.VersionText;
-    }
-
-private:
-    QWidget* m_owner;
-};
 
 QPushButton* makeButton(QWidget* parent, const QString& objectName, const QString& caption, const QString& hint,
                         const QString& icon)
@@ -396,13 +375,14 @@ void Tsms_lxrForm::askForGatewayAccount()
 
 bool Tsms_lxrForm::CheckForUpdate()
 {
-    GatewayVersionSource source(this);
-    return CheckForUpdate(source);
+    // The operator sees in the status window why the program waits.
+    StatusWindowGateway gateway(this);
+    return CheckForUpdate(gateway);
 }
 
-bool Tsms_lxrForm::CheckForUpdate(VersionSource& source)
+bool Tsms_lxrForm::CheckForUpdate(Gateway& gateway)
 {
-    return ::CheckForUpdate(source, [this] { close(); });
+    return ::CheckForUpdate(gateway, [this] { close(); });
 }
 
 void Tsms_lxrForm::Button1Click()

@@ -110,7 +110,7 @@ class TestAccountWindow : public QObject {
         f.HolderName = QStringLiteral("王五");
         f.HolderUnit = QStringLiteral("青禾公司");
         f.HolderRemark = QStringLiteral("13900000000");
-        const GatewayFields answer = RunAccountOperation(AccountOperation::Register, f, m_sim->endpoint());
+        const GatewayFields answer = DirectGateway(m_sim->endpoint()).run(Gateway::Register, f, {});
         if (!answer.Succeeded)
             qFatal("the local gateway did not register %s: %s", qPrintable(number), qPrintable(answer.ErrorText));
         return number;
