@@ -42,7 +42,7 @@ ClientCall ClientCallOf(Gateway::Operation operation);
 
 // The gateway reached without a window: the command line, and the tests
 // against the local gateway.
-class DirectGateway : public Gateway {
+class DirectGateway final : public Gateway {
 public:
     explicit DirectGateway(GatewayEndpoint endpoint = GatewayEndpoint::fromSettings())
         : m_endpoint(std::move(endpoint))

@@ -125,8 +125,12 @@ template <typename Transfer> void Tupdownform::runLocked(Transfer transfer)
         for (QPushButton* button : buttons)
             button->setEnabled(true);
     });
-    StatusWindowGateway gateway(this);
-    tell(transfer(gateway).messages);
+    TransferResult result;
+    {
+        StatusWindowGateway gateway(this);
+        result = transfer(gateway);
+    }
+    tell(result.messages);
 }
 
 void Tupdownform::Button1Click()
