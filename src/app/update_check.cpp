@@ -17,6 +17,8 @@
 #include <QThread>
 
 namespace {
+const QString VersionWaiting = QStringLiteral("正在检查软件新版本,请稍候....");
+
 QString updateServerFile(const QString& name)
 {
     return QStringLiteral("http://") + QString::fromUtf8(BuildSettings::UpdateHost) + QStringLiteral(":88/soft/") +
@@ -65,15 +67,19 @@ QString UpdaterCommandLine()
     return UpdaterPath() + QStringLiteral("  ") + UpdaterArguments().join(u' ');
 }
 
-bool CheckForUpdate(VersionSource& source, const std::function<void()>& closeWindow)
+bool CheckForUpdate(Gateway& gateway, const std::function<void()>& closeWindow)
 {
     const QDate today = Clock::current().today();
     if (!IsUpdateCheckDue(Settings::lastUpdateCheck(), today))
         return false;
     Settings::setLastUpdateCheck(today);
 
-    const QString serverVersion =
-        LowerAscii(TrimBlanks(source.programVersion(Session().GatewayAccount, Session().GatewayPassword)));
+    GatewayFields inputs;
+    inputs.AccountNumber = Session().GatewayAccount;
+    inputs.AccountPassword = Session().GatewayPassword;
+    const GatewayFields answer = gateway.run(Gateway::GetProgramVersion, inputs, VersionWaiting);
+    gateway.hideStatus();
+    const QString serverVersion = LowerAscii(TrimBlanks(answer.VersionText));
     if (serverVersion.isEmpty())
         return true;
     if (!IsNewerVersionPublished(AppPaths::programFile(QStringLiteral("version.txt")), serverVersion))

@@ -1,17 +1,11 @@
 #pragma once
+#include "sms/gateway.h"
+
 #include <QDate>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
-
-// Asks the vendor's server for the newest program version. The program asks
-// through the gateway client; an empty text means the query failed.
-class VersionSource {
-public:
-    virtual ~VersionSource() = default;
-    virtual QString programVersion(const QString& account, const QString& password) = 0;
-};
 
 // A check is due when the last one lies more than five days away from today
 // (either way, so a clock set back does not stop checks for good).
@@ -31,8 +25,10 @@ QStringList UpdaterArguments();
 QString UpdaterCommandLine();
 
 // The version check of the main window's creation. Writes today as the day of
-// the last check before asking the server, so a failing server is asked again
-// only after five more days. When a newer version is published and the updater
-// is there, asks whether to update; on Yes starts the updater, waits a second,
-// calls closeWindow and ends the process. Answers whether a check was due.
-bool CheckForUpdate(VersionSource& source, const std::function<void()>& closeWindow);
+// the last check before asking the gateway for the newest version (with the
+// session's account), so a failing gateway is asked again only after five
+// more days; an empty answer counts as a failed query. When a newer version
+// is published and the updater is there, asks whether to update; on Yes
+// starts the updater, waits a second, calls closeWindow and ends the process.
+// Answers whether a check was due.
+bool CheckForUpdate(Gateway& gateway, const std::function<void()>& closeWindow);

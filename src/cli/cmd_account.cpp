@@ -49,10 +49,8 @@ int fetch(const Cli::Options& options)
     if (!Cli::gatewayEndpointOf(options, &endpoint, &message))
         return Cli::usageError(message);
     AccountValues values = LoadAccountRecord();
-    const FetchResult result =
-        FetchBalance(values, [&endpoint](AccountOperation operation, const GatewayFields& inputs, const QString&) {
-            return RunAccountOperation(operation, inputs, endpoint);
-        });
+    DirectGateway gateway(endpoint);
+    const FetchResult result = FetchBalance(values, gateway);
     if (!result.succeeded)
         return Cli::failure(Cli::oneLine(result.message));
     Cli::out(QStringLiteral("Balance: ") + values.balanceText);

@@ -49,7 +49,7 @@ int networkBook(const QStringList& arguments)
     try {
         Session().GatewayAccount = AccountRecord::number().value_or(QString());
         Session().GatewayPassword = AccountRecord::password().value_or(QString());
-        ClientBookGateway gateway(endpoint);
+        DirectGateway gateway(endpoint);
         if (upload) {
             result = UploadNetworkBook(gateway, options.has(QStringLiteral("replace")));
         } else {

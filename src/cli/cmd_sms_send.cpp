@@ -81,7 +81,7 @@ int exitCodeOf(SendStop stop)
     }
 }
 
-int sendChecked(const Cli::Options& options, ComposerGateway& gateway)
+int sendChecked(const Cli::Options& options, Gateway& gateway)
 {
     CopyAccountIntoSession(LoadAccountRecord());
     const Signing signing = LoadSigning();
@@ -126,7 +126,7 @@ int sendChecked(const Cli::Options& options, ComposerGateway& gateway)
 }
 // A data file that cannot be read or written before anything left is a
 // refusal like any other: said in the same fields, with its exit code.
-int send(const Cli::Options& options, ComposerGateway& gateway)
+int send(const Cli::Options& options, Gateway& gateway)
 {
     try {
         return sendChecked(options, gateway);
@@ -170,7 +170,7 @@ int SmsSendCommand(const QStringList& arguments)
 
     if (!Cli::openDataFile(options))
         return 1;
-    DirectComposerGateway gateway(endpoint);
+    DirectGateway gateway(endpoint);
     const int code = send(options, gateway);
     Database::close();
     return code;

@@ -2,7 +2,6 @@
 
 #include "session/session_state.h"
 #include "sms/account_record.h"
-#include "sms/gateway_client.h"
 #include "store/database.h"
 #include "store/text_checks.h"
 #include "store/text_utils.h"
@@ -109,26 +108,7 @@ void ClearAccountRecord(AccountValues& values)
     storeAll(values);
 }
 
-GatewayFields RunAccountOperation(AccountOperation operation, const GatewayFields& inputs,
-                                  const GatewayEndpoint& endpoint)
-{
-    GatewayClient client(endpoint);
-    client.fields = inputs;
-    switch (operation) {
-    case AccountOperation::Register:
-        client.Register();
-        break;
-    case AccountOperation::GetAccountInfo:
-        client.GetAccountInfo();
-        break;
-    case AccountOperation::ChangeAccountInfo:
-        client.ChangeAccountInfo();
-        break;
-    }
-    return client.fields;
-}
-
-FetchResult FetchBalance(AccountValues& values, const AccountGateway& gateway)
+FetchResult FetchBalance(AccountValues& values, Gateway& gateway)
 {
     FetchResult result;
     if (IsBlank(values.number)) {
@@ -139,7 +119,7 @@ FetchResult FetchBalance(AccountValues& values, const AccountGateway& gateway)
     GatewayFields inputs;
     inputs.AccountNumber = TrimBlanks(values.number);
     inputs.AccountPassword = TrimBlanks(values.password);
-    const GatewayFields answer = gateway(AccountOperation::GetAccountInfo, inputs, AccountMessage::FetchWaiting);
+    const GatewayFields answer = gateway.run(Gateway::GetAccountInfo, inputs, AccountMessage::FetchWaiting);
     result.succeeded = answer.Succeeded;
     if (!answer.Succeeded) {
         result.message = failureText(answer, AccountMessage::FetchFailed);
@@ -197,7 +177,7 @@ QString RegistrationProblem(const RegistrationEntry& entry)
     return QString();
 }
 
-GatewayStepResult RegisterAccount(const RegistrationEntry& entry, const AccountGateway& gateway)
+GatewayStepResult RegisterAccount(const RegistrationEntry& entry, Gateway& gateway)
 {
     GatewayFields inputs;
     inputs.AccountNumber = entry.mobile;
@@ -205,7 +185,7 @@ GatewayStepResult RegisterAccount(const RegistrationEntry& entry, const AccountG
     inputs.HolderName = entry.name;
     inputs.HolderUnit = entry.company;
     inputs.HolderRemark = entry.referrer;
-    const GatewayFields answer = gateway(AccountOperation::Register, inputs, AccountMessage::RegisterWaiting);
+    const GatewayFields answer = gateway.run(Gateway::Register, inputs, AccountMessage::RegisterWaiting);
     if (answer.Succeeded)
         return {true, QString()};
     return {false, failureText(answer, AccountMessage::RegisterFailed)};
@@ -223,12 +203,12 @@ QString PasswordChangeProblem(const QString& oldPassword, const QString& newPass
 }
 
 PasswordChangeResult ChangeGatewayPassword(const QString& number, const QString& oldPassword,
-                                           const QString& newPassword, const AccountGateway& gateway)
+                                           const QString& newPassword, Gateway& gateway)
 {
     GatewayFields inputs;
     inputs.AccountNumber = number;
     inputs.AccountPassword = oldPassword;
-    const GatewayFields info = gateway(AccountOperation::GetAccountInfo, inputs, AccountMessage::PasswordWaiting);
+    const GatewayFields info = gateway.run(Gateway::GetAccountInfo, inputs, AccountMessage::PasswordWaiting);
     if (!info.Succeeded)
         return {false, false, failureText(info, AccountMessage::PasswordChangeFailed)};
 
@@ -240,8 +220,7 @@ PasswordChangeResult ChangeGatewayPassword(const QString& number, const QString&
     change.HolderName = info.HolderName;
     change.HolderUnit = info.HolderUnit;
     change.HolderRemark = info.HolderRemark;
-    const GatewayFields answer =
-        gateway(AccountOperation::ChangeAccountInfo, change, AccountMessage::PasswordWaiting);
+    const GatewayFields answer = gateway.run(Gateway::ChangeAccountInfo, change, AccountMessage::PasswordWaiting);
     if (answer.Succeeded)
         return {true, true, AccountMessage::PasswordChanged};
     return {true, false, failureText(answer, AccountMessage::PasswordChangeFailed)};

@@ -1,10 +1,7 @@
 #pragma once
-#include "sms/gateway_exchange.h"
-#include "sms/gateway_fields.h"
+#include "sms/gateway.h"
 
 #include <QString>
-
-#include <functional>
 
 // The gateway account the data file records, and the rules of the account
 // window and its three dialogs (register, change the gateway password, change
@@ -43,15 +40,6 @@ void RecordLocalAccount(AccountValues& values, const QString& number, const QStr
 // Forgets the account here; the gateway keeps it.
 void ClearAccountRecord(AccountValues& values);
 
-// The gateway operations the account needs. Windows run them through the
-// status window, the command line and the tests directly.
-enum class AccountOperation { Register, GetAccountInfo, ChangeAccountInfo };
-using AccountGateway = std::function<GatewayFields(AccountOperation operation, const GatewayFields& inputs,
-                                                   const QString& waitingText)>;
-// Runs the operation on a client of its own, without a window.
-GatewayFields RunAccountOperation(AccountOperation operation, const GatewayFields& inputs,
-                                  const GatewayEndpoint& endpoint = GatewayEndpoint::fromSettings());
-
 // Fetching the balance. Without an account number nothing is asked and the
 // message tells why, even to a quiet caller (started false). Otherwise the
 // message is what a caller that is not quiet shows.
@@ -60,7 +48,7 @@ struct FetchResult {
     bool succeeded = false;
     QString message;
 };
-FetchResult FetchBalance(AccountValues& values, const AccountGateway& gateway);
+FetchResult FetchBalance(AccountValues& values, Gateway& gateway);
 
 // The live check under a mobile-number box: the number as typed, 11 digits
 // starting with "1" and nothing more (no leading "0" allowed, unlike the
@@ -88,7 +76,7 @@ struct GatewayStepResult {
     bool succeeded = false;
     QString message; // the failure message; empty on success unless said otherwise
 };
-GatewayStepResult RegisterAccount(const RegistrationEntry& entry, const AccountGateway& gateway);
+GatewayStepResult RegisterAccount(const RegistrationEntry& entry, Gateway& gateway);
 
 // The checks of the password change, in their order, on trimmed boxes.
 QString PasswordChangeProblem(const QString& oldPassword, const QString& newPassword, const QString& again);
@@ -100,7 +88,7 @@ struct PasswordChangeResult {
     QString message; // shown in every case
 };
 PasswordChangeResult ChangeGatewayPassword(const QString& number, const QString& oldPassword,
-                                           const QString& newPassword, const AccountGateway& gateway);
+                                           const QString& newPassword, Gateway& gateway);
 
 // The local-record dialog's OK, on trimmed boxes: an empty number asks
 // whether to forget the account; otherwise the password checks.

@@ -4,13 +4,10 @@
 #include "session/session_state.h"
 #include "sms/account_record.h"
 #include "sms/downloaded_book.h"
-#include "sms/gateway_client.h"
 #include "sms/gateway_protocol.h"
 #include "store/contact_table.h"
 #include "store/selection_table.h"
 #include "store/text_utils.h"
-
-#include <QThread>
 
 namespace {
 const QString NoContacts = QStringLiteral("没有要上传的通讯录人员");
@@ -22,15 +19,6 @@ const QString ReplaceStatus = QStringLiteral("正在上传数据中请等待....
 const QString AddStatus = QStringLiteral("网络通讯录上传中.. ");
 const QString DownloadStatus = QStringLiteral("正在连接电信服务器....");
 const QString ChargedButNotImported = QStringLiteral("已扣费，但通讯录未能导入");
-
-template <typename Operation>
-void runOnClient(const GatewayEndpoint& endpoint, GatewayFields& fields, Operation op)
-{
-    GatewayClient client(endpoint);
-    client.fields = fields;
-    (client.*op)();
-    fields = client.fields;
-}
 
 GatewayFields accountFields()
 {
@@ -48,11 +36,9 @@ void refuse(TransferResult& result, const QString& text)
 
 // Asks for the account's balance first. False (and the operator told) when
 // the gateway failed or the balance is not above zero.
-bool balanceAllows(NetworkBookGateway& gateway, const QString& status, const QString& noBalance,
-                   TransferResult& result)
+bool balanceAllows(Gateway& gateway, const QString& status, const QString& noBalance, TransferResult& result)
 {
-    GatewayFields fields = accountFields();
-    gateway.GetAccountInfo(fields, status);
+    const GatewayFields fields = gateway.run(Gateway::GetAccountInfo, accountFields(), status);
     gateway.hideStatus();
     if (!fields.Succeeded) {
         result.messages << QStringLiteral("连接电信服务失败\r") + fields.ErrorText +
@@ -90,27 +76,7 @@ QString balanceAndFee(const TransferResult& result)
 }
 } // namespace
 
-void ClientBookGateway::GetAccountInfo(GatewayFields& fields, const QString&)
-{
-    runOnClient(m_endpoint, fields, &GatewayClient::GetAccountInfo);
-}
-
-void ClientBookGateway::UploadBook(GatewayFields& fields, const QString&)
-{
-    runOnClient(m_endpoint, fields, &GatewayClient::UploadBook);
-}
-
-void ClientBookGateway::DownloadBook(GatewayFields& fields, const QString&)
-{
-    runOnClient(m_endpoint, fields, &GatewayClient::fetchBook);
-}
-
-void ClientBookGateway::pause(int milliseconds)
-{
-    QThread::msleep(ulong(milliseconds));
-}
-
-TransferResult UploadNetworkBook(NetworkBookGateway& gateway, bool replace)
+TransferResult UploadNetworkBook(Gateway& gateway, bool replace)
 {
     TransferResult result;
     // Both refusals are told before the upload ends.
@@ -125,9 +91,9 @@ TransferResult UploadNetworkBook(NetworkBookGateway& gateway, bool replace)
         return result;
 
     gateway.pause(NetworkBook::PauseBeforeTransferMs);
-    GatewayFields fields = accountFields();
-    fields.ReplaceBook = replace;
-    gateway.UploadBook(fields, status);
+    GatewayFields inputs = accountFields();
+    inputs.ReplaceBook = replace;
+    const GatewayFields fields = gateway.run(Gateway::UploadBook, inputs, status);
     gateway.hideStatus();
     if (!fields.Succeeded) {
         result.messages << QStringLiteral("上传服务器操作失败\r原因:\r") + fields.ErrorText;
@@ -140,8 +106,7 @@ TransferResult UploadNetworkBook(NetworkBookGateway& gateway, bool replace)
     return result;
 }
 
-TransferResult DownloadNetworkBook(NetworkBookGateway& gateway, const QString& operatorName,
-                                   ImportProgress& progress)
+TransferResult DownloadNetworkBook(Gateway& gateway, const QString& operatorName, ImportProgress& progress)
 {
     TransferResult result;
     SelectionTable::clear();
@@ -153,8 +118,7 @@ TransferResult DownloadNetworkBook(NetworkBookGateway& gateway, const QString& o
         return result;
 
     gateway.pause(NetworkBook::PauseBeforeTransferMs);
-    GatewayFields fields = accountFields();
-    gateway.DownloadBook(fields, DownloadStatus);
+    const GatewayFields fields = gateway.run(Gateway::FetchBook, accountFields(), DownloadStatus);
     if (!fields.Succeeded) {
         gateway.hideStatus();
         result.messages << QStringLiteral("下载操作失败\r原因:\r") + fields.ErrorText;

@@ -1,7 +1,6 @@
 #pragma once
 #include "contacts/contact_import.h"
-#include "sms/gateway_exchange.h"
-#include "sms/gateway_fields.h"
+#include "sms/gateway.h"
 #include "store/money.h"
 
 #include <QString>
@@ -9,40 +8,10 @@
 
 // The gateway's online copy of the address book, billed per transfer: the
 // upload (replacing the copy or adding to it) and the download with its
-// import. The window and the command line run the same steps; they differ in
-// how an operation is shown and how they wait.
-
-// The operations of a transfer, each on a new client of its own.
-class NetworkBookGateway {
-public:
-    virtual ~NetworkBookGateway() = default;
-    // Runs the operation with the inputs in fields and leaves its outputs
-    // there; status says what the operator waits for.
-    virtual void GetAccountInfo(GatewayFields& fields, const QString& status) = 0;
-    virtual void UploadBook(GatewayFields& fields, const QString& status) = 0;
-    // On success the records are in fields.AnswerText, not yet stored: the
-    // transfer records what the gateway charged first.
-    virtual void DownloadBook(GatewayFields& fields, const QString& status) = 0;
-    // What shows the last operation goes away.
-    virtual void hideStatus() {}
-    // The pauses before a transfer and before the import.
-    virtual void pause(int milliseconds) = 0;
-};
-
-// The operations on GatewayClient, without a window; the pauses sleep.
-class ClientBookGateway : public NetworkBookGateway {
-public:
-    explicit ClientBookGateway(GatewayEndpoint endpoint = GatewayEndpoint::fromSettings()) : m_endpoint(endpoint)
-    {
-    }
-    void GetAccountInfo(GatewayFields& fields, const QString& status) override;
-    void UploadBook(GatewayFields& fields, const QString& status) override;
-    void DownloadBook(GatewayFields& fields, const QString& status) override;
-    void pause(int milliseconds) override;
-
-private:
-    GatewayEndpoint m_endpoint;
-};
+// import. The window and the command line run the same steps; their
+// gateways differ in how an operation is shown and how they wait. Each
+// operation's status goes away before the next step, except a download's,
+// which stays until its records are stored and the import begins.
 
 // What the operator sees of a long import.
 class ImportProgress {
@@ -77,13 +46,12 @@ struct TransferResult {
 // The session's gateway account (Session().GatewayAccount and
 // GatewayPassword) sends; every answer of the gateway refreshes
 // Session().SmsBalance and the recorded balance, price and fee.
-TransferResult UploadNetworkBook(NetworkBookGateway& gateway, bool replace);
+TransferResult UploadNetworkBook(Gateway& gateway, bool replace);
 // The downloaded contacts become the operator's (creator operatorName). Once
 // the gateway has charged, balance and fee are recorded before the records are
 // stored and imported; a failure after that is importFailed, its errorText
 // saying that the fee was paid.
-TransferResult DownloadNetworkBook(NetworkBookGateway& gateway, const QString& operatorName,
-                                   ImportProgress& progress);
+TransferResult DownloadNetworkBook(Gateway& gateway, const QString& operatorName, ImportProgress& progress);
 
 // The import of a download's records, staged in sms_chose (ImportStagedContacts):
 // they become public contacts of the operator.

@@ -5,7 +5,7 @@
 #include "platform/gbk.h"
 #include "session/session_state.h"
 #include "sms/account_record.h"
-#include "sms/gateway_client.h"
+#include "sms/gateway_account.h"
 #include "sms/gateway_protocol.h"
 #include "sms/sms_composer_logic.h"
 #include "store/data_error.h"
@@ -28,6 +28,26 @@ SendOutcome stopped(SendStop stop, const QString& message, const QString& status
     return out;
 }
 
+struct BalanceRefresh {
+    AccountValues values;
+    bool succeeded = false;
+    QString reason; // why it failed: the gateway's text, a lost connection...
+};
+
+// The balance query's quiet refresh, as the account window fetches: the record
+// read afresh, the balance fetched and all of it copied into the session.
+BalanceRefresh refreshBalance(Gateway& gateway)
+{
+    BalanceRefresh refresh;
+    refresh.values = LoadAccountRecord();
+    const FetchResult fetched = FetchBalance(refresh.values, gateway);
+    CopyAccountIntoSession(refresh.values);
+    refresh.succeeded = fetched.succeeded;
+    if (!fetched.succeeded)
+        refresh.reason = fetched.message;
+    return refresh;
+}
+
 // A balance of -1 stands for one never read.
 std::optional<Money> knownMoney(const std::optional<Money>& value)
 {
@@ -39,7 +59,7 @@ std::optional<Money> knownMoney(const std::optional<Money>& value)
 // The balance step: the cost of the recipients against the balance box, with
 // one refresh from the gateway per opening when the balance falls short or
 // the balance or the price is not known. Returns the refusal, if any.
-std::optional<SendOutcome> checkBalance(ComposerBoxes& boxes, int recipients, ComposerGateway& gateway)
+std::optional<SendOutcome> checkBalance(ComposerBoxes& boxes, int recipients, Gateway& gateway)
 {
     std::optional<Money> price = knownMoney(Session().SmsPrice);
     std::optional<Money> balance = knownMoney(Money::parse(boxes.balanceText));
@@ -47,7 +67,7 @@ std::optional<SendOutcome> checkBalance(ComposerBoxes& boxes, int recipients, Co
     Money cost = price ? *price * recipients : Money();
     bool exceeds = !balance || !price || cost > *balance;
     if (exceeds && boxes.balanceCheckAllowed) {
-        const BalanceRefresh refresh = gateway.refreshBalance();
+        const BalanceRefresh refresh = refreshBalance(gateway);
         boxes.balanceText = refresh.values.balanceText;
         boxes.priceText = Session().SmsPrice.toText();
         boxes.balanceCheckAllowed = false;
@@ -169,29 +189,6 @@ QString unknownOutcomeMessage(const QString& reason)
 }
 } // namespace
 
-BalanceRefresh DirectComposerGateway::refreshBalance()
-{
-    BalanceRefresh refresh;
-    refresh.values = LoadAccountRecord();
-    const FetchResult fetched = FetchBalance(
-        refresh.values, [this](AccountOperation operation, const GatewayFields& inputs, const QString&) {
-            return RunAccountOperation(operation, inputs, m_endpoint);
-        });
-    CopyAccountIntoSession(refresh.values);
-    refresh.succeeded = fetched.succeeded;
-    if (!fetched.succeeded)
-        refresh.reason = fetched.message;
-    return refresh;
-}
-
-GatewayFields DirectComposerGateway::sendMessages(const GatewayFields& inputs)
-{
-    GatewayClient client(m_endpoint);
-    client.fields = inputs;
-    client.SendMessages();
-    return client.fields;
-}
-
 QString BuildReceiverList(const QString& typedNumber, const QString& contactText,
                           const std::vector<SendListRow>& list)
 {
@@ -204,7 +201,7 @@ QString BuildReceiverList(const QString& typedNumber, const QString& contactText
 }
 
 SendOutcome SendComposedMessage(ComposerBoxes& boxes, std::vector<SendListRow> list, const QString& operatorName,
-                                const ForbiddenWordList& forbiddenWords, ComposerGateway& gateway)
+                                const ForbiddenWordList& forbiddenWords, Gateway& gateway)
 {
     SessionState& session = Session();
     if (session.GatewayAccount.isEmpty() || session.GatewayPassword.isEmpty())
@@ -274,7 +271,7 @@ SendOutcome SendComposedMessage(ComposerBoxes& boxes, std::vector<SendListRow> l
     inputs.AccountPassword = session.GatewayPassword;
     inputs.MessageText = OutgoingText(messageText);
     inputs.ReceiverList = BuildReceiverList(boxes.typedNumber, boxes.contactText, list);
-    const GatewayFields answer = gateway.sendMessages(inputs);
+    const GatewayFields answer = gateway.run(Gateway::SendMessages, inputs, ComposerText::Sending);
     if (!answer.Succeeded) {
         if (answer.OutcomeUnknown)
             return end(SendStop::OutcomeUnknown, unknownOutcomeMessage(answer.ErrorText), SendText::UnknownStatus);

@@ -1,5 +1,5 @@
 #pragma once
-#include "sms/gateway_account.h"
+#include "sms/gateway.h"
 #include "sms/gateway_fields.h"
 #include "sms/sms_composer_logic.h"
 #include "store/money.h"
@@ -13,40 +13,6 @@
 // One press of the composer's send: the checks in their order, the gateway
 // request, the record and what follows. The window and the command line run
 // the same steps; each gives the gateway its own way.
-
-// The balance query's quiet refresh: the account window's values after its
-// fetch, already copied into the session, and whether the gateway answered.
-struct BalanceRefresh {
-    AccountValues values;
-    bool succeeded = false;
-    QString reason; // why it failed: the gateway's text, a lost connection...
-};
-
-// The gateway as the send uses it.
-class ComposerGateway {
-public:
-    virtual ~ComposerGateway() = default;
-    virtual BalanceRefresh refreshBalance() = 0;
-    // SendMessages with these inputs; the outputs come back.
-    virtual GatewayFields sendMessages(const GatewayFields& inputs) = 0;
-};
-
-// The gateway reached directly, without a window: the command line, and the
-// tests of the send against the local gateway. The refresh reads the account
-// record as the account window's creation does, fetches and copies into the
-// session.
-class DirectComposerGateway final : public ComposerGateway {
-public:
-    explicit DirectComposerGateway(GatewayEndpoint endpoint = GatewayEndpoint::fromSettings())
-        : m_endpoint(std::move(endpoint))
-    {
-    }
-    BalanceRefresh refreshBalance() override;
-    GatewayFields sendMessages(const GatewayFields& inputs) override;
-
-private:
-    GatewayEndpoint m_endpoint;
-};
 
 // What the window's boxes hold. The send reads them and writes back what it
 // changes (the number box, the balance and price boxes, the contact box).
@@ -122,9 +88,11 @@ struct SendOutcome {
 // The steps of one press on the boxes and the recipients given (the
 // composer's send list, or a list of the caller's own: no two senders share
 // one). What goes on record is exactly the list the request carried. The
-// forbidden words are read by the caller at the start of the press.
+// forbidden words are read by the caller at the start of the press. A balance
+// refresh asks the same gateway, on the account record read afresh as the
+// account window reads it, and copies it into the session.
 SendOutcome SendComposedMessage(ComposerBoxes& boxes, std::vector<SendListRow> list, const QString& operatorName,
-                                const ForbiddenWordList& forbiddenWords, ComposerGateway& gateway);
+                                const ForbiddenWordList& forbiddenWords, Gateway& gateway);
 
 // Sendings of the operator whose outcome is unknown (their request left and
 // no answer came): the composer names them once as it opens.

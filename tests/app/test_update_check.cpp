@@ -8,21 +8,36 @@
 #include <QFile>
 #include <QTest>
 
+#include <functional>
+
 namespace {
 // Answers a fixed version and notes what the check had written by then.
-class FakeVersionSource final : public VersionSource {
+class FakeVersionGateway final : public Gateway {
 public:
-    explicit FakeVersionSource(QString answer) : m_answer(std::move(answer)) {}
-    QString programVersion(const QString& account, const QString& password) override
+    explicit FakeVersionGateway(QString answer) : m_answer(std::move(answer)) {}
+    GatewayFields run(Operation operation, const GatewayFields& inputs, const QString& waitingText) override
     {
         ++calls;
+        asked = operation;
         dateWhenAsked = Settings::lastUpdateCheck();
-        askedWith = {account, password};
-        return m_answer;
+        askedWith = {inputs.AccountNumber, inputs.AccountPassword};
+        shownText = waitingText;
+        GatewayFields answer = inputs;
+        answer.Succeeded = !m_answer.isEmpty();
+        answer.VersionText = m_answer;
+        return answer;
+    }
+    void hideStatus() override
+    {
+        if (whenHidden)
+            whenHidden();
     }
     int calls = 0;
+    Operation asked = Register;
     QDate dateWhenAsked;
     QStringList askedWith;
+    QString shownText;
+    std::function<void()> whenHidden;
 
 private:
     QString m_answer;
@@ -75,15 +90,17 @@ void TestUpdateCheck::dueRule()
         Settings::setLastUpdateCheck(last);
     Session().GatewayAccount = QStringLiteral("8001");
     Session().GatewayPassword = QStringLiteral("secret");
-    FakeVersionSource source(QString{});
+    FakeVersionGateway gateway(QString{});
     bool closed = false;
 
-    QCOMPARE(CheckForUpdate(source, [&] { closed = true; }), due);
-    QCOMPARE(source.calls, due ? 1 : 0);
+    QCOMPARE(CheckForUpdate(gateway, [&] { closed = true; }), due);
+    QCOMPARE(gateway.calls, due ? 1 : 0);
     if (due) {
         // The date is written before the server is asked.
-        QCOMPARE(source.dateWhenAsked, today);
-        QCOMPARE(source.askedWith, QStringList({QStringLiteral("8001"), QStringLiteral("secret")}));
+        QCOMPARE(gateway.dateWhenAsked, today);
+        QCOMPARE(gateway.asked, Gateway::GetProgramVersion);
+        QCOMPARE(gateway.askedWith, QStringList({QStringLiteral("8001"), QStringLiteral("secret")}));
+        QCOMPARE(gateway.shownText, QStringLiteral("正在检查软件新版本,请稍候...."));
     }
     QCOMPARE(Settings::lastUpdateCheck(), due ? today : (last.isValid() ? last : Settings::nullDate()));
     QVERIFY(!closed);
@@ -122,10 +139,14 @@ void TestUpdateCheck::versionFile()
     if (updaterThere)
         writeFile(UpdaterPath(), "#!/bin/sh\n");
     env.prompt.answerQuestion(false);
-    FakeVersionSource source(server);
+    FakeVersionGateway gateway(server);
+    // The status of the query is gone before the operator is asked anything.
+    qsizetype textsWhenHidden = -1;
+    gateway.whenHidden = [&] { textsWhenHidden = env.prompt.texts().size(); };
     bool closed = false;
 
-    QVERIFY(CheckForUpdate(source, [&] { closed = true; }));
+    QVERIFY(CheckForUpdate(gateway, [&] { closed = true; }));
+    QCOMPARE(textsWhenHidden, 0);
     QCOMPARE(env.prompt.texts(), asked ? QStringList{UpdateQuestion} : QStringList{});
     QVERIFY(env.desktop.startedPrograms.isEmpty());
     QVERIFY(!closed);
@@ -136,9 +157,9 @@ void TestUpdateCheck::acceptedUpdateStartsTheUpdaterAndEnds()
     TestEnvironment env;
     writeFile(UpdaterPath(), "#!/bin/sh\n");
     env.prompt.answerQuestion(true);
-    FakeVersionSource source(QStringLiteral("9.0"));
+    FakeVersionGateway gateway(QStringLiteral("9.0"));
     bool closed = false;
-    QVERIFY_THROWS_EXCEPTION(ProcessEnded, CheckForUpdate(source, [&] { closed = true; }));
+    QVERIFY_THROWS_EXCEPTION(ProcessEnded, CheckForUpdate(gateway, [&] { closed = true; }));
     QVERIFY(closed);
     QCOMPARE(env.desktop.startedPrograms.size(), 1);
     QCOMPARE(env.desktop.startedPrograms.first(), QStringList{UpdaterPath()} + UpdaterArguments());

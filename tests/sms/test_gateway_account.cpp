@@ -263,34 +263,36 @@ private Q_SLOTS:
     void fetchRecordsTheAnswer()
     {
         TestEnvironment env;
-        int asked = 0;
-        GatewayFields answer;
-        GatewayFields sent;
-        AccountOperation asking = AccountOperation::Register;
-        QString waitingText;
-        const AccountGateway gateway = [&](AccountOperation operation, const GatewayFields& inputs,
-                                           const QString& waiting) {
-            ++asked;
-            sent = inputs;
-            asking = operation;
-            waitingText = waiting;
-            return answer;
-        };
+        struct AnsweringGateway final : Gateway {
+            GatewayFields run(Operation operation, const GatewayFields& inputs, const QString& waiting) override
+            {
+                ++asked;
+                sent = inputs;
+                asking = operation;
+                waitingText = waiting;
+                return answer;
+            }
+            int asked = 0;
+            GatewayFields answer;
+            GatewayFields sent;
+            Operation asking = Register;
+            QString waitingText;
+        } gateway;
         AccountValues values{QStringLiteral("  "), QStringLiteral("PW"), QString(), QString()};
         FetchResult result = FetchBalance(values, gateway);
         QVERIFY(!result.started);
         QCOMPARE(result.message, QStringLiteral("请先输入手机账号和密码,方能获取充值"));
-        QCOMPARE(asked, 0);
+        QCOMPARE(gateway.asked, 0);
 
         values = {QStringLiteral(" 13800138000 "), QStringLiteral(" PW "), QString(), QString()};
-        answer.Succeeded = true;
-        answer.Balance = Money::unknown();
-        answer.Price = Money::fromUnits(1200);
+        gateway.answer.Succeeded = true;
+        gateway.answer.Balance = Money::unknown();
+        gateway.answer.Price = Money::fromUnits(1200);
         result = FetchBalance(values, gateway);
-        QCOMPARE(int(asking), int(AccountOperation::GetAccountInfo));
-        QCOMPARE(waitingText, QStringLiteral("正在发送数据"));
-        QCOMPARE(sent.AccountNumber, Number);
-        QCOMPARE(sent.AccountPassword, QStringLiteral("PW"));
+        QCOMPARE(gateway.asking, Gateway::GetAccountInfo);
+        QCOMPARE(gateway.waitingText, QStringLiteral("正在发送数据"));
+        QCOMPARE(gateway.sent.AccountNumber, Number);
+        QCOMPARE(gateway.sent.AccountPassword, QStringLiteral("PW"));
         QVERIFY(result.started && result.succeeded);
         QCOMPARE(values.balanceText, QStringLiteral("-1"));
         QCOMPARE(values.priceText, QStringLiteral("0.12"));
@@ -298,8 +300,8 @@ private Q_SLOTS:
         QCOMPARE(AccountRecord::balanceText(), std::optional<QString>(QStringLiteral("-1")));
         QCOMPARE(AccountRecord::priceText(), std::optional<QString>(QStringLiteral("0.12")));
 
-        answer = GatewayFields{};
-        answer.ErrorText = QStringLiteral("密码错误");
+        gateway.answer = GatewayFields{};
+        gateway.answer.ErrorText = QStringLiteral("密码错误");
         result = FetchBalance(values, gateway);
         QVERIFY(result.started && !result.succeeded);
         QCOMPARE(result.message, QStringLiteral("密码错误\r获取服务器账户金额失败"));

@@ -1,7 +1,11 @@
 #include "platform/gbk.h"
 #include "session/session_state.h"
+#include "sms/gateway.h"
 #include "sms/gateway_client.h"
 #include "sms/gateway_exchange.h"
+#include "sms/gateway_protocol.h"
+#include "store/contact_table.h"
+#include "support/test_environment.h"
 
 #include <QElapsedTimer>
 #include <QTcpServer>
@@ -299,6 +303,53 @@ private Q_SLOTS:
         e = GatewayEndpoint::fromSettings();
         QCOMPARE(e.port, quint16(408));
         QVERIFY(!e.host.isEmpty());
+    }
+
+    // Every operation of the gateway as the program asks it reaches the
+    // gateway as that operation, the inputs going along and coming back with
+    // the outputs.
+    void everyOperationAsksForItself_data()
+    {
+        QTest::addColumn<int>("operation");
+        QTest::addColumn<bool>("replace");
+        QTest::addColumn<QString>("asked");
+        // clang-format off
+        QTest::newRow("register")          << int(Gateway::Register)          << false << GatewayOperation::Register;
+        QTest::newRow("send")              << int(Gateway::SendMessages)      << false << GatewayOperation::SendMessages;
+        QTest::newRow("upload, adding")    << int(Gateway::UploadBook)        << false << GatewayOperation::AddToBook;
+        QTest::newRow("upload, replacing") << int(Gateway::UploadBook)        << true  << GatewayOperation::ReplaceBook;
+        QTest::newRow("account info")      << int(Gateway::GetAccountInfo)    << false << GatewayOperation::AccountInfo;
+        QTest::newRow("change info")       << int(Gateway::ChangeAccountInfo) << false << GatewayOperation::ChangeAccountInfo;
+        QTest::newRow("download")          << int(Gateway::FetchBook)         << false << GatewayOperation::DownloadBook;
+        QTest::newRow("program version")   << int(Gateway::GetProgramVersion) << false << GatewayOperation::ProgramVersion;
+        // clang-format on
+    }
+    void everyOperationAsksForItself()
+    {
+        QFETCH(int, operation);
+        QFETCH(bool, replace);
+        QFETCH(QString, asked);
+        TestEnvironment env; // the upload reads the contact book
+        Contact contact;
+        contact.name = u"张三"_s;
+        contact.mobile = u"13900000001"_s;
+        ContactTable::insert(contact);
+        QString requested;
+        FakeGateway gateway([&requested](QTcpSocket* s, const QByteArray& request) {
+            requested = AnswerField(Gbk::decode(request), u"OPERATION"_s);
+            // The change alone says its success with a mark.
+            const QString success = requested == GatewayOperation::ChangeAccountInfo ? u"成功!"_s : u"成功"_s;
+            s->write(framed(Gbk::encode(u"<SMS><OPERATION>"_s + requested + u"</OPERATION><RESULT>"_s + success +
+                                        u"</RESULT></SMS>"_s)));
+        });
+        GatewayFields inputs;
+        inputs.AccountNumber = u"13800138000"_s;
+        inputs.ReplaceBook = replace;
+        const GatewayFields answer =
+            DirectGateway(gateway.endpoint()).run(Gateway::Operation(operation), inputs, u"请稍候"_s);
+        QCOMPARE(requested, asked);
+        QVERIFY2(answer.Succeeded, qPrintable(answer.ErrorText));
+        QCOMPARE(answer.AccountNumber, inputs.AccountNumber);
     }
 };
 

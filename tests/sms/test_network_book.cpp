@@ -23,26 +23,32 @@ const QString Password = QStringLiteral("秘密1");
 const QString Operator = QStringLiteral("管理员");
 
 // The real client, its pauses noted instead of slept and its operations counted.
-class CountingGateway final : public ClientBookGateway {
+class CountingGateway final : public Gateway {
 public:
-    explicit CountingGateway(quint16 port) : ClientBookGateway({QStringLiteral("127.0.0.1"), port}) {}
-    void GetAccountInfo(GatewayFields& fields, const QString& status) override
+    explicit CountingGateway(quint16 port) : m_real({QStringLiteral("127.0.0.1"), port}) {}
+    GatewayFields run(Operation operation, const GatewayFields& inputs, const QString& status) override
     {
-        operations << QStringLiteral("account ") + status;
-        ClientBookGateway::GetAccountInfo(fields, status);
-    }
-    void UploadBook(GatewayFields& fields, const QString& status) override
-    {
-        operations << (fields.ReplaceBook ? QStringLiteral("replace ") : QStringLiteral("add ")) + status;
-        ClientBookGateway::UploadBook(fields, status);
-    }
-    void DownloadBook(GatewayFields& fields, const QString& status) override
-    {
-        operations << QStringLiteral("download ") + status;
-        ClientBookGateway::DownloadBook(fields, status);
+        switch (operation) {
+        case GetAccountInfo:
+            operations << QStringLiteral("account ") + status;
+            break;
+        case UploadBook:
+            operations << (inputs.ReplaceBook ? QStringLiteral("replace ") : QStringLiteral("add ")) + status;
+            break;
+        case FetchBook:
+            operations << QStringLiteral("download ") + status;
+            break;
+        default:
+            operations << QStringLiteral("unexpected %1").arg(int(operation));
+            break;
+        }
+        return m_real.run(operation, inputs, status);
     }
     void pause(int milliseconds) override { operations << QStringLiteral("pause %1").arg(milliseconds); }
     QStringList operations;
+
+private:
+    DirectGateway m_real;
 };
 
 class CountingProgress final : public ImportProgress {

@@ -1,5 +1,6 @@
 // The composer's send without its window: the checks in their order, the
 // request, the record and the follow-ups, against the local gateway.
+#include "history/history_list_model.h"
 #include "platform/gbk.h"
 #include "platform/locale_formats.h"
 #include "session/date_range.h"
@@ -7,7 +8,6 @@
 #include "sms/account_record.h"
 #include "sms/gateway_account.h"
 #include "sms/gateway_protocol.h"
-#include "history/history_list_model.h"
 #include "sms/sms_composer_logic.h"
 #include "sms/sms_send.h"
 #include "store/contact_table.h"
@@ -58,22 +58,22 @@ struct Road {
         gateway = std::make_unique<CountingGateway>(sim.endpoint());
     }
 
-    // The gateway itself, with the number of each kind of exchange.
-    class CountingGateway final : public ComposerGateway {
+    // The gateway itself, with the number of each kind of exchange: a refresh
+    // asks for the account's information, a send sends.
+    class CountingGateway final : public Gateway {
     public:
         explicit CountingGateway(const GatewayEndpoint& endpoint) : m_real(endpoint) {}
-        BalanceRefresh refreshBalance() override
+        GatewayFields run(Operation operation, const GatewayFields& inputs, const QString& waitingText) override
         {
-            ++refreshes;
-            return m_real.refreshBalance();
-        }
-        GatewayFields sendMessages(const GatewayFields& inputs) override
-        {
+            if (operation == GetAccountInfo)
+                ++refreshes;
+            if (operation != SendMessages)
+                return m_real.run(operation, inputs, waitingText);
             ++sends;
             lastInputs = inputs;
             if (beforeRequest)
                 beforeRequest();
-            GatewayFields answer = m_real.sendMessages(inputs);
+            GatewayFields answer = m_real.run(operation, inputs, waitingText);
             if (afterAnswer)
                 afterAnswer();
             return answer;
@@ -86,7 +86,7 @@ struct Road {
         std::function<void()> afterAnswer;
 
     private:
-        DirectComposerGateway m_real;
+        DirectGateway m_real;
     };
 
     // As the composer sends: its list, and the rows the send dropped go.

@@ -1,6 +1,6 @@
 #include "support/gateway_sim.h"
 
-#include "sms/gateway_account.h"
+#include "sms/gateway.h"
 #include "support/test_environment.h"
 
 #include <QRegularExpression>
@@ -49,7 +49,7 @@ GatewayFields GatewaySim::registerAccount(const QString& number, const QString& 
     GatewayFields registration;
     registration.AccountNumber = number;
     registration.AccountPassword = password;
-    return RunAccountOperation(AccountOperation::Register, registration, endpoint());
+    return DirectGateway(endpoint()).run(Gateway::Register, registration, {});
 }
 
 bool GatewaySim::useAsProgramsGateway() const

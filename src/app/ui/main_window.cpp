@@ -58,27 +58,6 @@ constexpr int ScaledColumns[] = {ContactListModel::NameColumn, ContactListModel:
                                  ContactListModel::MobileColumn, ContactListModel::PostColumn,
                                  ContactListModel::RemarkColumn};
 
-// Asks the gateway for the newest program version through its status window,
-// so the operator sees why the program waits.
-class GatewayVersionSource final : public VersionSource {
-public:
-    explicit GatewayVersionSource(QWidget* owner) : m_owner(owner) {}
-    QString programVersion(const QString& account, const QString& password) override
-    {
-        TChatForm client(m_owner);
-        client.fields.AccountNumber = account;
-        client.fields.AccountPassword = password;
-        client.jd->setText(QStringLiteral("正在检查软件新版本,请稍候...."));
-        client.show();
-        QCoreApplication::processEvents();
-        client.Button8Click();
-        return client.fields.VersionText;
-    }
-
-private:
-    QWidget* m_owner;
-};
-
 QPushButton* makeButton(QWidget* parent, const QString& objectName, const QString& caption, const QString& hint,
                         const QString& icon)
 {
@@ -397,13 +376,14 @@ void Tsms_lxrForm::askForGatewayAccount()
 
 bool Tsms_lxrForm::CheckForUpdate()
 {
-    GatewayVersionSource source(this);
-    return CheckForUpdate(source);
+    // The operator sees in the status window why the program waits.
+    StatusWindowGateway gateway(this);
+    return CheckForUpdate(gateway);
 }
 
-bool Tsms_lxrForm::CheckForUpdate(VersionSource& source)
+bool Tsms_lxrForm::CheckForUpdate(Gateway& gateway)
 {
-    return ::CheckForUpdate(source, [this] { close(); });
+    return ::CheckForUpdate(gateway, [this] { close(); });
 }
 
 void Tsms_lxrForm::Button1Click()

@@ -18,7 +18,7 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QTableView;
-class VersionSource;
+class Gateway;
 
 // The contact book, shown modally after a successful login; closing it ends
 // the program. Every other module opens from its toolbar as a modal dialog.
@@ -47,9 +47,9 @@ public:
     std::vector<qint64> selectedContactIds() const;
     std::optional<qint64> currentContactId() const;
 
-    // The version check, asking through the given source (tests and benchmarks
-    // give their own); the window's own source is the gateway client.
-    bool CheckForUpdate(VersionSource& source);
+    // The version check, asking through the given gateway (tests and benchmarks
+    // give their own); the window's own runs behind the status window.
+    bool CheckForUpdate(Gateway& gateway);
 
 public Q_SLOTS:
     void Button1Click();

@@ -2,7 +2,6 @@
 
 #include "platform/ui/guarded.h"
 #include "platform/ui/input_boxes.h"
-#include "sms/ui/chat_form.h"
 #include "store/column_widths.h"
 #include "store/content_cipher.h"
 
@@ -47,23 +46,4 @@ void LayOutAccountDialog(QDialog* dialog, QLayout* rows, QPushButton* confirm, Q
     layout->addLayout(rows);
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
-}
-
-AccountGateway StatusWindowGateway(QWidget* owner)
-{
-    return [owner](AccountOperation operation, const GatewayFields& inputs, const QString& waitingText) {
-        void (TChatForm::*handler)() = nullptr;
-        switch (operation) {
-        case AccountOperation::Register:
-            handler = &TChatForm::Button1Click;
-            break;
-        case AccountOperation::GetAccountInfo:
-            handler = &TChatForm::Button4Click;
-            break;
-        case AccountOperation::ChangeAccountInfo:
-            handler = &TChatForm::Button5Click;
-            break;
-        }
-        return RunGatewayOperation(owner, handler, inputs, waitingText);
-    };
 }

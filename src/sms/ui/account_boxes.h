@@ -22,6 +22,3 @@ QLabel* MakeMobileCheckLabel(QLineEdit* box, QWidget* parent);
 // The small account dialogs: their rows of boxes above the confirming and the
 // cancelling button at the right, the dialog as large as they need.
 void LayOutAccountDialog(QDialog* dialog, QLayout* rows, QPushButton* confirm, QPushButton* cancel);
-// Runs the account's gateway operations through status windows owned by the
-// given window.
-AccountGateway StatusWindowGateway(QWidget* owner);

@@ -11,6 +11,7 @@
 #include "session/session_state.h"
 #include "sms/ui/account_boxes.h"
 #include "sms/ui/account_change_dialog.h"
+#include "sms/ui/chat_form.h"
 #include "sms/ui/gateway_password_dialog.h"
 #include "sms/ui/register_dialog.h"
 #include "store/text_utils.h"
@@ -126,7 +127,11 @@ void Tdxzhform::showValues(const AccountValues& values)
 void Tdxzhform::Button1Click()
 {
     AccountValues shown = values();
-    const FetchResult result = FetchBalance(shown, StatusWindowGateway(this));
+    FetchResult result;
+    {
+        StatusWindowGateway gateway(this);
+        result = FetchBalance(shown, gateway);
+    }
     LastFetch = result;
     showValues(shown);
     if (!result.started || !Quiet)

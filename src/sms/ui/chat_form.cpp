@@ -6,9 +6,11 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 TChatForm::TChatForm(QWidget* owner, GatewayEndpoint endpoint, ExchangeLimits limits)
@@ -66,7 +68,7 @@ void TChatForm::showProgress(const QString& status, int percent)
     ProgressBar1->setValue(percent);
 }
 
-void TChatForm::run(void (GatewayClient::*operation)())
+void TChatForm::run(ClientCall operation)
 {
     GatewayClient client(m_endpoint, m_limits);
     client.fields = fields;
@@ -79,6 +81,11 @@ void TChatForm::run(void (GatewayClient::*operation)())
     // A connection that broke under way closes the window; the caller still reads the fields.
     if (client.lastOutcome() == ExchangeResult::Outcome::ConnectionFailed)
         close();
+}
+
+void TChatForm::runOperation(Gateway::Operation operation)
+{
+    run(ClientCallOf(operation));
 }
 
 void TChatForm::Button1Click()
@@ -114,14 +121,34 @@ void TChatForm::fetchBook()
     run(&GatewayClient::fetchBook);
 }
 
-GatewayFields RunGatewayOperation(QWidget* owner, void (TChatForm::*handler)(), const GatewayFields& inputs,
-                                  const QString& waitingText)
+StatusWindowGateway::StatusWindowGateway(QWidget* owner, GatewayEndpoint endpoint)
+    : m_owner(owner), m_endpoint(std::move(endpoint))
 {
-    TChatForm client(owner);
-    client.fields = inputs;
-    client.jd->setText(waitingText);
-    client.show();
+}
+
+StatusWindowGateway::~StatusWindowGateway() = default;
+
+GatewayFields StatusWindowGateway::run(Operation operation, const GatewayFields& inputs,
+                                       const QString& waitingText)
+{
+    m_status.reset();
+    m_status = std::make_unique<TChatForm>(m_owner, m_endpoint);
+    m_status->fields = inputs;
+    m_status->jd->setText(waitingText);
+    m_status->show();
     QCoreApplication::processEvents();
-    (client.*handler)();
-    return client.fields;
+    m_status->runOperation(operation);
+    return m_status->fields;
+}
+
+void StatusWindowGateway::hideStatus()
+{
+    m_status.reset();
+}
+
+void StatusWindowGateway::pause(int milliseconds)
+{
+    QEventLoop wait;
+    QTimer::singleShot(milliseconds, &wait, &QEventLoop::quit);
+    wait.exec(QEventLoop::ExcludeUserInputEvents);
 }

@@ -1,8 +1,11 @@
 #pragma once
+#include "sms/gateway.h"
 #include "sms/gateway_client.h"
 #include "sms/gateway_fields.h"
 
 #include <QDialog>
+
+#include <memory>
 
 class QLabel;
 class QProgressBar;
@@ -25,6 +28,9 @@ public:
     QProgressBar* ProgressBar1;
     QPushButton* CancelButton;
 
+    // The handler of the operation, by its name in the gateway interface.
+    void runOperation(Gateway::Operation operation);
+
 public Q_SLOTS:
     void Button1Click(); // register
     void Button2Click(); // send messages
@@ -41,7 +47,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    void run(void (GatewayClient::*operation)());
+    void run(ClientCall operation);
     void showProgress(const QString& status, int percent);
 
     GatewayEndpoint m_endpoint;
@@ -50,7 +56,23 @@ private:
     bool m_running = false;
 };
 
-// One operation as every caller runs it: a status window of its own shows the
-// waiting text and paints before the exchange; the outputs come back.
-GatewayFields RunGatewayOperation(QWidget* owner, void (TChatForm::*handler)(), const GatewayFields& inputs,
-                                  const QString& waitingText);
+// The gateway as the windows reach it: each operation in a status window of
+// its own, owned by the given window, which shows the waiting text and paints
+// before the exchange starts. That window stays in sight until the next
+// operation, hideStatus() or the end of this object: a caller that goes on to
+// ask the operator something lets it go first. The pauses keep the windows
+// painting but take no input.
+class StatusWindowGateway final : public Gateway {
+public:
+    explicit StatusWindowGateway(QWidget* owner, GatewayEndpoint endpoint = GatewayEndpoint::fromSettings());
+    ~StatusWindowGateway() override;
+
+    GatewayFields run(Operation operation, const GatewayFields& inputs, const QString& waitingText) override;
+    void hideStatus() override;
+    void pause(int milliseconds) override;
+
+private:
+    QWidget* m_owner;
+    GatewayEndpoint m_endpoint;
+    std::unique_ptr<TChatForm> m_status;
+};

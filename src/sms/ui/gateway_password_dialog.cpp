@@ -6,6 +6,7 @@
 #include "platform/ui/input_boxes.h"
 #include "sms/gateway_account.h"
 #include "sms/ui/account_boxes.h"
+#include "sms/ui/chat_form.h"
 #include "store/text_utils.h"
 
 #include <QGridLayout>
@@ -63,8 +64,11 @@ void TggmmForm::Button1Click()
         Prompt::current().information(problem);
         return;
     }
-    const PasswordChangeResult result =
-        ChangeGatewayPassword(Edit1->text(), Edit2->text(), Edit3->text(), StatusWindowGateway(this));
+    PasswordChangeResult result;
+    {
+        StatusWindowGateway gateway(this);
+        result = ChangeGatewayPassword(Edit1->text(), Edit2->text(), Edit3->text(), gateway);
+    }
     Prompt::current().information(result.message);
     if (!result.changeRan)
         return;

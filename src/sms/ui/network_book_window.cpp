@@ -15,63 +15,17 @@
 #include "store/column_widths.h"
 
 #include <QCoreApplication>
-#include <QEventLoop>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScopeGuard>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include <memory>
 
 namespace {
-// Each operation in a status window of its own, which stays until the next
-// operation or until the transfer lets it go.
-class WindowBookGateway final : public NetworkBookGateway {
-public:
-    explicit WindowBookGateway(QWidget* owner) : m_owner(owner) {}
-
-    void GetAccountInfo(GatewayFields& fields, const QString& status) override
-    {
-        run(fields, status, &TChatForm::Button4Click);
-    }
-    void UploadBook(GatewayFields& fields, const QString& status) override
-    {
-        run(fields, status, &TChatForm::Button3Click);
-    }
-    void DownloadBook(GatewayFields& fields, const QString& status) override
-    {
-        run(fields, status, &TChatForm::fetchBook);
-    }
-    void hideStatus() override { m_status.reset(); }
-
-    // The windows keep painting while the operator waits, but take no input.
-    void pause(int milliseconds) override
-    {
-        QEventLoop wait;
-        QTimer::singleShot(milliseconds, &wait, &QEventLoop::quit);
-        wait.exec(QEventLoop::ExcludeUserInputEvents);
-    }
-
-private:
-    void run(GatewayFields& fields, const QString& status, void (TChatForm::*operation)())
-    {
-        m_status = std::make_unique<TChatForm>(m_owner);
-        m_status->fields = fields;
-        m_status->jd->setText(status);
-        m_status->show();
-        QCoreApplication::processEvents();
-        (m_status.get()->*operation)();
-        fields = m_status->fields;
-    }
-
-    QWidget* m_owner;
-    std::unique_ptr<TChatForm> m_status;
-};
-
 // The program's progress box, on top and taking all input while it shows.
 class ProgressBoxImport final : public ImportProgress {
 public:
@@ -172,23 +126,27 @@ template <typename Transfer> void Tupdownform::runLocked(Transfer transfer)
         for (QPushButton* button : buttons)
             button->setEnabled(true);
     });
-    WindowBookGateway gateway(this);
-    tell(transfer(gateway).messages);
+    TransferResult result;
+    {
+        StatusWindowGateway gateway(this);
+        result = transfer(gateway);
+    }
+    tell(result.messages);
 }
 
 void Tupdownform::Button1Click()
 {
-    runLocked([](NetworkBookGateway& gateway) { return UploadNetworkBook(gateway, true); });
+    runLocked([](Gateway& gateway) { return UploadNetworkBook(gateway, true); });
 }
 
 void Tupdownform::Button2Click()
 {
-    runLocked([](NetworkBookGateway& gateway) { return UploadNetworkBook(gateway, false); });
+    runLocked([](Gateway& gateway) { return UploadNetworkBook(gateway, false); });
 }
 
 void Tupdownform::Button3Click()
 {
-    runLocked([this](NetworkBookGateway& gateway) {
+    runLocked([this](Gateway& gateway) {
         ProgressBoxImport progress(this);
         return DownloadNetworkBook(gateway, Session().OperatorName, progress);
     });

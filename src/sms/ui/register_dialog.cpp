@@ -6,6 +6,7 @@
 #include "platform/ui/input_boxes.h"
 #include "sms/gateway_account.h"
 #include "sms/ui/account_boxes.h"
+#include "sms/ui/chat_form.h"
 #include "store/text_utils.h"
 
 #include <QGridLayout>
@@ -126,7 +127,11 @@ void TzhsqForm::Button1Click()
         Prompt::current().information(problem);
         return;
     }
-    const GatewayStepResult registered = RegisterAccount(entry, StatusWindowGateway(this));
+    GatewayStepResult registered;
+    {
+        StatusWindowGateway gateway(this);
+        registered = RegisterAccount(entry, gateway);
+    }
     if (!registered.succeeded) {
         Prompt::current().information(registered.message);
         return;

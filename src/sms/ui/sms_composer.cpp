@@ -62,30 +62,6 @@ QLineEdit* makeBox(QWidget* parent, const char* name, const QString& hint, bool 
         box->setFocusPolicy(Qt::ClickFocus);
     return box;
 }
-
-// The gateway as the window reaches it: every exchange behind a status
-// window that keeps painting.
-class WindowGateway final : public ComposerGateway {
-public:
-    explicit WindowGateway(QWidget* owner) : m_owner(owner) {}
-    BalanceRefresh refreshBalance() override
-    {
-        FetchResult fetched;
-        BalanceRefresh refresh;
-        refresh.values = FetchBalanceQuietly(m_owner, &fetched);
-        refresh.succeeded = fetched.succeeded;
-        if (!fetched.succeeded)
-            refresh.reason = fetched.message;
-        return refresh;
-    }
-    GatewayFields sendMessages(const GatewayFields& inputs) override
-    {
-        return RunGatewayOperation(m_owner, &TChatForm::Button2Click, inputs, ComposerText::Sending);
-    }
-
-private:
-    QWidget* m_owner;
-};
 } // namespace
 
 TsendsmsForm::TsendsmsForm(QWidget* owner, const QString& operatorName)
@@ -446,8 +422,9 @@ void TsendsmsForm::Button2Click()
     Button2->setEnabled(false);
     ComposerBoxes boxes = readBoxes();
     const QString typedNumber = TypedNumberOf(boxes.typedNumber);
-    WindowGateway gateway(this);
     try {
+        // Its status window goes with it, before anything is asked below.
+        StatusWindowGateway gateway(this);
         m_lastOutcome = SendComposedMessage(boxes, SendListTable::all(), m_operatorName,
                                             LoadForbiddenWords(ForbiddenWordsFile()), gateway);
         for (const qint64 row : m_lastOutcome.droppedListRows)

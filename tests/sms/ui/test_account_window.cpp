@@ -12,6 +12,7 @@
 #include "store/config_table.h"
 #include "support/gateway_sim.h"
 #include "support/test_environment.h"
+#include "support/ui/status_window_watch.h"
 #include "support/ui/test_modal_runner.h"
 #include "support/ui/widget_lookup.h"
 
@@ -110,7 +111,7 @@ class TestAccountWindow : public QObject {
         f.HolderName = QStringLiteral("王五");
         f.HolderUnit = QStringLiteral("青禾公司");
         f.HolderRemark = QStringLiteral("13900000000");
-        const GatewayFields answer = RunAccountOperation(AccountOperation::Register, f, m_sim->endpoint());
+        const GatewayFields answer = DirectGateway(m_sim->endpoint()).run(Gateway::Register, f, {});
         if (!answer.Succeeded)
             qFatal("the local gateway did not register %s: %s", qPrintable(number), qPrintable(answer.ErrorText));
         return number;
@@ -254,9 +255,11 @@ private Q_SLOTS:
         recordAccount(number, QStringLiteral("WRONG"));
         if (gatewayRefuses)
             qputenv("QINGHE_GATEWAY_PORT", "1");
+        StatusWindowWatch watch;
         Tdxzhform window;
         window.Button1Click();
         QCOMPARE(env.prompt.texts(), QStringList{message});
+        QCOMPARE(watch.boxesOverStatus, 0);
         QCOMPARE(box(window, "Edit5")->text(), QStringLiteral("0"));
         QCOMPARE(AccountRecord::balanceText(), std::optional<QString>(QStringLiteral("0")));
         env.prompt.clear();
@@ -384,8 +387,10 @@ private Q_SLOTS:
             QVERIFY(d.isVisible() && !d.Accepted);
             click(d, "Button2");
         });
+        StatusWindowWatch watch;
         Tdxzhform window;
         window.Button2Click();
+        QCOMPARE(watch.boxesOverStatus, 0);
         QCOMPARE(shown(window).number, QString());
         QCOMPARE(AccountRecord::number(), std::optional<QString>(QString()));
     }
@@ -414,8 +419,10 @@ private Q_SLOTS:
             QCOMPARE(env.prompt.lastText(), QStringLiteral("服务器密码更改成功"));
             QVERIFY(d.Accepted && !d.isVisible());
         });
+        StatusWindowWatch watch;
         Tdxzhform window;
         click(window, "Button6");
+        QCOMPARE(watch.boxesOverStatus, 0);
         QCOMPARE(shown(window).password, QStringLiteral("NEW1"));
         QCOMPARE(AccountRecord::password(), std::optional<QString>(QStringLiteral("NEW1")));
         const std::optional<GatewaySim::Account> onGateway = m_sim->account(number);

@@ -44,6 +44,29 @@ private:
     std::function<void(QTcpSocket*)> m_behaviour;
 };
 
+// The status windows in sight.
+QList<TChatForm*> shownStatusWindows()
+{
+    QList<TChatForm*> shown;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* form = qobject_cast<TChatForm*>(w); form && form->isVisible())
+            shown << form;
+    return shown;
+}
+
+// Notes what the status window says as it comes into sight.
+class ShowWatcher : public QObject {
+public:
+    QStringList texts;
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        if (e->type() == QEvent::Show)
+            if (auto* form = qobject_cast<TChatForm*>(watched))
+                texts << form->jd->text();
+        return false;
+    }
+};
+
 class PaintCounter : public QObject {
 public:
     int paints = 0;
@@ -157,6 +180,43 @@ private Q_SLOTS:
         QCOMPARE(form.fields.ErrorText, GatewayText::Cancelled);
         QVERIFY(form.isVisible());
         QCOMPARE(form.CancelButton->text(), QStringLiteral("取消等待"));
+    }
+
+    // The windows' gateway: each operation in a status window of its own,
+    // owned by the caller's window and saying what the caller waits for as it
+    // appears; it stays until the next operation, hideStatus or the gateway's end.
+    void statusWindowGatewayShowsEachOperationUntilLetGo()
+    {
+        const QByteArray answer =
+            Gbk::encode(QStringLiteral("<SMS><RESULT>成功</RESULT><NAME>张三</NAME><BALANCE>3.5</BALANCE></SMS>"));
+        Listener gateway([answer](QTcpSocket* s) { s->write(lengthPrefix(qint32(answer.size())) + answer); });
+        QWidget mainWindow;
+        mainWindow.show();
+        ShowWatcher watcher;
+        qApp->installEventFilter(&watcher);
+        GatewayFields inputs;
+        inputs.AccountNumber = QStringLiteral("13800138000");
+        {
+            StatusWindowGateway windows(&mainWindow, gateway.endpoint());
+            const GatewayFields first = windows.run(Gateway::GetAccountInfo, inputs, QStringLiteral("第一步"));
+            QVERIFY2(first.Succeeded, qPrintable(first.ErrorText));
+            QCOMPARE(first.HolderName, QStringLiteral("张三"));
+            QCOMPARE(first.AccountNumber, inputs.AccountNumber);
+            QCOMPARE(shownStatusWindows().size(), 1);
+            QCOMPARE(shownStatusWindows().first()->parentWidget(), &mainWindow);
+
+            QVERIFY(windows.run(Gateway::GetAccountInfo, inputs, QStringLiteral("第二步")).Succeeded);
+            QCOMPARE(shownStatusWindows().size(), 1);
+            windows.hideStatus();
+            QVERIFY(shownStatusWindows().isEmpty());
+
+            QVERIFY(windows.run(Gateway::GetAccountInfo, inputs, QStringLiteral("第三步")).Succeeded);
+            QCOMPARE(shownStatusWindows().size(), 1);
+        }
+        QVERIFY(shownStatusWindows().isEmpty());
+        qApp->removeEventFilter(&watcher);
+        QCOMPARE(watcher.texts,
+                 (QStringList{QStringLiteral("第一步"), QStringLiteral("第二步"), QStringLiteral("第三步")}));
     }
 };
 

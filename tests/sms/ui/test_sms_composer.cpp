@@ -26,6 +26,7 @@
 #include "store/sms_group_table.h"
 #include "support/gateway_sim.h"
 #include "support/test_environment.h"
+#include "support/ui/status_window_watch.h"
 #include "support/ui/test_modal_runner.h"
 #include "support/ui/widget_lookup.h"
 
@@ -314,8 +315,11 @@ private Q_SLOTS:
         env.prompt.clear();
         env.prompt.answerQuestion(false); // add the unknown number to the book? not now
         env.prompt.answerQuestion(true);  // clear the recipients
+        StatusWindowWatch watch;
         Child<QPushButton>(w, "Button2")->click();
         QCOMPARE(w.lastOutcome().stop, SendStop::Sent);
+        QCOMPARE(watch.boxes, 2);
+        QCOMPARE(watch.boxesOverStatus, 0);
         QCOMPARE(box(w, "Edit10")->text(), ComposerText::Sent);
         QVERIFY(box(w, "Edit10")->isVisibleTo(&w));
         QCOMPARE(env.prompt.texts(),
