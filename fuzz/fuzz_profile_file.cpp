@@ -4,6 +4,7 @@
 // was missing, and the end of an unterminated last line may differ).
 #include "platform/gbk.h"
 #include "platform/profile_file.h"
+#include "store/text_utils.h"
 
 #include <QByteArray>
 #include <QString>
@@ -43,24 +44,12 @@ QString valueFrom(Input& in)
     return value;
 }
 
-// Blanks and control characters at both ends, as the settings files trim
-// them (every character up to the space), not Unicode's white space.
-QString trimmedLikeTheFiles(const QString& text)
-{
-    qsizetype b = 0;
-    qsizetype e = text.size();
-    while (b < e && text.at(b).unicode() <= u' ')
-        ++b;
-    while (e > b && text.at(e - 1).unicode() <= u' ')
-        --e;
-    return text.mid(b, e - b);
-}
-
-// What a reader gets back: blanks at the ends dropped, then one pair of
-// matching quotes.
+// What a reader gets back: blanks and control characters at the ends dropped
+// (every character up to the space, as the files trim them, not Unicode's
+// white space), then one pair of matching quotes.
 QString expectedRead(const QString& written)
 {
-    QString v = trimmedLikeTheFiles(written);
+    QString v = TrimBlanks(written);
     if (v.size() >= 2 && (v.front() == u'"' || v.front() == u'\'') && v.back() == v.front())
         v = v.mid(1, v.size() - 2);
     return v;
@@ -92,7 +81,7 @@ bool isKeyLine(const QByteArray& line, const QString& key)
 {
     const QByteArray text = withoutEnd(line);
     const qsizetype eq = text.indexOf('=');
-    return eq >= 0 && trimmedLikeTheFiles(Gbk::decode(text.left(eq))).compare(key, Qt::CaseInsensitive) == 0;
+    return eq >= 0 && TrimBlanks(Gbk::decode(text.left(eq))).compare(key, Qt::CaseInsensitive) == 0;
 }
 
 void checkOtherLinesKept(const QByteArray& before, const QByteArray& after, const QString& section,
