@@ -3,7 +3,7 @@
 bool RecordingDesktop::openUrl(const QString& url)
 {
     openedUrls << url;
-    return true;
+    return urlsOpen;
 }
 
 bool RecordingDesktop::openFile(const QString& path)

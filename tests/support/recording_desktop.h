@@ -12,6 +12,7 @@ public:
     bool hasOpener() override { return openerPresent; }
 
     bool openerPresent = true;
+    bool urlsOpen = true; // openUrl succeeds
     bool handlerPresent = true;
     QStringList openedUrls;
     QStringList openedFiles;

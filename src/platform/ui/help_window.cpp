@@ -1,6 +1,8 @@
 #include "platform/ui/help_window.h"
 
+#include "platform/desktop.h"
 #include "platform/help.h"
+#include "platform/prompt.h"
 #include "platform/ui/buttons.h"
 #include "platform/ui/guarded.h"
 #include "platform/ui/help_key.h"
@@ -21,9 +23,10 @@ HelpWindow::HelpWindow(QWidget* owner) : QDialog(owner)
     Browser = new QTextBrowser(this);
     Browser->setObjectName(QStringLiteral("Browser"));
     NameBox(Browser, QStringLiteral("帮助内容"));
-    // Pages of the manual open here; an address on the web goes to the desktop.
-    Browser->setOpenLinks(true);
-    Browser->setOpenExternalLinks(true);
+    // Pages of the manual open here; an address on the web goes to the
+    // desktop, and where it cannot, the address is shown to copy.
+    Browser->setOpenLinks(false);
+    Browser->setOpenExternalLinks(false);
 
     Button1 = makeNonDefaultButton(this, "Button1", QStringLiteral("后退(&B)"), QStringLiteral("回到上一页"));
     Button2 = makeNonDefaultButton(this, "Button2", QStringLiteral("目录(&M)"), QStringLiteral("回到手册目录"));
@@ -44,6 +47,19 @@ HelpWindow::HelpWindow(QWidget* owner) : QDialog(owner)
     connect(Button1, &QPushButton::clicked, Browser, &QTextBrowser::backward);
     connect(Button2, &QPushButton::clicked, this, guarded([this] { showFile(Help::fileShown(Help::IndexPage)); }));
     connect(Button3, &QPushButton::clicked, this, &QDialog::close);
+    connect(Browser, &QTextBrowser::anchorClicked, this, guarded([this](const QUrl& link) { followLink(link); }));
+}
+
+void HelpWindow::followLink(const QUrl& link)
+{
+    const QUrl target = Browser->source().resolved(link);
+    if (target.isLocalFile()) {
+        Browser->setSource(target);
+        return;
+    }
+    const QString address = target.toString();
+    if (!Desktop::current().openUrl(address))
+        Prompt::current().information(QStringLiteral("无法打开网页，请在浏览器中打开：\r") + address);
 }
 
 void HelpWindow::showFile(const QString& file)

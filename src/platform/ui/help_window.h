@@ -3,6 +3,7 @@
 
 class QPushButton;
 class QTextBrowser;
+class QUrl;
 
 // The manual shown by the program itself, for a desktop that has nothing to
 // open web pages with. Its links lead from page to page as in a browser.
@@ -12,6 +13,8 @@ public:
     explicit HelpWindow(QWidget* owner = nullptr);
 
     void showFile(const QString& file);
+    // A page of the manual opens here, a web address on the desktop.
+    void followLink(const QUrl& link);
 
     QTextBrowser* Browser = nullptr;
     QPushButton* Button1 = nullptr; // "后退"

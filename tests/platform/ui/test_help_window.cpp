@@ -22,7 +22,8 @@ struct ManualEnvironment : TestEnvironment {
         QDir(programDir()).mkpath(QStringLiteral("manual"));
         Help::overrideFolder(manual());
         write(Help::IndexPage,
-              QStringLiteral("<h1>操作手册</h1><p><a href=\"backup.html\">通讯录备份与恢复</a></p>"));
+              QStringLiteral("<h1>操作手册</h1><p><a href=\"backup.html\">通讯录备份与恢复</a></p>"
+                             "<p><a href=\"http://www.qinghe-sms.example.cn/SP\">访问公司网站</a></p>"));
         write(QStringLiteral("backup"),
               QStringLiteral("<h1>备份</h1><p><a href=\"index.html\">返回手册目录</a></p>"));
     }
@@ -118,6 +119,29 @@ private Q_SLOTS:
         QCOMPARE(help->Browser->source(), env.page(Help::IndexPage));
         QCOMPARE(window.findChildren<HelpWindow*>().size(), 1);
         QVERIFY(env.desktop.openedUrls.isEmpty());
+    }
+
+    // A web address in the manual goes to the desktop; where the desktop
+    // cannot open it, the address is shown to copy. The page stays.
+    void webLinksGoToTheDesktop()
+    {
+        ManualEnvironment env;
+        env.desktop.handlerPresent = false;
+        QDialog window;
+        InstallHelpKey(&window, Help::IndexPage);
+        pressF1(window);
+        HelpWindow* help = helpWindowOf(window);
+        QVERIFY(help);
+        const QString address = QStringLiteral("http://www.qinghe-sms.example.cn/SP");
+        help->followLink(QUrl(address));
+        QCOMPARE(env.desktop.openedUrls, QStringList{address});
+        QVERIFY(env.prompt.texts().isEmpty());
+        QCOMPARE(help->Browser->source(), env.page(Help::IndexPage));
+        env.desktop.urlsOpen = false;
+        help->followLink(QUrl(address));
+        QCOMPARE(env.prompt.texts(), QStringList{QStringLiteral("无法打开网页，请在浏览器中打开：\r") + address});
+        help->followLink(QUrl(QStringLiteral("backup.html")));
+        QCOMPARE(help->Browser->source(), env.page(QStringLiteral("backup")));
     }
 
     // With a browser on the desktop the page opens there and the program
