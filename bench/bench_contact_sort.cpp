@@ -50,12 +50,7 @@ int main(int argc, char** argv)
     const int contacts = argc > 1 ? QByteArray(argv[1]).toInt() : 1000000;
     const QString sample = BenchBook::ensure(contacts, argv[0]);
     QTemporaryDir dir;
-    const QString file = dir.filePath(QStringLiteral("zaveve.mdb"));
-    QFile::copy(sample, file);
-    if (!Database::open(file)) {
-        std::fprintf(stderr, "cannot open %s\n", qPrintable(file));
-        return 1;
-    }
+    BenchBook::openCopy(sample, dir);
     ContactBook book;
     book.load();
     book.finishLoading();

@@ -58,12 +58,7 @@ int main(int argc, char** argv)
     const QString sample = BenchBook::ensure(contacts, argv[0]);
 
     QTemporaryDir dir;
-    const QString file = dir.filePath(QStringLiteral("zaveve.mdb"));
-    QFile::copy(sample, file);
-    if (!Database::open(file)) {
-        std::fprintf(stderr, "cannot open %s\n", qPrintable(file));
-        return 1;
-    }
+    BenchBook::openCopy(sample, dir);
     const double today = OleDate::fromDate(Clock::current().today());
     const QStringList numbers = spreadNumbers(recipients, contacts);
     std::vector<qint64> stamped;

@@ -125,12 +125,7 @@ int main(int argc, char** argv)
     const QString sample = BenchBook::ensure(contacts, argv[0]);
 
     QTemporaryDir dir;
-    const QString file = dir.filePath(QStringLiteral("zaveve.mdb"));
-    QFile::copy(sample, file);
-    if (!Database::open(file)) {
-        std::fprintf(stderr, "cannot open %s\n", qPrintable(file));
-        return 1;
-    }
+    BenchBook::openCopy(sample, dir);
     const std::vector<SendListRow> rows = listOfBook(recipients);
     SendListTable::replaceAll(rows);
     const QString text = QStringLiteral("青禾张三\r明天上午九点在三楼会议室开会，请准时参加。\r自青禾短信通");

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTextStream>
 
 #include <algorithm>
@@ -48,6 +49,18 @@ inline QString ensure(int contacts, const char* argv0)
         }
     }
     return path;
+}
+
+// Opens a copy of the sample book in the folder, so that a benchmark's writes
+// leave the kept book as it was; ends the process when it does not open.
+inline void openCopy(const QString& sample, const QTemporaryDir& dir)
+{
+    const QString file = dir.filePath(QStringLiteral("zaveve.mdb"));
+    QFile::copy(sample, file);
+    if (!Database::open(file)) {
+        std::fprintf(stderr, "cannot open %s\n", qPrintable(file));
+        std::exit(1);
+    }
 }
 
 // A line of /proc/self/status, e.g. "VmRSS", in MB.

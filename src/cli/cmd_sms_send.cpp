@@ -110,7 +110,7 @@ int sendChecked(const Cli::Options& options, Gateway& gateway)
     print(QStringLiteral("Succeeded"), unknown                 ? QStringLiteral("unknown")
                                        : out.gatewayAccepted() ? QStringLiteral("true")
                                                                : QStringLiteral("false"));
-    if (out.recordKey || out.stop == SendStop::NotRecorded)
+    if (out.recordKey)
         print(QStringLiteral("Recorded"), out.stop == SendStop::Sent          ? QStringLiteral("true")
                                           : out.stop == SendStop::NotRecorded ? QStringLiteral("false")
                                                                               : QStringLiteral("pending"));

@@ -13,7 +13,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSet>
 #include <QStringDecoder>
 
 #include <algorithm>
@@ -154,15 +153,13 @@ ForbiddenWordList LoadForbiddenWords(const QString& path)
             QStringLiteral("禁止发送关键字文件%1无法读取（%2），无法检查短信内容").arg(shown, file.errorString());
         return list;
     }
-    QByteArray bytes = file.readAll();
+    const QByteArray bytes = file.readAll();
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString text = utf8.decode(bytes);
-    const bool isUtf8 = !utf8.hasError();
-    if (isUtf8 && text.startsWith(QChar(0xFEFF)))
-        text.remove(0, 1);
-    const auto lines = isUtf8 ? text.split(u'\n') : QStringList();
-    if (isUtf8) {
-        for (QString word : lines) {
+    if (!utf8.hasError()) {
+        if (text.startsWith(QChar(0xFEFF)))
+            text.remove(0, 1);
+        for (QString word : text.split(u'\n')) {
             if (word.endsWith(u'\r'))
                 word.chop(1);
             list.words << word;

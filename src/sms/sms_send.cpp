@@ -14,6 +14,7 @@
 #include "store/send_list_table.h"
 #include "store/sent_message_record.h"
 #include "store/sent_message_table.h"
+#include "store/text_checks.h"
 #include "store/text_utils.h"
 
 #include <QSet>
@@ -109,26 +110,17 @@ QString unsendableCharacters(const QString& text)
     return found;
 }
 
-// The leading-0 rule of the mobile-number check: "013900000000" is "13900000000".
-QString recipientKey(const QString& number)
-{
-    QString n = TrimBlanks(number);
-    if (n.size() > 2 && n.front() == u'0')
-        n = TrimBlanks(n.mid(1));
-    return n;
-}
-
 // Drops the rows that repeat the typed number or an earlier row's number.
 std::vector<qint64> dropRepeatedNumbers(std::vector<SendListRow>& list, const QString& typedNumber)
 {
     std::vector<qint64> dropped;
     QSet<QString> taken;
     if (!typedNumber.isEmpty())
-        taken.insert(recipientKey(typedNumber));
+        taken.insert(MobileNumberKey(typedNumber));
     std::vector<SendListRow> kept;
     kept.reserve(list.size());
     for (SendListRow& row : list) {
-        const QString key = recipientKey(row.tel);
+        const QString key = MobileNumberKey(row.tel);
         if (taken.contains(key)) {
             dropped.push_back(row.rowId);
             continue;

@@ -14,12 +14,17 @@ bool isElevenDigitMobile(const QString& t)
 }
 } // namespace
 
-bool IsMobileNumber(const QString& text)
+QString MobileNumberKey(const QString& text)
 {
     QString t = TrimBlanks(text);
     if (t.size() > 2 && t.front() == u'0')
         t = TrimBlanks(t.mid(1));
-    return isElevenDigitMobile(t);
+    return t;
+}
+
+bool IsMobileNumber(const QString& text)
+{
+    return isElevenDigitMobile(MobileNumberKey(text));
 }
 
 bool IsMobileNumberStrict(const QString& text)

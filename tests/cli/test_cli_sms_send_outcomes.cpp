@@ -7,6 +7,8 @@
 #include "store/content_cipher.h"
 #include "store/database.h"
 #include "store/send_list_table.h"
+#include "support/data_file_lock.h"
+#include "support/gateway_frames.h"
 #include "support/gateway_sim.h"
 #include "support/test_environment.h"
 
@@ -94,40 +96,8 @@ private:
     Behaviour m_behaviour;
 };
 
-QByteArray framed(const QString& answer)
-{
-    const QByteArray bytes = Gbk::encode(answer);
-    QByteArray frame(4, '\0');
-    qToLittleEndian<qint32>(qint32(bytes.size()), frame.data());
-    return frame + bytes;
-}
-
 const QString Accepted = u"<SMS><OPERATION>发短信</OPERATION><RESULT>成功</RESULT><VALUE>-0.2</VALUE>"
                          u"<BALANCE>9.8</BALANCE><PRICE>0.1</PRICE></SMS>"_s;
-
-// Another program holding the data file locked.
-class DataFileLock {
-public:
-    explicit DataFileLock(const QString& file)
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, Name);
-        db.setDatabaseName(file);
-        if (db.open())
-            QSqlQuery(db).exec(u"BEGIN IMMEDIATE"_s);
-    }
-    ~DataFileLock()
-    {
-        {
-            QSqlDatabase db = QSqlDatabase::database(Name);
-            QSqlQuery(db).exec(u"ROLLBACK"_s);
-            db.close();
-        }
-        QSqlDatabase::removeDatabase(Name);
-    }
-
-private:
-    static inline const QString Name = u"another program"_s;
-};
 
 void recordAccountLocally()
 {
@@ -185,13 +155,13 @@ private Q_SLOTS:
             if (behaviour == 2)
                 lock = std::make_unique<DataFileLock>(env.dataFile());
             if (behaviour == 3) {
-                s->write(QByteArray("\x40\0\0\0<SMS>", 9));
+                s->write(LengthPrefix(64) + "<SMS>"); // 64 announced, then cut
                 s->disconnectFromHost();
                 return;
             }
-            s->write(framed(behaviour == 4
-                                ? u"<SMS><RESULT>失败</RESULT><DESCRIPTION>余额不足</DESCRIPTION></SMS>"_s
-                                : Accepted));
+            s->write(Framed(Gbk::encode(
+                behaviour == 4 ? u"<SMS><RESULT>失败</RESULT><DESCRIPTION>余额不足</DESCRIPTION></SMS>"_s
+                               : Accepted)));
         });
         if (behaviour == 1)
             lock = std::make_unique<DataFileLock>(env.dataFile());
@@ -217,7 +187,7 @@ private Q_SLOTS:
         TestEnvironment env;
         recordAccountLocally();
         SendListTable::insertMany({{0, u"甲"_s, u"公司"_s, u"13700000001"_s, std::nullopt}});
-        OwnGateway gateway([](QTcpSocket* s) { s->write(framed(Accepted)); });
+        OwnGateway gateway([](QTcpSocket* s) { s->write(Framed(Gbk::encode(Accepted))); });
         CliProcess cli(env, sendArguments(env, gateway.port(), u"通知"_s, {u"13900000001"_s}));
         QVERIFY(cli.finish());
         QCOMPARE(cli.exitCode(), 0);

@@ -15,6 +15,8 @@
 #include "store/database.h"
 #include "store/ole_date.h"
 #include "store/send_list_table.h"
+#include "support/data_file_lock.h"
+#include "support/gateway_frames.h"
 #include "support/gateway_sim.h"
 #include "support/test_environment.h"
 
@@ -148,30 +150,6 @@ bool isPending(qint64 key)
 {
     return QueryValue(QStringLiteral("SELECT COUNT(*) FROM sms_pending WHERE sauto = ?"), {key}).toInt() == 1;
 }
-
-// Another program holding the data file: every write of ours waits, then fails.
-class DataFileLock {
-public:
-    DataFileLock()
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), Name);
-        db.setDatabaseName(Database::filePath());
-        if (db.open())
-            QSqlQuery(db).exec(QStringLiteral("BEGIN IMMEDIATE"));
-    }
-    ~DataFileLock()
-    {
-        {
-            QSqlDatabase db = QSqlDatabase::database(Name);
-            QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
-            db.close();
-        }
-        QSqlDatabase::removeDatabase(Name);
-    }
-
-private:
-    static inline const QString Name = QStringLiteral("another program");
-};
 
 void writeWords(const QString& path, const QByteArray& bytes)
 {
@@ -643,7 +621,7 @@ private Q_SLOTS:
         Road road(env);
         listNumbers(3);
         std::unique_ptr<DataFileLock> lock;
-        road.gateway->afterAnswer = [&] { lock = std::make_unique<DataFileLock>(); };
+        road.gateway->afterAnswer = [&] { lock = std::make_unique<DataFileLock>(Database::filePath()); };
         ComposerBoxes boxes = boxesWith(QStringLiteral("hi"));
         const SendOutcome out = road.send(boxes);
         lock.reset();
@@ -670,7 +648,7 @@ private Q_SLOTS:
         ComposerBoxes boxes = boxesWith(QStringLiteral("hi"));
         SendOutcome out;
         {
-            DataFileLock lock;
+            DataFileLock lock(Database::filePath());
             out = road.send(boxes);
         }
         QCOMPARE(out.stop, SendStop::NotRecordable);
@@ -694,7 +672,7 @@ private Q_SLOTS:
             QTcpSocket* s = cutter.nextPendingConnection();
             QObject::connect(s, &QTcpSocket::readyRead, s, [s] {
                 s->readAll();
-                s->write(QByteArray("\x40\x00\x00\x00<SMS><RESULT>", 17)); // 64 announced, then cut
+                s->write(LengthPrefix(64) + "<SMS><RESULT>"); // 64 announced, then cut
                 s->disconnectFromHost();
             });
         });

@@ -35,33 +35,29 @@ SendListPanel::SendListPanel(Rules rules, QWidget* parent) : QWidget(parent), m_
     // Read-only: Tab passes it by, a click still selects its text.
     Edit9->setFocusPolicy(Qt::ClickFocus);
 
+    // The window's buttons, then a stretch, then the count at the bottom.
     m_buttons = new QVBoxLayout;
     m_buttons->addStretch();
+    auto* count = new QHBoxLayout;
+    m_countLabel = MakeBoxLabel(QStringLiteral("群发数"), Edit9, this);
+    count->addWidget(m_countLabel);
+    count->addWidget(Edit9);
+    m_buttons->addLayout(count);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->addWidget(DBGrid1, 1);
     row->addLayout(m_buttons);
-    setCountLabel(QStringLiteral("群发数"));
     reload();
 }
 
 void SendListPanel::addButton(QPushButton* button)
 {
-    // Buttons go above the stretch; the count stays at the bottom.
-    m_buttons->insertWidget(m_buttons->count() - (m_countLabel ? 2 : 1), button);
+    m_buttons->insertWidget(m_buttons->count() - 2, button);
 }
 
 void SendListPanel::setCountLabel(const QString& label)
 {
-    if (m_countLabel) {
-        static_cast<QLabel*>(m_countLabel)->setText(label);
-        return;
-    }
-    auto* count = new QHBoxLayout;
-    m_countLabel = MakeBoxLabel(label, Edit9, this);
-    count->addWidget(m_countLabel);
-    count->addWidget(Edit9);
-    m_buttons->addLayout(count);
+    m_countLabel->setText(label);
 }
 
 void SendListPanel::reload()

@@ -9,6 +9,7 @@
 #include <functional>
 #include <vector>
 
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTableView;
@@ -40,7 +41,7 @@ public:
 
     // A button of the window, in the column beside the list.
     void addButton(QPushButton* button);
-    // The count's box with its label, under the buttons.
+    // The label of the count under the buttons ("群发数" unless set).
     void setCountLabel(const QString& label);
 
     // Reads the list again.
@@ -64,5 +65,5 @@ private:
     Rules m_rules;
     SendListModel* m_model = nullptr;
     QVBoxLayout* m_buttons = nullptr;
-    QWidget* m_countLabel = nullptr;
+    QLabel* m_countLabel = nullptr;
 };

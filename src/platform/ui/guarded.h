@@ -2,6 +2,7 @@
 #include <QObject>
 
 #include <functional>
+#include <type_traits>
 #include <utility>
 
 // An error ends the handler that raised it and is shown in the standard error
@@ -24,20 +25,13 @@ template <typename Callable, typename... Args> auto wrap(Callable callable, QtPr
 } // namespace GuardedDetail
 
 // A member handler of the receiver, as a slot that never throws.
-template <typename Receiver, typename Object, typename Result, typename... Args>
-auto guarded(Receiver* receiver, Result (Object::*handler)(Args...))
+template <typename Receiver, typename Handler>
+requires std::is_member_function_pointer_v<Handler>
+auto guarded(Receiver* receiver, Handler handler)
 {
-    return [receiver, handler](Args... args) {
-        RunGuarded([&] { (static_cast<Object*>(receiver)->*handler)(std::forward<Args>(args)...); });
-    };
-}
-
-template <typename Receiver, typename Object, typename Result, typename... Args>
-auto guarded(Receiver* receiver, Result (Object::*handler)(Args...) const)
-{
-    return [receiver, handler](Args... args) {
-        RunGuarded([&] { (static_cast<const Object*>(receiver)->*handler)(std::forward<Args>(args)...); });
-    };
+    using Signature = QtPrivate::FunctionPointer<Handler>;
+    return GuardedDetail::wrap([receiver, handler](auto&&... args) { std::invoke(handler, receiver, args...); },
+                               typename Signature::Arguments{});
 }
 
 // A lambda (with a fixed signature) as a slot that never throws.

@@ -1,5 +1,6 @@
 #include "platform/gbk.h"
 #include "sms/ui/chat_form.h"
+#include "support/gateway_frames.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -13,13 +14,6 @@
 #include <QTimer>
 
 namespace {
-QByteArray lengthPrefix(qint32 n)
-{
-    QByteArray b(4, '\0');
-    qToLittleEndian<qint32>(n, b.data());
-    return b;
-}
-
 // Answers every connection once its request is in, by the given behaviour.
 class Listener : public QObject {
 public:
@@ -105,7 +99,7 @@ private Q_SLOTS:
             QString(200, u' ') + QStringLiteral("</SMS>"));
         // The answer dribbles in over a few hundred milliseconds.
         Listener gateway([answer](QTcpSocket* s) {
-            const QByteArray frame = lengthPrefix(qint32(answer.size())) + answer;
+            const QByteArray frame = Framed(answer);
             for (int i = 0; i < 4; ++i)
                 QTimer::singleShot(100 * i, s, [s, frame, i] {
                     s->write(frame.mid(i * frame.size() / 4, i == 3 ? -1 : frame.size() / 4));
@@ -138,7 +132,7 @@ private Q_SLOTS:
     void brokenConnectionClosesTheWindow()
     {
         Listener gateway([](QTcpSocket* s) {
-            s->write(lengthPrefix(50));
+            s->write(LengthPrefix(50));
             s->disconnectFromHost();
         });
         TChatForm form(nullptr, gateway.endpoint());
@@ -189,7 +183,7 @@ private Q_SLOTS:
     {
         const QByteArray answer =
             Gbk::encode(QStringLiteral("<SMS><RESULT>成功</RESULT><NAME>张三</NAME><BALANCE>3.5</BALANCE></SMS>"));
-        Listener gateway([answer](QTcpSocket* s) { s->write(lengthPrefix(qint32(answer.size())) + answer); });
+        Listener gateway([answer](QTcpSocket* s) { s->write(Framed(answer)); });
         QWidget mainWindow;
         mainWindow.show();
         ShowWatcher watcher;

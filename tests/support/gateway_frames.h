@@ -1,0 +1,17 @@
+#pragma once
+#include <QByteArray>
+#include <QtEndian>
+
+// The gateway's framing, for gateways of a test's own: a 4-byte little-endian
+// signed length, then the bytes.
+inline QByteArray LengthPrefix(qint32 n)
+{
+    QByteArray b(4, '\0');
+    qToLittleEndian<qint32>(n, b.data());
+    return b;
+}
+
+inline QByteArray Framed(const QByteArray& answer)
+{
+    return LengthPrefix(qint32(answer.size())) + answer;
+}
