@@ -15,7 +15,6 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
-#include <sys/resource.h>
 
 namespace {
 using BenchBook::medianMs;
@@ -89,11 +88,7 @@ int main(int argc, char** argv)
                  3));
     }
     std::printf("current row still on its contact: %s\n", current.isValid() ? "yes" : "no");
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    std::printf("process: %.1f s user, %.1f s system CPU in all\n",
-                usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1e6,
-                usage.ru_stime.tv_sec + usage.ru_stime.tv_usec / 1e6);
+    BenchBook::printProcessCpu();
     Database::close();
     return 0;
 }

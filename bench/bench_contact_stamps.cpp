@@ -20,7 +20,6 @@
 
 #include <cstdio>
 #include <memory>
-#include <sys/resource.h>
 
 namespace {
 using BenchBook::medianMs;
@@ -96,11 +95,7 @@ int main(int argc, char** argv)
                                                                          },
                                                                          1));
     }
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    std::printf("process: %.1f s user, %.1f s system CPU in all\n",
-                usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1e6,
-                usage.ru_stime.tv_sec + usage.ru_stime.tv_usec / 1e6);
+    BenchBook::printProcessCpu();
     Database::close();
     return 0;
 }
