@@ -159,19 +159,46 @@ ContactInput inputOf(const SelectionRow& r, BirthdayReader& birthdays)
 
 ContactKeys keysOf(const Contact& c)
 {
-    return {c.id, c.mobile, c.name, c.tel, c.changeMark};
+    return {c.id, c.mobile, c.name, c.tel, c.changeMark, c.email, c.groupPath, c.creator, c.origin, c.isPrivate};
 }
 
 // What a record overwrites; other columns (last SMS day, origin marks of the
 // synchronisation...) stay as they are, and so does the birthday unless the
-// record tells one.
-const QStringList OverwrittenColumns = {
-    QStringLiteral("name"),    QStringLiteral("company"), QStringLiteral("Mobiletel"),  QStringLiteral("bz"),
-    QStringLiteral("cate"),    QStringLiteral("cxm"),     QStringLiteral("companycxm"), QStringLiteral("tel"),
-    QStringLiteral("private"), QStringLiteral("cjr"),     QStringLiteral("zw"),         QStringLiteral("BM"),
-    QStringLiteral("QQ"),      QStringLiteral("msn"),     QStringLiteral("fax"),        QStringLiteral("other"),
-    QStringLiteral("email"),   QStringLiteral("Address"), QStringLiteral("fltext"),     QStringLiteral("sjbj")};
-const QStringList OverwrittenWithBirthday = OverwrittenColumns + QStringList{QStringLiteral("birthday")};
+// record tells one. An UPDATE rewrites the entry of every index whose column
+// it names, changed or not, and a download mostly brings contacts back with
+// their numbers, names and groups as they were: an indexed column is named
+// only when the record changes it.
+const QStringList UnindexedOverwritten = {
+    QStringLiteral("company"), QStringLiteral("bz"),  QStringLiteral("cxm"), QStringLiteral("companycxm"),
+    QStringLiteral("zw"),      QStringLiteral("BM"),  QStringLiteral("QQ"),  QStringLiteral("msn"),
+    QStringLiteral("fax"),     QStringLiteral("other"), QStringLiteral("Address"), QStringLiteral("sjbj")};
+
+// Null and empty text are different values in a column.
+bool sameText(const QString& a, const QString& b)
+{
+    return a.isNull() == b.isNull() && a == b;
+}
+
+QStringList overwrittenColumns(const Contact& written, const ContactKeys& stored)
+{
+    QStringList columns = UnindexedOverwritten;
+    if (written.birthday)
+        columns << QStringLiteral("birthday");
+    const std::pair<bool, const char*> indexed[] = {
+        {sameText(written.name, stored.name), "name"},
+        {sameText(written.mobile, stored.mobile), "Mobiletel"},
+        {sameText(written.tel, stored.tel), "tel"},
+        {sameText(written.email, stored.email), "email"},
+        {sameText(written.groupPath, stored.groupPath), "fltext"},
+        {sameText(written.creator, stored.creator), "cjr"},
+        {written.origin == stored.origin, "cate"},
+        {written.isPrivate == stored.isPrivate, "private"},
+    };
+    for (const auto& [same, column] : indexed)
+        if (!same)
+            columns << QLatin1StringView(column);
+    return columns;
+}
 
 // A group's path as the group windows build it: the trimmed names from the
 // top down, each followed by a backslash. Rewrites kcategory.wztext of every
@@ -347,7 +374,7 @@ BookImportCounts ImportStagedContacts(const ImportRules& rules, const std::funct
             }
             written.id = found->id;
             FillContact(written, inputOf(record, birthdays), marks);
-            contacts.update(written, written.birthday ? OverwrittenWithBirthday : OverwrittenColumns);
+            contacts.update(written, overwrittenColumns(written, *found));
             index.change(keysOf(written));
             ++counts.updated;
         } else {

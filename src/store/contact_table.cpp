@@ -3,8 +3,6 @@
 #include "store/database.h"
 #include "store/table_columns.h"
 
-#include <QHash>
-#include <QSqlDriver>
 #include <QSqlQuery>
 #include <QStringDecoder>
 
@@ -14,6 +12,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <unordered_map>
 
 namespace ContactTable {
 namespace {
@@ -97,12 +96,13 @@ qint64 insert(const Contact& contact)
 
 void insertEach(int count, const std::function<void(int, Contact&)>& fill)
 {
-    QSqlQuery insert = PrepareQuery(insertStatement<Contact>(Table, Columns));
+    BulkStatement insert(insertStatement<Contact>(Table, Columns));
+    Contact contact;
     for (int i = 0; i < count; ++i) {
-        Contact contact;
+        contact = Contact{};
         fill(i, contact);
         bindWritten<Contact>(insert, contact, Columns);
-        ExecQuery(insert);
+        insert.run();
     }
 }
 
@@ -190,23 +190,30 @@ std::vector<qint64> stampLastDate(const QStringList& numbers, double day)
 std::vector<ContactKeys> allKeys()
 {
     std::vector<ContactKeys> keys;
-    QSqlQuery q = RunQuery(QStringLiteral("SELECT auto, Mobiletel, name, tel, sjbj FROM KSMS_lxr ORDER BY auto"));
+    BulkStatement q(QStringLiteral(
+        "SELECT auto, Mobiletel, name, tel, sjbj, email, fltext, cjr, cate, private FROM KSMS_lxr ORDER BY auto"));
     while (q.next()) {
         ContactKeys k;
-        k.id = q.value(0).toLongLong();
-        k.mobile = q.value(1).toString();
-        k.name = q.value(2).toString();
-        k.tel = q.value(3).toString();
-        TableValue::read(q.value(4), k.changeMark);
+        k.id = q.integer(0);
+        q.read(1, k.mobile);
+        q.read(2, k.name);
+        q.read(3, k.tel);
+        q.read(4, k.changeMark);
+        q.read(5, k.email);
+        q.read(6, k.groupPath);
+        q.read(7, k.creator);
+        q.read(8, k.origin);
+        q.read(9, k.isPrivate);
         keys.push_back(std::move(k));
     }
     return keys;
 }
 
 struct Batch::Statements {
-    QSqlQuery insert = PrepareQuery(insertStatement<Contact>(Table, Columns));
+    BulkStatement insert{insertStatement<Contact>(Table, Columns)};
     // By the names of the columns they write.
-    QHash<QString, std::pair<QSqlQuery, std::vector<const TableColumn<Contact>*>>> updates;
+    std::unordered_map<QString, std::pair<std::unique_ptr<BulkStatement>, std::vector<const TableColumn<Contact>*>>>
+        updates;
 };
 
 Batch::Batch() : m_statements(std::make_unique<Statements>()) {}
@@ -214,10 +221,10 @@ Batch::~Batch() = default;
 
 qint64 Batch::insert(const Contact& contact)
 {
-    QSqlQuery& query = m_statements->insert;
-    bindWritten<Contact>(query, contact, Columns);
-    ExecQuery(query);
-    return SqlDialect::insertedRowId(query);
+    BulkStatement& statement = m_statements->insert;
+    bindWritten<Contact>(statement, contact, Columns);
+    statement.run();
+    return statement.insertedRowId();
 }
 
 void Batch::update(const Contact& contact, const QStringList& columns)
@@ -237,15 +244,15 @@ void Batch::update(const Contact& contact, const QStringList& columns)
         QStringList names;
         for (const TableColumn<Contact>* column : written)
             names << QString::fromUtf16(column->name);
-        QSqlQuery query = PrepareQuery(QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3 = ?")
-                                           .arg(Table, names.join(QStringLiteral(" = ?, ")), Key));
-        found = m_statements->updates.insert(key, {std::move(query), std::move(written)});
+        auto statement = std::make_unique<BulkStatement>(
+            QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3 = ?").arg(Table, names.join(QStringLiteral(" = ?, ")), Key));
+        found = m_statements->updates.emplace(key, std::make_pair(std::move(statement), std::move(written))).first;
     }
-    auto& [query, written] = *found;
+    auto& [statement, written] = found->second;
     for (size_t i = 0; i < written.size(); ++i)
-        query.bindValue(int(i), written[i]->get(contact));
-    query.bindValue(int(written.size()), contact.id);
-    ExecQuery(query);
+        written[i]->bind(*statement, int(i), contact);
+    statement->bind(int(written.size()), contact.id);
+    statement->run();
 }
 } // namespace ContactTable
 
@@ -301,14 +308,6 @@ QString blockSelect(const char* condition)
     return QStringLiteral("SELECT auto, ") + columns.join(QStringLiteral(", ")) +
            QStringLiteral(" FROM KSMS_lxr WHERE ") + QLatin1StringView(condition) +
            QStringLiteral(" ORDER BY auto LIMIT ?");
-}
-
-sqlite3* sqliteHandle()
-{
-    const QVariant handle = Database::connection().driver()->handle();
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
-        return nullptr;
-    return *static_cast<sqlite3* const*>(handle.constData());
 }
 
 void appendUtf8(ContactBlock::TextColumn& column, const char* bytes, int size, QStringDecoder& decoder)
@@ -374,7 +373,7 @@ ContactBlock readBlockWhere(const char* condition, qint64 key, int limit,
 {
     ContactBlock block;
     const QString sql = blockSelect(condition);
-    sqlite3* db = reader == ContactTable::BlockReader::Fastest ? sqliteHandle() : nullptr;
+    sqlite3* db = reader == ContactTable::BlockReader::Fastest ? ConnectionHandle() : nullptr;
     if (db)
         readThroughSqlite(db, block, sql, key, limit);
     else

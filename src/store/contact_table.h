@@ -41,13 +41,19 @@ struct Contact {
     friend bool operator==(const Contact&, const Contact&) = default;
 };
 
-// What a long batch (the download's import) finds contacts by.
+// What a long batch (the download's import) finds contacts by, and the other
+// indexed columns it writes (an update leaves those that stay as they are).
 struct ContactKeys {
     qint64 id = 0;
     QString mobile; // Mobiletel
     QString name;
     QString tel;
     std::optional<double> changeMark; // sjbj
+    QString email;
+    QString groupPath; // fltext
+    QString creator;   // cjr
+    std::optional<int> origin; // cate
+    bool isPrivate = false;
 };
 
 namespace ContactTable {

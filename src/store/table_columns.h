@@ -1,4 +1,6 @@
 #pragma once
+#include "store/bulk_statement.h"
+
 #include <QSqlQuery>
 #include <QString>
 #include <QStringList>
@@ -61,6 +63,10 @@ template <typename Row> struct TableColumn {
     const char16_t* name;
     QVariant (*get)(const Row&);
     void (*set)(Row&, const QVariant&);
+    // Binds the value as get() gives it, without a QVariant (bulk writes).
+    void (*bind)(BulkStatement&, int index, const Row&);
+    // Reads the value from a column of the statement's current row.
+    void (*fetch)(const BulkStatement&, int column, Row&);
 };
 
 namespace TableColumnDetail {
@@ -75,7 +81,9 @@ template <auto Member> constexpr auto column(const char16_t* name)
 {
     using Row = typename TableColumnDetail::MemberOf<decltype(Member)>::Row;
     return TableColumn<Row>{name, [](const Row& row) { return TableValue::bound(row.*Member); },
-                            [](Row& row, const QVariant& v) { TableValue::read(v, row.*Member); }};
+                            [](Row& row, const QVariant& v) { TableValue::read(v, row.*Member); },
+                            [](BulkStatement& s, int index, const Row& row) { s.bind(index, row.*Member); },
+                            [](const BulkStatement& s, int at, Row& row) { s.read(at, row.*Member); }};
 }
 
 template <typename Row> QStringList columnNames(std::span<const TableColumn<Row>> columns)
@@ -120,10 +128,23 @@ template <typename Row> QVariantList writtenValues(const Row& row, std::span<con
 
 // Binds the written values to an INSERT prepared once for many rows.
 template <typename Row>
-void bindWritten(QSqlQuery& query, const Row& row, std::span<const TableColumn<Row>> columns)
+void bindWritten(BulkStatement& statement, const Row& row, std::span<const TableColumn<Row>> columns)
 {
     for (qsizetype i = 0; i < qsizetype(columns.size()); ++i)
-        query.bindValue(int(i), columns[i].get(row));
+        columns[i].bind(statement, int(i), row);
+}
+
+// The key from column `first`, the listed columns after it, from the
+// statement's current row.
+template <typename Row>
+Row readRow(const BulkStatement& statement, qint64 Row::*key, std::span<const TableColumn<Row>> columns,
+            int first = 0)
+{
+    Row row;
+    row.*key = statement.integer(first);
+    for (qsizetype i = 0; i < qsizetype(columns.size()); ++i)
+        columns[i].fetch(statement, first + 1 + int(i), row);
+    return row;
 }
 
 // The key from column `first`, the listed columns after it.

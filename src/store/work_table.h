@@ -47,7 +47,7 @@ public:
 
     std::vector<Row> all() const
     {
-        QSqlQuery query = RunQuery(m_select + QStringLiteral(" ORDER BY ") + Key);
+        BulkStatement query(m_select + QStringLiteral(" ORDER BY ") + Key);
         std::vector<Row> rows;
         while (query.next())
             rows.push_back(readRow<Row>(query, &Row::rowId, m_columns));
@@ -74,78 +74,23 @@ public:
 private:
     inline static const QString Key = QStringLiteral("auto");
 
-    // Rows go in a chunk at a time, one multi-row INSERT per chunk, and the
-    // columns that are null in every row are left out: a list of a hundred
-    // thousand chosen contacts would otherwise spend most of its time binding
-    // one statement per row and NULL after NULL. Returns the new ids in order.
+    // One statement prepared once and bound through the engine's own
+    // interface: a list of a hundred thousand chosen contacts spends its time
+    // writing, not binding. Returns the new ids in order.
     std::vector<qint64> insertEach(const std::vector<Row>& rows) const
     {
-        if (rows.empty())
-            return {};
-        std::vector<int> written;
-        for (int c = 0; c < int(m_columns.size()); ++c)
-            for (const Row& row : rows)
-                if (!isNullText(m_columns[std::size_t(c)].get(row))) {
-                    written.push_back(c);
-                    break;
-                }
-        if (written.empty())
-            written.push_back(0);
-        // The rows added here are the ones above the highest id before them.
-        const qint64 before = QueryValue(QStringLiteral("SELECT MAX(%1) FROM %2").arg(Key, m_table)).toLongLong();
-        const std::size_t full = rows.size() / ChunkRows * ChunkRows;
-        if (full > 0) {
-            QSqlQuery chunk = PrepareQuery(chunkInsert(written, int(ChunkRows)));
-            for (std::size_t first = 0; first < full; first += ChunkRows) {
-                bindChunk(chunk, written, rows, first, int(ChunkRows));
-                ExecQuery(chunk);
-            }
-        }
-        if (full < rows.size()) {
-            const int rest = int(rows.size() - full);
-            QSqlQuery tail = PrepareQuery(chunkInsert(written, rest));
-            bindChunk(tail, written, rows, full, rest);
-            ExecQuery(tail);
-        }
-        QSqlQuery added =
-            RunQuery(QStringLiteral("SELECT %1 FROM %2 WHERE %1 > ? ORDER BY %1").arg(Key, m_table), {before});
         std::vector<qint64> ids;
+        if (rows.empty())
+            return ids;
         ids.reserve(rows.size());
-        while (added.next())
-            ids.push_back(added.value(0).toLongLong());
+        BulkStatement insert(m_insert);
+        for (const Row& row : rows) {
+            bindWritten<Row>(insert, row, m_columns);
+            insert.run();
+            ids.push_back(insert.insertedRowId());
+        }
         return ids;
     }
-
-    static bool isNullText(const QVariant& v)
-    {
-        return v.isNull() || (v.metaType().id() == QMetaType::QString && v.toString().isNull());
-    }
-
-    QString chunkInsert(const std::vector<int>& written, int rowsInChunk) const
-    {
-        QStringList names;
-        for (int c : written)
-            names << QString::fromUtf16(m_columns[std::size_t(c)].name);
-        const QString marks =
-            u'(' + QStringLiteral("?, ").repeated(int(written.size()) - 1) + QStringLiteral("?)");
-        QStringList values;
-        for (int r = 0; r < rowsInChunk; ++r)
-            values << marks;
-        return QStringLiteral("INSERT INTO %1 (%2) VALUES %3")
-            .arg(m_table, names.join(QStringLiteral(", ")), values.join(QStringLiteral(", ")));
-    }
-
-    void bindChunk(QSqlQuery& query, const std::vector<int>& written, const std::vector<Row>& rows,
-                   std::size_t first, int count) const
-    {
-        int at = 0;
-        for (std::size_t r = first; r < first + std::size_t(count); ++r)
-            for (int c : written)
-                query.bindValue(at++, m_columns[std::size_t(c)].get(rows[r]));
-    }
-
-    // Rows per INSERT: far below every engine's limit of bound values.
-    static constexpr std::size_t ChunkRows = 50;
 
     QString m_table;
     std::span<const TableColumn<Row>> m_columns;

@@ -195,6 +195,34 @@ private Q_SLOTS:
         }
         QCOMPARE(ContactTable::find(old)->name, QStringLiteral("ab Li"));
     }
+
+    // An overwrite names an indexed column only when the record changes it:
+    // a second record for the same contact in one file is compared with what
+    // the first wrote, not with the book as it was, and an empty text written
+    // over a missing one stays empty.
+    void overwritesFollowEachOtherWithinOneFile()
+    {
+        ImportEnvironment env;
+        const qint64 old = storedContact();
+        SelectionRow first = staged(QStringLiteral("200"));
+        first.email = QStringLiteral("New@Mail.CN");
+        first.fz = QStringLiteral("B\\");
+        SelectionRow second = staged(QStringLiteral("300"));
+        second.lxr = QStringLiteral("旧名");
+        second.email = QStringLiteral("");
+        SelectionTable::replaceAll({first, second});
+        const BookImportCounts counts = ImportStagedContacts({QStringLiteral("李四"), false});
+        QCOMPARE(counts.updated, 2);
+        const Contact c = *ContactTable::find(old);
+        QCOMPARE(c.name, QStringLiteral("旧名"));
+        QCOMPARE(c.email, QStringLiteral(""));
+        QVERIFY(!c.email.isNull());
+        QCOMPARE(c.groupPath, QStringLiteral("A\\"));
+        QCOMPARE(c.creator, QStringLiteral("李四"));
+        QVERIFY(!c.isPrivate);
+        QCOMPARE(c.origin, std::optional<int>(0));
+        QCOMPARE(ContactTable::allKeys().front().email, QStringLiteral(""));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestContactImport)
