@@ -9,13 +9,47 @@
 #include <QHashFunctions>
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <iterator>
 #include <limits>
 #include <tuple>
+#include <utility>
 
 namespace {
+// A distinct text of a column with the sort key of its first weights.
+struct KeyedRow {
+    quint64 key;
+    quint32 index;
+};
+
+// Orders by key a byte at a time from the lowest (a radix sort), passing over
+// the bytes that every key shares (the high bytes of short texts' weights, a
+// column's common leading digits): for the million distinct numbers of a
+// large book a few passes over the keys instead of some twenty comparisons
+// each.
+void sortByKey(std::vector<KeyedRow>& rows)
+{
+    constexpr int Bytes = 8;
+    std::array<std::array<quint32, 256>, Bytes> counts{};
+    for (const KeyedRow& row : rows)
+        for (int b = 0; b < Bytes; ++b)
+            ++counts[std::size_t(b)][(row.key >> (8 * b)) & 0xFF];
+    std::vector<KeyedRow> other(rows.size());
+    for (std::array<quint32, 256>& count : counts) {
+        const int b = int(&count - counts.data());
+        if (std::find(count.begin(), count.end(), quint32(rows.size())) != count.end())
+            continue; // one value of this byte for every key
+        quint32 at = 0;
+        for (quint32& c : count)
+            at += std::exchange(c, at);
+        for (const KeyedRow& row : rows)
+            other[count[(row.key >> (8 * b)) & 0xFF]++] = row;
+        rows.swap(other);
+    }
+}
+
 using Text = ContactBlock::Text;
 
 struct ColumnInfo {
@@ -298,16 +332,16 @@ void ContactListModel::buildAscending(Column column, SortedColumn& sorted) const
     std::vector<quint64>().swap(table);
     // Ordered by the first weights, then by the whole text where those tie.
     const ListCollation::Digits digits = digitsOf(column);
-    std::vector<std::pair<quint64, quint32>> keyed(holder.size());
+    std::vector<KeyedRow> keyed(holder.size());
     for (std::size_t t = 0; t < holder.size(); ++t)
         keyed[t] = {ListCollation::prefix(m_book->text(holder[t], field), digits), quint32(t)};
-    std::sort(keyed.begin(), keyed.end());
-    const auto textLess = [&](const auto& x, const auto& y) {
-        return ListCollation::less(m_book->text(holder[x.second], field), m_book->text(holder[y.second], field),
+    sortByKey(keyed);
+    const auto textLess = [&](const KeyedRow& x, const KeyedRow& y) {
+        return ListCollation::less(m_book->text(holder[x.index], field), m_book->text(holder[y.index], field),
                                    digits);
     };
     for (auto run = keyed.begin(); run != keyed.end();) {
-        const auto end = std::find_if(run, keyed.end(), [&](const auto& k) { return k.first != run->first; });
+        const auto end = std::find_if(run, keyed.end(), [&](const KeyedRow& k) { return k.key != run->key; });
         if (end - run > 1)
             std::sort(run, end, textLess);
         run = end;
@@ -316,7 +350,7 @@ void ContactListModel::buildAscending(Column column, SortedColumn& sorted) const
     std::vector<quint32> start(holder.size() + 1, 0);
     std::vector<quint32> rankOf(holder.size());
     for (std::size_t r = 0; r < keyed.size(); ++r)
-        rankOf[keyed[r].second] = quint32(r);
+        rankOf[keyed[r].index] = quint32(r);
     for (quint32 t : textOf)
         ++start[rankOf[t] + 1];
     for (std::size_t r = 1; r < start.size(); ++r)
