@@ -8,6 +8,7 @@
 #include "platform/ui/help_key.h"
 #include "platform/ui/modal_runner.h"
 #include "platform/ui/row_lists.h"
+#include "platform/ui/text_rows_model.h"
 #include "session/session_state.h"
 #include "store/send_list_table.h"
 
@@ -15,7 +16,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QTableView>
 #include <QVBoxLayout>
 
 TaddfzqzForm::TaddfzqzForm(QWidget* owner) : QDialog(owner), m_operatorName(Session().OperatorName)
@@ -28,21 +29,22 @@ TaddfzqzForm::TaddfzqzForm(QWidget* owner) : QDialog(owner), m_operatorName(Sess
     auto* countLabel = new QLabel(QStringLiteral("人员总数"), this);
     Label2 = new QLabel(QString::number(rows.size()), this);
     Label2->setObjectName(QStringLiteral("Label2"));
-    DBGrid1 = new QTableWidget(int(rows.size()), 3, this);
+    DBGrid1 = new QTableView(this);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    DBGrid1->setHorizontalHeaderLabels({QStringLiteral("联系人"), QStringLiteral("公司"), QStringLiteral("电话")});
+    auto* listed =
+        new TextRowsModel({QStringLiteral("联系人"), QStringLiteral("公司"), QStringLiteral("电话")}, this);
+    DBGrid1->setModel(listed);
     DBGrid1->setAccessibleName(QStringLiteral("发送短信联系人"));
     showWholeRows(DBGrid1);
     DBGrid1->horizontalHeader()->setStretchLastSection(true);
     DBGrid1->setColumnWidth(0, 90);
     DBGrid1->setColumnWidth(1, 160);
     DBGrid1->setMinimumSize(420, 300);
-    for (int row = 0; row < int(rows.size()); ++row) {
-        const SendListRow& entry = rows[std::size_t(row)];
-        DBGrid1->setItem(row, 0, new QTableWidgetItem(entry.lxr));
-        DBGrid1->setItem(row, 1, new QTableWidgetItem(entry.company));
-        DBGrid1->setItem(row, 2, new QTableWidgetItem(entry.tel));
-    }
+    std::vector<QStringList> texts;
+    texts.reserve(rows.size());
+    for (const SendListRow& entry : rows)
+        texts.push_back({entry.lxr, entry.company, entry.tel});
+    listed->setRows(std::move(texts));
 
     Button1 = new QPushButton(QStringLiteral("添加新群"), this);
     Button1->setObjectName(QStringLiteral("Button1"));

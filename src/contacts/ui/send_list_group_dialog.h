@@ -3,7 +3,7 @@
 
 class QLabel;
 class QPushButton;
-class QTableWidget;
+class QTableView;
 
 // Turns the composer's send list (sms_send) into the members of a new SMS
 // group or of one chosen in the manager. It closes after either, whether or
@@ -14,7 +14,7 @@ public:
     explicit TaddfzqzForm(QWidget* owner = nullptr);
 
     QLabel* Label2 = nullptr;        // the number of entries, after "人员总数"
-    QTableWidget* DBGrid1 = nullptr; // "联系人", "公司", "电话"
+    QTableView* DBGrid1 = nullptr; // "联系人", "公司", "电话"
     QPushButton* Button1 = nullptr;  // "添加新群"
     QPushButton* Button2 = nullptr;  // "添加到现有群"
     QPushButton* Button3 = nullptr;  // "取消退出"

@@ -6,6 +6,7 @@
 #include "platform/ui/input_boxes.h"
 #include "platform/ui/modal_runner.h"
 #include "platform/ui/row_lists.h"
+#include "platform/ui/text_rows_model.h"
 #include "session/session_state.h"
 
 #include <QGridLayout>
@@ -14,7 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QTableView>
 #include <QVBoxLayout>
 
 #include <tuple>
@@ -41,9 +42,10 @@ TfshisinfoForm::TfshisinfoForm(QWidget* owner) : QDialog(owner), m_operatorName(
     Label4 = new QLabel(QStringLiteral("短信信息已加密请放心使用"), this);
     Label4->setObjectName(QStringLiteral("Label4"));
 
-    dxDBGrid5 = new QTableWidget(0, 2, this);
+    dxDBGrid5 = new QTableView(this);
     dxDBGrid5->setObjectName(QStringLiteral("dxDBGrid5"));
-    dxDBGrid5->setHorizontalHeaderLabels({QStringLiteral("日期"), QStringLiteral("内容")});
+    m_messages = new TextRowsModel({QStringLiteral("日期"), QStringLiteral("内容")}, this);
+    dxDBGrid5->setModel(m_messages);
     showWholeRows(dxDBGrid5);
     dxDBGrid5->setSelectionMode(QAbstractItemView::SingleSelection);
     dxDBGrid5->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
@@ -66,18 +68,18 @@ TfshisinfoForm::TfshisinfoForm(QWidget* owner) : QDialog(owner), m_operatorName(
 
 void TfshisinfoForm::ShowNumberHistory(const QString& number)
 {
-    const std::vector<NumberHistoryRow> rows = LoadNumberHistory(number, m_operatorName);
-    dxDBGrid5->setRowCount(0);
-    dxDBGrid5->setRowCount(int(rows.size()));
-    for (int i = 0; i < int(rows.size()); ++i) {
-        const NumberHistoryRow& row = rows[size_t(i)];
-        dxDBGrid5->setItem(i, 0, new QTableWidgetItem(HistoryTimeText(row.time)));
-        auto* text = new QTableWidgetItem(OneLineText(row.text));
-        text->setToolTip(MultiLineText(row.text));
-        dxDBGrid5->setItem(i, 1, text);
+    const std::vector<NumberHistoryRow> messages = LoadNumberHistory(number, m_operatorName);
+    std::vector<QStringList> rows;
+    std::vector<QStringList> tips;
+    rows.reserve(messages.size());
+    tips.reserve(messages.size());
+    for (const NumberHistoryRow& m : messages) {
+        rows.push_back({HistoryTimeText(m.time), OneLineText(m.text)});
+        tips.push_back({QString(), MultiLineText(m.text)});
     }
-    if (!rows.empty())
-        dxDBGrid5->setCurrentCell(0, 0);
+    m_messages->setRows(std::move(rows), std::move(tips));
+    if (!messages.empty())
+        dxDBGrid5->setCurrentIndex(m_messages->index(0, 0));
 }
 
 void TfshisinfoForm::useEmailWording()

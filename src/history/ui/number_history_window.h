@@ -4,7 +4,8 @@
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QTableWidget;
+class QTableView;
+class TextRowsModel;
 
 // Everything the operator sent to one number (or, in e-mail wording, one
 // address), newest first. The opener fills the three boxes, calls
@@ -24,10 +25,11 @@ public:
     QLineEdit* Edit3 = nullptr;        // "公司"
     QLabel* Label4 = nullptr;          // the notice
     QPushButton* Button1 = nullptr;    // "退出"
-    QTableWidget* dxDBGrid5 = nullptr; // "日期", "内容"
+    QTableView* dxDBGrid5 = nullptr;   // "日期", "内容"
 
 private:
     QString m_operatorName;
+    TextRowsModel* m_messages = nullptr;
 };
 
 // Opens the history of one number, its boxes filled (the main window, the

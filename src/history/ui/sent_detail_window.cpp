@@ -8,6 +8,7 @@
 #include "platform/ui/help_key.h"
 #include "platform/ui/input_boxes.h"
 #include "platform/ui/row_lists.h"
+#include "platform/ui/text_rows_model.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -16,7 +17,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QTableView>
 #include <QVBoxLayout>
 
 namespace {
@@ -51,9 +52,10 @@ Tsms_detailForm::Tsms_detailForm(QWidget* owner) : QDialog(owner)
     textLabel->setBuddy(Memo1);
 
     auto* toLabel = new QLabel(QStringLiteral("发送到："), this);
-    DBGrid1 = new QTableWidget(0, 2, this);
+    DBGrid1 = new QTableView(this);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    DBGrid1->setHorizontalHeaderLabels({QStringLiteral("短信接收人"), QStringLiteral("手机号码")});
+    m_recipients = new TextRowsModel({QStringLiteral("短信接收人"), QStringLiteral("手机号码")}, this);
+    DBGrid1->setModel(m_recipients);
     showWholeRows(DBGrid1);
     DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
     DBGrid1->horizontalHeader()->setSectionResizeMode(NameColumn, QHeaderView::Stretch);
@@ -80,14 +82,14 @@ Tsms_detailForm::Tsms_detailForm(QWidget* owner) : QDialog(owner)
 
     connect(Button1, &QPushButton::clicked, this, &QDialog::accept);
     connect(Button2, &QPushButton::clicked, this, guarded(this, &Tsms_detailForm::Button2Click));
-    connect(DBGrid1, &QTableWidget::cellDoubleClicked, this, guarded(this, &Tsms_detailForm::Button2Click));
+    connect(DBGrid1, &QTableView::doubleClicked, this, guarded(this, &Tsms_detailForm::Button2Click));
     DBGrid1->setFocus();
 }
 
 void Tsms_detailForm::useEmailWording()
 {
     setWindowTitle(QStringLiteral("邮件发送明细"));
-    DBGrid1->setHorizontalHeaderLabels({QStringLiteral("邮件接收人"), QStringLiteral("邮箱地址")});
+    m_recipients->setHeaders({QStringLiteral("邮件接收人"), QStringLiteral("邮箱地址")});
     EmailMode = true;
 }
 
@@ -101,25 +103,23 @@ void Tsms_detailForm::showHeader(const HistoryRow& row)
 
 void Tsms_detailForm::ShowRecipients(qint64 headerKey)
 {
-    const std::vector<MessageRecipient> rows = LoadRecipients(headerKey);
-    DBGrid1->setRowCount(0);
-    DBGrid1->setRowCount(int(rows.size()));
-    for (int i = 0; i < int(rows.size()); ++i) {
-        DBGrid1->setItem(i, NameColumn, new QTableWidgetItem(rows[size_t(i)].name));
-        DBGrid1->setItem(i, NumberColumn, new QTableWidgetItem(rows[size_t(i)].number));
-    }
-    if (!rows.empty())
-        DBGrid1->setCurrentCell(0, NameColumn);
+    const std::vector<MessageRecipient> recipients = LoadRecipients(headerKey);
+    std::vector<QStringList> rows;
+    rows.reserve(recipients.size());
+    for (const MessageRecipient& r : recipients)
+        rows.push_back({r.name, r.number});
+    m_recipients->setRows(std::move(rows));
+    if (!recipients.empty())
+        DBGrid1->setCurrentIndex(m_recipients->index(0, NameColumn));
 }
 
 void Tsms_detailForm::Button2Click()
 {
-    const int row = DBGrid1->currentRow();
-    if (row < 0 || !DBGrid1->item(row, NumberColumn)) {
+    const int row = DBGrid1->currentIndex().row();
+    if (row < 0) {
         Prompt::current().information(QStringLiteral("该联系人无历史短信记录"));
         return;
     }
-    const RecipientName recipient = SplitRecipientName(DBGrid1->item(row, NameColumn)->text());
-    OpenNumberHistory(this, DBGrid1->item(row, NumberColumn)->text(), recipient.name, recipient.company,
-                      EmailMode);
+    const RecipientName recipient = SplitRecipientName(m_recipients->text(row, NameColumn));
+    OpenNumberHistory(this, m_recipients->text(row, NumberColumn), recipient.name, recipient.company, EmailMode);
 }

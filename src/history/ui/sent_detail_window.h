@@ -5,7 +5,8 @@ struct HistoryRow;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
-class QTableWidget;
+class QTableView;
+class TextRowsModel;
 
 // "短信发送明细": one sending with all its recipients. The SMS history opens
 // it for an SMS, the e-mail history (EmailMode) for an e-mail. The opener
@@ -27,10 +28,13 @@ public:
     QLineEdit* Edit2 = nullptr;      // "发送人"
     QLineEdit* Edit3 = nullptr;      // "群发数"
     QPlainTextEdit* Memo1 = nullptr; // "发送内容"
-    QTableWidget* DBGrid1 = nullptr; // recipients: name, number
+    QTableView* DBGrid1 = nullptr;   // recipients: name, number
     QPushButton* Button1 = nullptr;  // "退出"
     QPushButton* Button2 = nullptr;  // "历史发送"
 
 public Q_SLOTS:
     void Button2Click();
+
+private:
+    TextRowsModel* m_recipients = nullptr;
 };

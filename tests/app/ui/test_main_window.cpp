@@ -884,7 +884,7 @@ void TestMainWindow::historyCommandsOpenTheirWindows()
         QCOMPARE(history.Edit1->text(), QStringLiteral("13812345678"));
         QCOMPARE(history.Edit2->text(), QStringLiteral("王五"));
         QCOMPARE(history.Edit3->text(), QStringLiteral("青禾公司"));
-        QCOMPARE(history.dxDBGrid5->rowCount(), 1);
+        QCOMPARE(history.dxDBGrid5->model()->rowCount(), 1);
     });
     Child<QPushButton>(window, "Button6")->click();
     QCOMPARE(runner.ran.last(), QStringLiteral("TfshisinfoForm"));

@@ -260,8 +260,8 @@ private Q_SLOTS:
         {
             TaddfzqzForm dialog;
             QCOMPARE(dialog.Label2->text(), QStringLiteral("3"));
-            QCOMPARE(dialog.DBGrid1->rowCount(), 3);
-            QCOMPARE(dialog.DBGrid1->item(2, 2)->text(), QStringLiteral("13900000009"));
+            QCOMPARE(dialog.DBGrid1->model()->rowCount(), 3);
+            QCOMPARE(dialog.DBGrid1->model()->index(2, 2).data().toString(), QStringLiteral("13900000009"));
             AnswerGroupDialog(env.runner, QStringLiteral("会议通知"), QString());
             dialog.show();
             dialog.Button1->click();

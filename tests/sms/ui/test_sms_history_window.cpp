@@ -176,11 +176,11 @@ private Q_SLOTS:
             QCOMPARE(detail.Edit3->text(), QStringLiteral("2"));
             QCOMPARE(detail.Memo1->toPlainText(), QStringLiteral("青禾张三\nMeeting at nine\n>旧话"));
             QCOMPARE(buddyText(detail, detail.Edit3), QStringLiteral("群发数"));
-            QCOMPARE(detail.DBGrid1->rowCount(), 2);
-            QCOMPARE(detail.DBGrid1->horizontalHeaderItem(0)->text(), QStringLiteral("短信接收人"));
-            QCOMPARE(detail.DBGrid1->horizontalHeaderItem(1)->text(), QStringLiteral("手机号码"));
-            QCOMPARE(detail.DBGrid1->item(1, 1)->text(), QStringLiteral("13800000002"));
-            detail.DBGrid1->setCurrentCell(0, 0);
+            QCOMPARE(detail.DBGrid1->model()->rowCount(), 2);
+            QCOMPARE(detail.DBGrid1->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("短信接收人"));
+            QCOMPARE(detail.DBGrid1->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("手机号码"));
+            QCOMPARE(detail.DBGrid1->model()->index(1, 1).data().toString(), QStringLiteral("13800000002"));
+            detail.DBGrid1->setCurrentIndex(detail.DBGrid1->model()->index(0, 0));
             detail.Button2->click();
             detail.Button1->click();
         });
@@ -195,9 +195,9 @@ private Q_SLOTS:
             QCOMPARE(history.Edit3->text(), QStringLiteral("青禾公司"));
             QVERIFY(!history.Edit1->isEnabled());
             // Everything the operator sent to the number, whatever the range: newest first.
-            QCOMPARE(history.dxDBGrid5->rowCount(), 3);
-            QCOMPARE(history.dxDBGrid5->item(0, 0)->text(), QStringLiteral("2026-12-14 09:30:00"));
-            QCOMPARE(history.dxDBGrid5->item(2, 1)->text(), QStringLiteral("a moment too early"));
+            QCOMPARE(history.dxDBGrid5->model()->rowCount(), 3);
+            QCOMPARE(history.dxDBGrid5->model()->index(0, 0).data().toString(), QStringLiteral("2026-12-14 09:30:00"));
+            QCOMPARE(history.dxDBGrid5->model()->index(2, 1).data().toString(), QStringLiteral("a moment too early"));
         });
         // A double click on a row does what "短信明细" does.
         window.show();
@@ -216,7 +216,7 @@ private Q_SLOTS:
         TestModalRunner runner;
         Tsms_detailForm detail;
         detail.ShowRecipients(env.headerWithoutRecipients);
-        QCOMPARE(detail.DBGrid1->rowCount(), 0);
+        QCOMPARE(detail.DBGrid1->model()->rowCount(), 0);
         detail.Button2->click();
         QCOMPARE(env.prompt.texts(), QStringList{QStringLiteral("该联系人无历史短信记录")});
         QVERIFY(runner.ran.isEmpty());
@@ -230,15 +230,15 @@ private Q_SLOTS:
         detail.useEmailWording();
         QVERIFY(detail.EmailMode);
         QCOMPARE(detail.windowTitle(), QStringLiteral("邮件发送明细"));
-        QCOMPARE(detail.DBGrid1->horizontalHeaderItem(0)->text(), QStringLiteral("邮件接收人"));
-        QCOMPARE(detail.DBGrid1->horizontalHeaderItem(1)->text(), QStringLiteral("邮箱地址"));
+        QCOMPARE(detail.DBGrid1->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("邮件接收人"));
+        QCOMPARE(detail.DBGrid1->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("邮箱地址"));
         detail.ShowRecipients(env.mail);
         runner.once<TfshisinfoForm>([](TfshisinfoForm& history) {
             QCOMPARE(history.windowTitle(), QStringLiteral("邮件发送历史记录"));
             QCOMPARE(history.Label1->text(), QStringLiteral("邮箱号"));
             QCOMPARE(history.Label4->text(), QStringLiteral("信息已加密请放心使用"));
-            QCOMPARE(history.dxDBGrid5->rowCount(), 1);
-            QCOMPARE(history.dxDBGrid5->item(0, 1)->text(), QStringLiteral("meeting by mail"));
+            QCOMPARE(history.dxDBGrid5->model()->rowCount(), 1);
+            QCOMPARE(history.dxDBGrid5->model()->index(0, 1).data().toString(), QStringLiteral("meeting by mail"));
         });
         detail.Button2->click();
         QCOMPARE(runner.ran, QStringList{"TfshisinfoForm"});
@@ -251,7 +251,7 @@ private Q_SLOTS:
         runner.once<TfshisinfoForm>([](TfshisinfoForm& history) {
             QCOMPARE(history.Edit2->text(), QStringLiteral("王五"));
             QCOMPARE(history.Edit3->text(), QStringLiteral("青禾公司"));
-            QCOMPARE(history.dxDBGrid5->rowCount(), 0);
+            QCOMPARE(history.dxDBGrid5->model()->rowCount(), 0);
         });
         OpenNumberHistory(nullptr, QStringLiteral("13999999999"), QStringLiteral("王五"),
                           QStringLiteral("青禾公司"));
