@@ -50,11 +50,13 @@ SuiteRow rowOf(const EmployeeRow& r)
 }
 
 // What UpsertSyncedContact writes of a contact it finds; the rest of the row
-// (group path, remark, desk number, creator, last SMS day...) stays.
+// (group path, remark, desk number, creator, last SMS day...) stays. The
+// contact was found by its number, which therefore stays as it is: written
+// again, it would cost two index entries per contact.
 const QStringList WrittenColumns = {
-    QStringLiteral("name"), QStringLiteral("company"),    QStringLiteral("Mobiletel"),
-    QStringLiteral("Address"), QStringLiteral("cate"),    QStringLiteral("cxm"),
-    QStringLiteral("companycxm"), QStringLiteral("scbj"), QStringLiteral("private")};
+    QStringLiteral("name"),       QStringLiteral("company"), QStringLiteral("Address"),
+    QStringLiteral("cate"),       QStringLiteral("cxm"),     QStringLiteral("companycxm"),
+    QStringLiteral("scbj"),       QStringLiteral("private")};
 const QStringList WrittenWithBirthday = WrittenColumns + QStringList{QStringLiteral("birthday")};
 
 // The data module of one run: it reads the sources of its edition and writes
