@@ -1,12 +1,10 @@
 #pragma once
+#include "session/session_state.h" // editionFor
+
 #include <QString>
 #include <QStringList>
 
 // The first steps of every start, before any window exists.
-
-// "ss" 连主, "lsfd" 连分, "cwzd" 财务, "pos" POS; anything else 未定义. The
-// comparison is exact: the business suite starts us with these very words.
-QString editionFor(const QString& argument);
 
 // Records the first command-line argument (arguments[0] is the program) in
 // SMS.ini [sms] dxbb, reads it back and sets Session().Edition from what was

@@ -306,6 +306,8 @@ void FillContact(Contact& row, const ContactInput& in, const ContactMarks& marks
         row.isPrivate = *marks.isPrivate;
     if (marks.origin)
         row.origin = marks.origin;
+    if (marks.deleteMark)
+        row.deleteMark = *marks.deleteMark;
 }
 
 std::vector<std::pair<QString, QString>> GroupPathsOf(const QString& path)

@@ -39,6 +39,7 @@ struct ContactMarks {
     std::optional<double> changeMark; // sjbj
     std::optional<bool> isPrivate;    // private
     std::optional<int> origin;        // cate: 0 the operator's own, 1..4 the suite's
+    std::optional<bool> deleteMark;   // scbj: the synchronisation's delete mark
     // The editor folds the fax of a new contact, and only of a new one.
     bool faxInLowerCase = false;
 };
@@ -50,7 +51,8 @@ QString SearchCodeOf(const QString& text);
 // Writes the input into the row with the columns derived from it: the search
 // codes of name and company, QQ and e-mail in lower case (the filter and the
 // mail pickers look for them so), and the marks. Columns the input does not
-// name (last SMS date, deletion mark, id) stay as they are.
+// name (last SMS date, id, the deletion mark unless marks give it) stay as
+// they are.
 void FillContact(Contact& row, const ContactInput& input, const ContactMarks& marks);
 
 // What an import of staged records did.

@@ -17,3 +17,16 @@ void ResetSession()
 {
     instance() = SessionState{};
 }
+
+QString editionFor(const QString& argument)
+{
+    if (argument == QStringLiteral("ss"))
+        return QStringLiteral("连主");
+    if (argument == QStringLiteral("lsfd"))
+        return QStringLiteral("连分");
+    if (argument == QStringLiteral("cwzd"))
+        return QStringLiteral("财务");
+    if (argument == QStringLiteral("pos"))
+        return QStringLiteral("POS");
+    return QStringLiteral("未定义");
+}

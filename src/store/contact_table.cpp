@@ -187,6 +187,18 @@ std::vector<qint64> stampLastDate(const QStringList& numbers, double day)
     return stamped;
 }
 
+int markSynchronised()
+{
+    return RunQuery(QStringLiteral("UPDATE KSMS_lxr SET scbj = ? WHERE cate IN (1, 2, 3, 4)"), {TableValue::bound(true)})
+        .numRowsAffected();
+}
+
+int removeMarkedSynchronised()
+{
+    return RunQuery(QStringLiteral("DELETE FROM KSMS_lxr WHERE scbj <> 0 AND cate IN (1, 2, 3, 4)"))
+        .numRowsAffected();
+}
+
 std::vector<ContactKeys> allKeys()
 {
     std::vector<ContactKeys> keys;

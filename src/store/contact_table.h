@@ -88,6 +88,13 @@ int setGroupPathUnder(const QString& prefix, const QString& newPath);
 // Returns the stamped contacts' ids, each once, ascending.
 std::vector<qint64> stampLastDate(const QStringList& numbers, double day);
 
+// The synchronisation's delete mark (scbj): set on every contact copied from
+// the business suite (origin 1 to 4), and the contacts of those origins still
+// marked deleted; an operator's own contact is never touched by either. Each
+// returns the number of contacts and runs in the caller's transaction.
+int markSynchronised();
+int removeMarkedSynchronised();
+
 // Every contact's keys in one pass, in id order.
 std::vector<ContactKeys> allKeys();
 

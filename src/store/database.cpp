@@ -263,6 +263,41 @@ bool isSqlite()
 }
 } // namespace
 
+namespace {
+const QString SuiteSchema = QStringLiteral("busidata");
+} // namespace
+
+SqlDialect::AttachedSuiteFile::AttachedSuiteFile(const QString& path)
+{
+    const QFileInfo info(path);
+    if (!info.exists() || !info.isFile())
+        throw DataError(QStringLiteral("The business suite's file %1 does not exist").arg(path),
+                        QStringLiteral("找不到鹿鸣居软件的数据文件"));
+    // The path is a bound value; mode=ro opens it without writing or creating.
+    RunQuery(QStringLiteral("ATTACH DATABASE ? AS ") + SuiteSchema,
+             {QVariant(QUrl::fromLocalFile(info.absoluteFilePath()).toString(QUrl::FullyEncoded) +
+                       QStringLiteral("?mode=ro"))});
+    // A file that is no database is only found out by reading it.
+    try {
+        RunQuery(QStringLiteral("SELECT COUNT(*) FROM %1.sqlite_master").arg(SuiteSchema));
+    } catch (const DataError&) {
+        QSqlQuery detach(Database::connection());
+        detach.exec(QStringLiteral("DETACH DATABASE ") + SuiteSchema);
+        throw;
+    }
+}
+
+SqlDialect::AttachedSuiteFile::~AttachedSuiteFile()
+{
+    QSqlQuery detach(Database::connection());
+    detach.exec(QStringLiteral("DETACH DATABASE ") + SuiteSchema);
+}
+
+QString SqlDialect::tablePrefix(bool suiteFile)
+{
+    return suiteFile ? SuiteSchema + u'.' : QString();
+}
+
 SqlDialect::BulkWriteCache::BulkWriteCache(int megabytes)
 {
     if (!isSqlite())

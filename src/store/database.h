@@ -56,6 +56,21 @@ void updateElseInsert(const QString& table, const QString& keyColumn, const QStr
 // LikePrefixPattern, ignoring the case of ASCII letters as SQLite's LIKE does.
 QString likePrefixCondition(const QString& column);
 
+// The business suite's own file, beside the data file on the same connection
+// for as long as this lives, read only (a missing file is an error, never
+// created). Attach it before a transaction begins and let it go after the
+// transaction ended: engines refuse both inside one. Throws DataError.
+class AttachedSuiteFile {
+public:
+    explicit AttachedSuiteFile(const QString& path);
+    ~AttachedSuiteFile();
+    AttachedSuiteFile(const AttachedSuiteFile&) = delete;
+    AttachedSuiteFile& operator=(const AttachedSuiteFile&) = delete;
+};
+// What goes before a table's name: "" for the data file's own tables, the
+// attached file's schema name and a dot for the suite file's.
+QString tablePrefix(bool suiteFile);
+
 // Lets the connection keep up to this many megabytes of the data file in
 // memory while it lives, for a write of very many rows: SQLite's own cache of
 // 2 MB would write index pages out and read them back for every few rows.

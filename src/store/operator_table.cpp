@@ -25,4 +25,14 @@ void setPassword(const QString& name, const QString& passwordCipher)
              {passwordCipher, name});
 }
 
+std::vector<EmployeeRow> employeesWithPhone()
+{
+    QSqlQuery q = RunQuery(QStringLiteral("SELECT emp_name, address, phone FROM kemploee "
+                                          "WHERE phone IS NOT NULL AND phone <> '' ORDER BY sauto"));
+    std::vector<EmployeeRow> rows;
+    while (q.next())
+        rows.push_back({q.value(0).toString(), q.value(1).toString(), q.value(2).toString()});
+    return rows;
+}
+
 } // namespace OperatorTable

@@ -10,6 +10,7 @@
 #include "contacts/ui/group_tree_window.h"
 #include "contacts/ui/sms_group_manager.h"
 #include "exchange/ui/backup_window.h"
+#include "exchange/ui/suite_sync_command.h"
 #include "history/ui/number_history_window.h"
 #include "platform/clock.h"
 #include "platform/desktop.h"
@@ -203,7 +204,7 @@ void Tsms_lxrForm::buildToolbar(QLayout* row)
     Button5->hide();
     Button9->hide();
     // Modules of later releases: present, not yet available.
-    for (QPushButton* later : {Button5, Button7, Button9, Button19})
+    for (QPushButton* later : {Button7, Button9, Button19})
         later->setEnabled(false);
     Label21 = new QLabel(QString::fromUtf8(BuildSettings::VendorUrl), this);
     Label21->setObjectName(QStringLiteral("Label21"));
@@ -214,6 +215,7 @@ void Tsms_lxrForm::buildToolbar(QLayout* row)
     connect(Button2, &QPushButton::clicked, this, guarded(this, &Tsms_lxrForm::Button2Click));
     connect(Button3, &QPushButton::clicked, this, guarded(this, &Tsms_lxrForm::Button3Click));
     connect(Button4, &QPushButton::clicked, this, guarded(this, &Tsms_lxrForm::Button4Click));
+    connect(Button5, &QPushButton::clicked, this, guarded(this, &Tsms_lxrForm::Button5Click));
     connect(Button6, &QPushButton::clicked, this, guarded(this, &Tsms_lxrForm::Button6Click));
     connect(Button10, &QPushButton::clicked, this, guarded(this, &Tsms_lxrForm::Button10Click));
     connect(Button11, &QPushButton::clicked, this, guarded(this, &Tsms_lxrForm::Button11Click));
@@ -492,6 +494,16 @@ void Tsms_lxrForm::Button15Click()
     }
     RebuildGroupTree();
     ClearFilter();
+}
+
+void Tsms_lxrForm::Button5Click()
+{
+    m_book->stopLoading();
+    loadEnded();
+    RunSuiteSyncCommand(this);
+    // Read again after a failure too: the run stopped the book's reading.
+    RebuildGroupTree();
+    ReloadContacts();
 }
 
 void Tsms_lxrForm::Button17Click()

@@ -56,6 +56,7 @@ public Q_SLOTS:
     void Button2Click();
     void Button3Click();
     void Button4Click();
+    void Button5Click(); // the synchronisation from the business suite (hidden)
     void Button6Click();
     void Button10Click();
     void Button11Click();

@@ -1,6 +1,7 @@
 #include "sms/ui/sms_composer.h"
 
 #include "build_settings.h"
+#include "contacts/contact_book.h"
 #include "contacts/contact_editing_logic.h"
 #include "contacts/phrases.h"
 #include "contacts/ui/contact_editor.h"
@@ -8,6 +9,7 @@
 #include "contacts/ui/send_list_group_dialog.h"
 #include "contacts/ui/send_list_panel.h"
 #include "contacts/ui/sms_contact_picker.h"
+#include "exchange/ui/suite_sync_command.h"
 #include "platform/desktop.h"
 #include "platform/prompt.h"
 #include "platform/ui/buttons.h"
@@ -176,6 +178,8 @@ void TsendsmsForm::buildButtons()
     Button10 = makeNonDefaultButton(this, "Button10", QStringLiteral("短信常用语&P"),
                                     QStringLiteral("可以选择节日祝福和其它短信用语"));
     Button8 = makeNonDefaultButton(this, "Button8", QStringLiteral("充值查询&B"));
+    Button9 = makeNonDefaultButton(this, "Button9", QStringLiteral("同步通讯录"));
+    Button9->hide();
 
     auto* signing = new QHBoxLayout;
     signing->addWidget(MakeBoxLabel(QStringLiteral("短信签署"), Edit1, this));
@@ -197,6 +201,7 @@ void TsendsmsForm::buildButtons()
     account->addWidget(new QLabel(QStringLiteral("元"), this), 1, 2);
     AddLabelledRow(account, 2, QStringLiteral("资费标准"), Edit5);
     account->addWidget(Button8, 3, 1);
+    account->addWidget(Button9, 3, 2);
 
     auto* upper = new QHBoxLayout;
     upper->addLayout(number, 3);
@@ -241,6 +246,7 @@ void TsendsmsForm::buildButtons()
     connect(Button6, &QPushButton::clicked, this, guarded(this, &TsendsmsForm::Button6Click));
     connect(Button7, &QPushButton::clicked, this, guarded(this, &TsendsmsForm::Button7Click));
     connect(Button8, &QPushButton::clicked, this, guarded(this, &TsendsmsForm::Button8Click));
+    connect(Button9, &QPushButton::clicked, this, guarded(this, &TsendsmsForm::Button9Click));
     connect(Button10, &QPushButton::clicked, this, guarded(this, &TsendsmsForm::Button10Click));
     connect(Button11, &QPushButton::clicked, this, guarded(this, &TsendsmsForm::Button11Click));
 }
@@ -528,6 +534,14 @@ void TsendsmsForm::Button6Click()
 void TsendsmsForm::Button7Click()
 {
     SendList->addGroupMembers();
+}
+
+void TsendsmsForm::Button9Click()
+{
+    RunSuiteSyncCommand(this);
+    // The contact book under this window shows the run's outcome, read once.
+    if (ContactBook* book = ContactBook::current())
+        book->load();
 }
 
 void TsendsmsForm::Button8Click()

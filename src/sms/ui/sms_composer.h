@@ -40,6 +40,7 @@ public Q_SLOTS:
     void Button6Click();  // delete the current list row
     void Button7Click();  // add an SMS group's members
     void Button8Click();  // balance query
+    void Button9Click();  // the synchronisation from the business suite (hidden)
     void Button10Click(); // insert a common phrase
     void Button11Click(); // keep the send list as an SMS group
     void Edit2Change();
@@ -89,6 +90,7 @@ private:
     QPushButton* Button6 = nullptr;
     QPushButton* Button7 = nullptr;
     QPushButton* Button8 = nullptr;
+    QPushButton* Button9 = nullptr; // 同步通讯录, present and hidden
     QPushButton* Button10 = nullptr;
     QPushButton* Button11 = nullptr;
 };
