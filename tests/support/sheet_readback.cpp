@@ -115,10 +115,15 @@ std::optional<QList<QStringList>> ConvertWithLibreOffice(const QString& path)
     // A profile of its own, so a LibreOffice the user runs does not take the job.
     const QString profile = QUrl::fromLocalFile(work.filePath(QStringLiteral("profile"))).toString();
     QProcess office;
-    office.start(soffice,
-                 {QStringLiteral("-env:UserInstallation=") + profile, QStringLiteral("--headless"),
-                  QStringLiteral("--convert-to"), QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76"),
-                  QStringLiteral("--outdir"), work.path(), path});
+    QStringList arguments{QStringLiteral("-env:UserInstallation=") + profile, QStringLiteral("--headless")};
+    // A CSV file is read as UTF-8, as a spreadsheet program reads a file that
+    // starts with the byte-order mark (the command line would take the
+    // system's code page).
+    if (QFileInfo(path).suffix().compare(QStringLiteral("csv"), Qt::CaseInsensitive) == 0)
+        arguments << QStringLiteral("--infilter=CSV:44,34,76");
+    arguments << QStringLiteral("--convert-to") << QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76")
+              << QStringLiteral("--outdir") << work.path() << path;
+    office.start(soffice, arguments);
     if (!office.waitForFinished(180000))
         return QList<QStringList>();
     QFile csv(QDir(work.path()).filePath(QFileInfo(path).completeBaseName() + QStringLiteral(".csv")));
