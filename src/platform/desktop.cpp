@@ -1,5 +1,8 @@
 #include "platform/desktop.h"
 
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
@@ -16,7 +19,7 @@ public:
     }
     bool showInFileManager(const QString& path) override
     {
-        return open(QFileInfo(path).absolutePath());
+        return showItem(QFileInfo(path).absoluteFilePath()) || open(QFileInfo(path).absolutePath());
     }
     bool hasOpener() override { return !QStandardPaths::findExecutable(QStringLiteral("xdg-open")).isEmpty(); }
     bool hasHandlerFor(const QString& path) override
@@ -38,6 +41,26 @@ public:
     }
 
 private:
+    // The freedesktop.org file manager interface selects the file in its
+    // folder, as "explorer /select," does; a file manager that is installed
+    // but not running is started by the bus.
+    static bool showItem(const QString& file)
+    {
+        const QString service = QStringLiteral("org.freedesktop.FileManager1");
+        QDBusConnection bus = QDBusConnection::sessionBus();
+        if (!bus.isConnected() || !bus.interface())
+            return false;
+        const bool offered = bus.interface()->isServiceRegistered(service).value() ||
+                             bus.interface()->activatableServiceNames().value().contains(service);
+        if (!offered)
+            return false;
+        QDBusMessage call = QDBusMessage::createMethodCall(
+            service, QStringLiteral("/org/freedesktop/FileManager1"), service, QStringLiteral("ShowItems"));
+        call << QStringList{QUrl::fromLocalFile(file).toString(QUrl::FullyEncoded)} << QString();
+        const QDBusMessage reply = bus.call(call, QDBus::Block, 5000);
+        return reply.type() == QDBusMessage::ReplyMessage;
+    }
+
     static bool open(const QString& target)
     {
         const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));

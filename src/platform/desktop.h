@@ -13,7 +13,8 @@ public:
     virtual bool openFile(const QString& path) = 0;
     // Starts a program detached; false when it could not be started.
     virtual bool startProgram(const QString& program, const QStringList& arguments) = 0;
-    // Shows the folder of a file in the file manager.
+    // Shows the file selected in its folder by the file manager that offers
+    // org.freedesktop.FileManager1 on the session bus, else opens its folder.
     virtual bool showInFileManager(const QString& path) = 0;
     // Whether any handler is registered for files like this one.
     virtual bool hasHandlerFor(const QString& path) = 0;

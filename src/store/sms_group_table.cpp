@@ -54,6 +54,12 @@ std::optional<SmsGroup> find(qint64 groupId)
     return readRow<SmsGroup>(query, &SmsGroup::groupId, Columns);
 }
 
+std::vector<SmsGroup> named(const QString& groupname)
+{
+    QSqlQuery query = RunQuery(selectFrom() + QStringLiteral(" WHERE groupname = ? ORDER BY ") + Key, {groupname});
+    return readAll(query);
+}
+
 qint64 insert(const SmsGroup& group)
 {
     static const QString sql = insertStatement<SmsGroup>(Table, Columns);

@@ -21,6 +21,8 @@ namespace SmsGroupTable {
 // private ones, in the order they were made.
 std::vector<SmsGroup> visibleTo(const QString& operatorName);
 std::optional<SmsGroup> find(qint64 groupId);
+// Every group of that name, private ones included, in the order they were made.
+std::vector<SmsGroup> named(const QString& groupname);
 // Returns the new group's id (auto).
 qint64 insert(const SmsGroup& group);
 void update(const SmsGroup& group);

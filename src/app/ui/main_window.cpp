@@ -9,7 +9,9 @@
 #include "contacts/ui/contact_group_tree.h"
 #include "contacts/ui/group_tree_window.h"
 #include "contacts/ui/sms_group_manager.h"
+#include "exchange/contact_export.h"
 #include "exchange/ui/backup_window.h"
+#include "exchange/ui/list_export.h"
 #include "exchange/ui/suite_sync_command.h"
 #include "history/ui/number_history_window.h"
 #include "platform/clock.h"
@@ -204,7 +206,7 @@ void Tsms_lxrForm::buildToolbar(QLayout* row)
     Button5->hide();
     Button9->hide();
     // Modules of later releases: present, not yet available.
-    for (QPushButton* later : {Button7, Button9, Button19})
+    for (QPushButton* later : {Button7, Button19})
         later->setEnabled(false);
     Label21 = new QLabel(QString::fromUtf8(BuildSettings::VendorUrl), this);
     Label21->setObjectName(QStringLiteral("Label21"));
@@ -223,6 +225,7 @@ void Tsms_lxrForm::buildToolbar(QLayout* row)
     connect(Button15, &QPushButton::clicked, this, guarded(this, &Tsms_lxrForm::Button15Click));
     connect(Button17, &QPushButton::clicked, this, guarded(this, &Tsms_lxrForm::Button17Click));
     connect(Button18, &QPushButton::clicked, this, guarded(this, &Tsms_lxrForm::Button18Click));
+    connect(Button9, &QPushButton::clicked, this, guarded(this, &Tsms_lxrForm::Button9Click));
 }
 
 QWidget* Tsms_lxrForm::buildFilterBar()
@@ -530,6 +533,29 @@ void Tsms_lxrForm::Button18Click()
         return;
     }
     ClearFilter(); // reads the contacts again as well
+}
+
+void Tsms_lxrForm::ExportList()
+{
+    // The list always keeps a current row, and the current row is a selected
+    // one: a single selected row is no choice of the operator's, and the
+    // whole list that passes the filter is written, as the hub's hint says.
+    std::vector<qint64> ids;
+    QModelIndexList selected = m_list->selectionModel()->selectedRows();
+    if (selected.size() < 2) {
+        // Every row that passes, those of a load still under way included.
+        m_book->finishLoading();
+        loadEnded();
+        ids = m_model->visibleContactIds();
+    } else {
+        std::sort(selected.begin(), selected.end(),
+                  [](const QModelIndex& a, const QModelIndex& b) { return a.row() < b.row(); });
+        for (const QModelIndex& index : selected)
+            ids.push_back(m_model->contactIdAt(index.row()));
+    }
+    const QString caption = m_listCaption->text();
+    ExportShownList(this, ContactExport::proposedListFileName(caption),
+                    ContactExport::bookSheet(*m_book, ids, caption, Clock::current().today()));
 }
 
 bool Tsms_lxrForm::showContact(qint64 id)

@@ -61,11 +61,16 @@ public Q_SLOTS:
     void Button10Click();
     void Button11Click();
     void Button8Click() { ClearFilter(); }
+    void Button9Click() { ExportList(); }
     void Button12Click();
     void Button15Click();
     void Button16Click();
     void Button17Click();
     void Button18Click();
+    // Writes the rows the operator selected (two or more), else every row that
+    // passes the filter, in the list's order, in all seventeen columns (see
+    // exchange/contact_export.h).
+    void ExportList();
     void ApplyFilter();
     void ClearFilter();
     void RebuildGroupTree();

@@ -1,6 +1,8 @@
 #include "app/ui/module_links.h"
 
 #include "contacts/ui/sms_contact_picker.h"
+#include "contacts/ui/sms_group_manager.h"
+#include "exchange/ui/list_export.h"
 #include "history/ui/number_history_window.h"
 
 void LinkModules()
@@ -9,4 +11,7 @@ void LinkModules()
         [](QWidget* owner, const QString& mobile, const QString& name, const QString& company) {
             OpenNumberHistory(owner, mobile, name, company);
         });
+    TSMS_qzForm::setMemberExporter([](QWidget* owner, std::vector<SmsGroupMember> members) {
+        ExportGroupMembers(owner, std::move(members));
+    });
 }

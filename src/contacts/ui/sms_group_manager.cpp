@@ -27,6 +27,12 @@
 namespace {
 constexpr int GroupIdRole = Qt::UserRole;
 
+TSMS_qzForm::MemberExporter& exporter()
+{
+    static TSMS_qzForm::MemberExporter installed;
+    return installed;
+}
+
 QString DayText(const std::optional<double>& day)
 {
     return day ? LocaleFormats::formatShortDate(OleDate::toDate(*day)) : QString();
@@ -88,8 +94,7 @@ TSMS_qzForm::TSMS_qzForm(QWidget* owner) : QDialog(owner), m_operatorName(Sessio
                              QStringLiteral("将该群组的人员导出为excel文件，利用该功能和好友共享部分通讯录"));
     Button1 = makeNonDefaultButton(Panel1, "Button1", QStringLiteral("退出"),
                                    QStringLiteral("直接退出不进行下一步操作"));
-    // The export to a spreadsheet comes with the export module.
-    Button8->setEnabled(false);
+    Button8->setEnabled(bool(exporter()));
     auto* panelColumn = new QVBoxLayout(Panel1);
     for (QPushButton* button : {Button2, Button5, Button3, Button4, Button6, Button7, Button8, Button1})
         panelColumn->addWidget(button);
@@ -117,6 +122,7 @@ TSMS_qzForm::TSMS_qzForm(QWidget* owner) : QDialog(owner), m_operatorName(Sessio
     connect(Button5, &QPushButton::clicked, this, guarded(this, &TSMS_qzForm::Button5Click));
     connect(Button6, &QPushButton::clicked, this, guarded(this, &TSMS_qzForm::Button6Click));
     connect(Button7, &QPushButton::clicked, this, guarded(this, &TSMS_qzForm::Button7Click));
+    connect(Button8, &QPushButton::clicked, this, guarded(this, &TSMS_qzForm::Button8Click));
     connect(GroupList, &QTableWidget::currentCellChanged, this, guarded([this](int row, int, int previousRow) {
                 if (row != previousRow)
                     showCurrentMembers();
@@ -127,6 +133,16 @@ TSMS_qzForm::TSMS_qzForm(QWidget* owner) : QDialog(owner), m_operatorName(Sessio
 }
 
 TSMS_qzForm::~TSMS_qzForm() = default;
+
+void TSMS_qzForm::setMemberExporter(MemberExporter exporter_)
+{
+    exporter() = std::move(exporter_);
+}
+
+const TSMS_qzForm::MemberExporter& TSMS_qzForm::memberExporter()
+{
+    return exporter();
+}
 
 void TSMS_qzForm::SetChooserMode()
 {
@@ -259,6 +275,14 @@ void TSMS_qzForm::Button7Click()
 {
     GroupAccepted = true;
     accept();
+}
+
+void TSMS_qzForm::Button8Click()
+{
+    // The member list offers no selection of several rows: the whole group,
+    // as the button's hint promises.
+    if (exporter() && currentGroupId())
+        exporter()(this, m_members->memberRows());
 }
 
 std::optional<ChosenSmsGroup> PickSmsGroup(QWidget* owner, SmsGroupPicking picking)

@@ -4,6 +4,7 @@
 
 #include <QDialog>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -27,6 +28,13 @@ public:
     // Hides the commands that change groups or members.
     void SetChooserMode();
 
+    // "通讯录导出" writes the members through the export module, which builds
+    // on the contact book: the program installs it (LinkModules); without
+    // one the button stays disabled.
+    using MemberExporter = std::function<void(QWidget* owner, std::vector<SmsGroupMember> members)>;
+    static void setMemberExporter(MemberExporter exporter);
+    static const MemberExporter& memberExporter();
+
     bool GroupAccepted = false;
     std::optional<qint64> currentGroupId() const;
     // The member rows of the current group as the list shows them.
@@ -44,7 +52,7 @@ public:
     QPushButton* Button5 = nullptr; // "编辑分类"
     QPushButton* Button6 = nullptr; // "删除成员"
     QPushButton* Button7 = nullptr; // "选择确定"
-    QPushButton* Button8 = nullptr; // "通讯录导出", until the export exists
+    QPushButton* Button8 = nullptr; // "通讯录导出"
 
 public Q_SLOTS:
     void Button1Click();
@@ -54,6 +62,7 @@ public Q_SLOTS:
     void Button5Click();
     void Button6Click();
     void Button7Click();
+    void Button8Click();
 
 private:
     // Lists the visible groups again and makes the group with this id current
