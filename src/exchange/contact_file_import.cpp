@@ -1,0 +1,74 @@
+#include "exchange/contact_file_import.h"
+
+#include "exchange/import_staging.h"
+#include "exchange/sheet_readers.h"
+#include "exchange/vcard_reader.h"
+#include "store/text_utils.h"
+
+#include <QFile>
+
+ImportFileRead ReadImportFile(const QString& path)
+{
+    ImportFileRead read;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        read.error = QStringLiteral("无法打开文件：") + path;
+        return read;
+    }
+    if (LooksLikeVCard(file.peek(4096))) {
+        file.close();
+        const VCardRead cards = readVCardFile(path, MostImportedRows);
+        if (!cards.ok())
+            read.error = cards.error;
+        else
+            read.rows = StageVCards(cards.cards);
+        return read;
+    }
+    file.close();
+    SheetLimits limits;
+    limits.rows = MostImportedRows;
+    limits.columns = 25;
+    const SheetRead sheet = readSheetFile(path, limits);
+    if (!sheet.ok())
+        read.error = sheet.error;
+    else
+        read.rows = StageSheetRows(sheet.rows);
+    return read;
+}
+
+ImportFileRead LoadImportFile(const QString& path)
+{
+    ImportFileRead read = ReadImportFile(path);
+    if (read.ok())
+        SelectionTable::replaceAll(read.rows);
+    return read;
+}
+
+bool StagedRowsHaveGroups()
+{
+    for (const SelectionRow& row : SelectionTable::all())
+        if (!IsBlank(row.fz))
+            return true;
+    return false;
+}
+
+QString GroupQuestionText()
+{
+    return QStringLiteral("通讯录文件中含有分组信息，你确定要连分组信息一起倒入吗?\r如果你不想倒入分组信息,请先指定程序的导入添加到分组");
+}
+
+BookImportCounts MergeStagedImport(const QString& operatorName, const QString& targetGroupPath,
+                                   const std::function<void()>& stepProgress)
+{
+    ImportRules rules;
+    rules.creator = operatorName;
+    rules.isPrivate = true;
+    if (!IsBlank(targetGroupPath))
+        rules.targetGroupPath = targetGroupPath;
+    return ImportStagedContacts(rules, stepProgress);
+}
+
+QString ImportDoneText(const BookImportCounts& counts)
+{
+    return QStringLiteral("成功导入") + QString::number(counts.added + counts.updated) + QStringLiteral("条,通讯录");
+}
