@@ -1,5 +1,6 @@
 #include "exchange/contact_file_import.h"
 
+#include "contacts/group_tree.h"
 #include "exchange/import_staging.h"
 #include "exchange/sheet_readers.h"
 #include "exchange/vcard_reader.h"
@@ -71,4 +72,37 @@ BookImportCounts MergeStagedImport(const QString& operatorName, const QString& t
 QString ImportDoneText(const BookImportCounts& counts)
 {
     return QStringLiteral("成功导入") + QString::number(counts.added + counts.updated) + QStringLiteral("条,通讯录");
+}
+
+namespace {
+bool findPath(const std::vector<GroupNode>& nodes, QStringList& chain, const QString& wanted, QString* found)
+{
+    for (const GroupNode& node : nodes) {
+        chain.append(node.label);
+        const QString path = SelectedGroupPath(chain);
+        if (path == wanted || findPath(node.children, chain, wanted, found)) {
+            if (found->isEmpty())
+                *found = path;
+            return true;
+        }
+        chain.removeLast();
+    }
+    return false;
+}
+} // namespace
+
+std::optional<QString> ChosenGroupPath(const QString& typed)
+{
+    QStringList names;
+    for (const QString& name : typed.split(u'\\'))
+        if (!IsBlank(name))
+            names.append(TrimBlanks(name));
+    if (names.isEmpty())
+        return std::nullopt;
+    const QString wanted = SelectedGroupPath(names);
+    QStringList chain;
+    QString found;
+    if (!findPath(LoadGroupTree(), chain, wanted, &found))
+        return std::nullopt;
+    return found;
 }

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 // Importing contacts from a file: a sheet (.xls, .xlsx, .csv) or the vCard
@@ -37,6 +38,11 @@ QString GroupQuestionText();
 // a DataError leaves the book and the groups as they were.
 BookImportCounts MergeStagedImport(const QString& operatorName, const QString& targetGroupPath,
                                    const std::function<void()>& stepProgress = {});
+
+// The path of the group of the tree that the typed path names (trimmed names,
+// a last backslash or not, ASCII letters in any case), as the group chooser
+// gives it: "客户\VIP\". Nothing when no group has that path.
+std::optional<QString> ChosenGroupPath(const QString& typed);
 
 // "成功导入N条,通讯录": the new and the updated contacts.
 QString ImportDoneText(const BookImportCounts& counts);
