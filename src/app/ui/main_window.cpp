@@ -10,6 +10,7 @@
 #include "contacts/ui/group_tree_window.h"
 #include "contacts/ui/sms_group_manager.h"
 #include "exchange/ui/backup_window.h"
+#include "exchange/ui/import_hub_window.h"
 #include "history/ui/number_history_window.h"
 #include "platform/clock.h"
 #include "platform/desktop.h"
@@ -203,7 +204,7 @@ void Tsms_lxrForm::buildToolbar(QLayout* row)
     Button5->hide();
     Button9->hide();
     // Modules of later releases: present, not yet available.
-    for (QPushButton* later : {Button5, Button7, Button9, Button19})
+    for (QPushButton* later : {Button5, Button9, Button19})
         later->setEnabled(false);
     Label21 = new QLabel(QString::fromUtf8(BuildSettings::VendorUrl), this);
     Label21->setObjectName(QStringLiteral("Label21"));
@@ -215,6 +216,7 @@ void Tsms_lxrForm::buildToolbar(QLayout* row)
     connect(Button3, &QPushButton::clicked, this, guarded(this, &Tsms_lxrForm::Button3Click));
     connect(Button4, &QPushButton::clicked, this, guarded(this, &Tsms_lxrForm::Button4Click));
     connect(Button6, &QPushButton::clicked, this, guarded(this, &Tsms_lxrForm::Button6Click));
+    connect(Button7, &QPushButton::clicked, this, guarded(this, &Tsms_lxrForm::Button7Click));
     connect(Button10, &QPushButton::clicked, this, guarded(this, &Tsms_lxrForm::Button10Click));
     connect(Button11, &QPushButton::clicked, this, guarded(this, &Tsms_lxrForm::Button11Click));
     connect(Button16, &QPushButton::clicked, this, guarded(this, &Tsms_lxrForm::Button16Click));
@@ -477,6 +479,22 @@ void Tsms_lxrForm::Button12Click()
         RebuildGroupTree();
     if (groupsChanged || contactsMoved)
         ReloadContacts();
+}
+
+void Tsms_lxrForm::Button7Click()
+{
+    // The import writes the contacts: no reading meanwhile.
+    m_book->stopLoading();
+    loadEnded();
+    bool imported = false;
+    {
+        TOutINForm hub(this);
+        runModal(hub);
+        imported = hub.ImportDone;
+    }
+    if (imported)
+        RebuildGroupTree();
+    ReloadContacts();
 }
 
 void Tsms_lxrForm::Button15Click()

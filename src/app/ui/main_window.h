@@ -57,6 +57,7 @@ public Q_SLOTS:
     void Button3Click();
     void Button4Click();
     void Button6Click();
+    void Button7Click(); // 导入导出
     void Button10Click();
     void Button11Click();
     void Button8Click() { ClearFilter(); }
