@@ -6,6 +6,9 @@
 #include "support/test_environment.h"
 #include "support/test_files.h"
 
+#include <QDir>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -191,6 +194,34 @@ private Q_SLOTS:
     {
         const SheetRead read = readSheetFile(QStringLiteral("/nonexistent/联系人.xls"));
         QVERIFY(read.error.contains(QStringLiteral("无法打开文件")));
+    }
+
+    // The files kept in the tree still say what their sources say: written
+    // again by the generator, every one reads the same. Only this needs
+    // LibreOffice; without it the test is skipped.
+    void fixturesMatchTheirSources()
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("soffice")).isEmpty())
+            QSKIP("LibreOffice (soffice) is not installed: the fixtures are not made again");
+        QTemporaryDir dir;
+        QProcess generator;
+        generator.start(QStringLiteral("/usr/bin/python3"),
+                        {fixture(QStringLiteral("make_fixtures.py")), QStringLiteral("--outdir"), dir.path()});
+        QVERIFY(generator.waitForFinished(120000));
+        QCOMPARE(generator.exitCode(), 0);
+        const QStringList made = QDir(dir.path()).entryList(QDir::Files);
+        QVERIFY(made.contains(QStringLiteral("contacts.xls")));
+        for (const QString& name : made) {
+            if (!QFileInfo::exists(fixture(name)))
+                QFAIL(qPrintable(name + QStringLiteral(" is made but not kept")));
+            if (name.endsWith(u".fods") || name.endsWith(u".vcf")) {
+                QCOMPARE(ReadFileBytes(dir.filePath(name)), ReadFileBytes(fixture(name)));
+                continue;
+            }
+            const SheetRead fresh = readSheetFile(dir.filePath(name));
+            const SheetRead kept = readSheetFile(fixture(name));
+            QVERIFY2(fresh.rows == kept.rows && fresh.error == kept.error, qPrintable(name));
+        }
     }
 
     void numberCellsReadAsTyped_data()
