@@ -30,10 +30,17 @@ ImportFileRead ReadImportFile(const QString& path)
     limits.rows = MostImportedRows;
     limits.columns = 25;
     const SheetRead sheet = readSheetFile(path, limits);
-    if (!sheet.ok())
+    if (!sheet.ok()) {
         read.error = sheet.error;
-    else
-        read.rows = StageSheetRows(sheet.rows);
+        return read;
+    }
+    // A sheet without our headers may be a mail client's address book.
+    if (FindSheetLayout(sheet.rows).fixed)
+        if (std::optional<std::vector<SelectionRow>> mailClient = StageMailClientRows(sheet.rows)) {
+            read.rows = std::move(*mailClient);
+            return read;
+        }
+    read.rows = StageSheetRows(sheet.rows);
     return read;
 }
 

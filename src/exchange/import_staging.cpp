@@ -154,16 +154,33 @@ bool hasNonAscii(const QString& text)
     return false;
 }
 
-QString nameOf(const VCard& card)
+// The shown name, else family and given name: Chinese names without a blank
+// between them, Latin ones given name first.
+QString nameOf(const QString& shown, const QString& familyName, const QString& givenName)
 {
-    const QString formatted = TrimBlanks(card.formattedName);
+    const QString formatted = TrimBlanks(shown);
     if (!formatted.isEmpty())
         return formatted;
-    const QString family = TrimBlanks(card.familyName);
-    const QString given = TrimBlanks(card.givenName);
+    const QString family = TrimBlanks(familyName);
+    const QString given = TrimBlanks(givenName);
     if (family.isEmpty() || given.isEmpty() || hasNonAscii(family) || hasNonAscii(given))
         return family + given;
     return given + u' ' + family;
+}
+
+QString nameOf(const VCard& card)
+{
+    return nameOf(card.formattedName, card.familyName, card.givenName);
+}
+
+// The first column of row 1 whose header is one of the names.
+int mailClientColumn(const QStringList& header, std::initializer_list<const char16_t*> names)
+{
+    for (int c = 0; c < header.size(); ++c)
+        for (const char16_t* name : names)
+            if (HeaderKey(header[c]) == QStringView(name))
+                return c;
+    return -1;
 }
 
 QString mobileOf(const VCard& card)
@@ -186,6 +203,31 @@ std::vector<SelectionRow> StageVCards(const std::vector<VCard>& cards)
         if (row.tel.isEmpty())
             continue;
         row.lxr = nameOf(card);
+        staged.push_back(std::move(row));
+    }
+    return staged;
+}
+
+std::optional<std::vector<SelectionRow>> StageMailClientRows(const std::vector<QStringList>& rows)
+{
+    if (rows.empty())
+        return std::nullopt;
+    const QStringList& header = rows.front();
+    // clang-format off
+    const int mobile = mailClientColumn(header, {u"MOBILEPHONE", u"MOBILENUMBER", u"PHONE1-VALUE", u"移动电话", u"移动电话号码", u"手机号码"});
+    const int shown  = mailClientColumn(header, {u"DISPLAYNAME", u"NAME", u"显示名称", u"显示名"});
+    const int given  = mailClientColumn(header, {u"FIRSTNAME", u"GIVENNAME", u"名"});
+    const int family = mailClientColumn(header, {u"LASTNAME", u"FAMILYNAME", u"姓"});
+    // clang-format on
+    if (mobile < 0)
+        return std::nullopt;
+    std::vector<SelectionRow> staged;
+    for (size_t r = 1; r < rows.size() && staged.size() < size_t(MostImportedRows); ++r) {
+        SelectionRow row;
+        row.tel = PhoneDigits(rows[r].value(mobile));
+        if (row.tel.isEmpty())
+            continue;
+        row.lxr = nameOf(rows[r].value(shown), rows[r].value(family), rows[r].value(given));
         staged.push_back(std::move(row));
     }
     return staged;

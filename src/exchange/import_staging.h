@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
 #include <vector>
 
 // Turning what a file holds into staged rows (sms_chose) by the import's
@@ -38,6 +39,12 @@ QString PhoneDigits(const QString& text);
 // eleventh blank row, counted over the whole sheet, ends the rows; a row with
 // no digit in either phone is left out.
 std::vector<SelectionRow> StageSheetRows(const std::vector<QStringList>& rows);
+
+// The address book a mail client writes as CSV (Outlook, Thunderbird, Google,
+// with English or Chinese headers in row 1): staged like a card, the name from
+// the display name, else family and given name, the mobile's digits. Nothing
+// when row 1 names no mobile column: the file is no such address book.
+std::optional<std::vector<SelectionRow>> StageMailClientRows(const std::vector<QStringList>& rows);
 
 // One row a card: the name is the card's formatted name, else family and
 // given name (without a blank between Chinese names); the mobile is the first

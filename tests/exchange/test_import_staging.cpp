@@ -180,6 +180,8 @@ private Q_SLOTS:
         QTest::newRow("Evolution 3.0, folded")         << "evolution.vcf"   << QStringList{"孙七, 经理"}            << QStringList{"13500000007"};
         QTest::newRow("GBK, no END at the end")        << "broken.vcf"      << QStringList{"周八"}                  << QStringList{"13500000008"};
         QTest::newRow("GBK bytes without CHARSET")     << "gbk_plain.vcf"   << QStringList{"吴十"}                  << QStringList{"13600000010"};
+        QTest::newRow("Outlook CSV")                   << "outlook.csv"     << QStringList{"Tom Lee", "张三"}       << QStringList{"8613900000001", "13900000002"};
+        QTest::newRow("Thunderbird CSV, Chinese, GBK") << "thunderbird_zh.csv" << QStringList{"赵六"}               << QStringList{"13500000006"};
         // clang-format on
     }
     void vCardsOfPhonesAndMailClients()
