@@ -74,9 +74,32 @@ QString DecodeTextFile(const QByteArray& bytes)
     return DecodeUnmarkedText(bytes);
 }
 
+// FreeXL holds every cell of the sheet the file claims, read or not: a sheet
+// that claims more than this is refused before FreeXL makes room for it.
+constexpr quint64 MostXlsCells = 65536ULL * 64;
+
+namespace {
+// The cells the first sheet claims, or 0 when the file cannot tell.
+quint64 claimedCells(const QByteArray& path)
+{
+    XlsHandle info;
+    unsigned int rows = 0;
+    unsigned short columns = 0;
+    if (freexl_open_info(path.constData(), info.out()) != FREEXL_OK ||
+        freexl_select_active_worksheet(info.get(), 0) != FREEXL_OK ||
+        freexl_worksheet_dimensions(info.get(), &rows, &columns) != FREEXL_OK)
+        return 0;
+    return quint64(rows) * columns;
+}
+} // namespace
+
 SheetRead readXlsFile(const QString& path, const SheetLimits& limits)
 {
     SheetRead read;
+    if (claimedCells(QFile::encodeName(path)) > MostXlsCells) {
+        read.error = QStringLiteral("Excel文件的工作表行列太多，请删除多余的行和列后再导入：") + path;
+        return read;
+    }
     XlsHandle xls;
     if (freexl_open(QFile::encodeName(path).constData(), xls.out()) != FREEXL_OK) {
         read.error = QStringLiteral("文件不是可读的Excel文件，或已损坏：") + path;

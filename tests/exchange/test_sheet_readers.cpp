@@ -110,6 +110,21 @@ private Q_SLOTS:
         QCOMPARE(bomb.rows.size(), size_t(1));
         QCOMPARE(bomb.rows[0], QStringList{QStringLiteral("炸弹")});
 
+        // An .xls whose first sheet claims 65536 rows by 256 columns (its
+        // DIMENSIONS record changed) is refused before FreeXL makes room.
+        QByteArray xls = ReadFileBytes(fixture(QStringLiteral("contacts.xls")));
+        const qsizetype dimensions = xls.indexOf(QByteArray("\x00\x02\x0e\x00", 4));
+        QVERIFY(dimensions > 0);
+        xls.replace(dimensions + 8, 4, QByteArray("\x00\x00\x01\x00", 4)); // last row + 1
+        xls.replace(dimensions + 14, 2, QByteArray("\x00\x01", 2));          // last column + 1
+        QTemporaryDir dir;
+        QFile claimed(dir.filePath(QStringLiteral("claims.xls")));
+        QVERIFY(claimed.open(QIODevice::WriteOnly));
+        claimed.write(xls);
+        claimed.close();
+        const SheetRead huge = readSheetFile(claimed.fileName());
+        QVERIFY2(huge.error.contains(QStringLiteral("行列太多")), qPrintable(huge.error));
+
         // Row numbers up to 1048576: no more rows than the limit are made.
         const SheetRead far = readSheetFile(fixture(QStringLiteral("far_rows.xlsx")), SheetLimits{10000, 25, 100});
         QVERIFY2(far.ok(), qPrintable(far.error));
