@@ -75,6 +75,9 @@ void TOutINForm::Button1Click()
     if (path.isEmpty())
         return;
     importFrom(this, path, QString(), QString());
+    // Groups may have been added in the group chooser on the way: the main
+    // window rebuilds its tree after this route too.
+    ImportDone = true;
 }
 
 void TOutINForm::Button2Click()

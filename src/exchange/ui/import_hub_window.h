@@ -11,7 +11,7 @@ class TOutINForm : public QDialog {
 public:
     explicit TOutINForm(QWidget* owner = nullptr);
 
-    bool ImportDone = false;   // the spreadsheet route ran
+    bool ImportDone = false;   // a file was chosen on either route
     bool ExportChosen = false; // the operator asked for the export
 
     QPushButton* Button1 = nullptr;

@@ -123,6 +123,7 @@ private Q_SLOTS:
         TOutINForm hub;
         hub.show();
         hub.Button1->click();
+        QVERIFY(hub.ImportDone);
         QCOMPARE(env.prompt.texts(), QStringList{QStringLiteral("成功导入200条,通讯录")});
         for (const Contact& c : ContactTable::all())
             QCOMPARE(c.groupPath, QStringLiteral("朋友\\"));
