@@ -349,12 +349,14 @@ BookImportCounts ImportStagedContacts(const ImportRules& rules, const std::funct
             FillContact(written, inputOf(record, birthdays, rules), marks);
             contacts.update(written, written.birthday ? OverwrittenWithBirthday : OverwrittenColumns);
             index.change(keysOf(written));
+            counts.writtenIds.push_back(written.id);
             ++counts.updated;
         } else {
             marks.changeMark = now;
             FillContact(written, inputOf(record, birthdays, rules), marks);
             written.id = contacts.insert(written);
             index.add(keysOf(written));
+            counts.writtenIds.push_back(written.id);
             ++counts.added;
         }
         if (rules.targetGroupPath)

@@ -62,6 +62,7 @@ struct BookImportCounts {
     // Paths left without a group: the path above them has none (an empty name
     // in it, or it was left out itself) or its group takes no children.
     int groupsWithoutParent = 0;
+    std::vector<qint64> writtenIds; // the new and the overwritten contacts, in order
 };
 
 // How an import writes its contacts.

@@ -1,5 +1,6 @@
 #include "exchange/contact_file_import.h"
 
+#include "contacts/contact_book.h"
 #include "contacts/group_tree.h"
 #include "exchange/import_staging.h"
 #include "exchange/sheet_readers.h"
@@ -74,6 +75,19 @@ BookImportCounts MergeStagedImport(const QString& operatorName, const QString& t
     if (!IsBlank(targetGroupPath))
         rules.targetGroupPath = targetGroupPath;
     return ImportStagedContacts(rules, stepProgress);
+}
+
+bool FollowImportedContacts(const BookImportCounts& counts)
+{
+    // Each contact is read again on its own: past this many, reading the
+    // whole table once is quicker.
+    constexpr size_t MostFollowed = 5000;
+    ContactBook* book = ContactBook::current();
+    if (!book || book->isLoading() || counts.writtenIds.size() > MostFollowed)
+        return false;
+    for (const qint64 id : counts.writtenIds)
+        book->contactSaved(id);
+    return true;
 }
 
 QString ImportDoneText(const BookImportCounts& counts)

@@ -44,5 +44,11 @@ BookImportCounts MergeStagedImport(const QString& operatorName, const QString& t
 // gives it: "客户\VIP\". Nothing when no group has that path.
 std::optional<QString> ChosenGroupPath(const QString& typed);
 
+// Tells the contact book of the running window (when there is one and it has
+// read the whole table) about the contacts a merge wrote, one by one, so that
+// it need not read 100,000 contacts again for a few hundred. False when it
+// could not follow: its opener reads the book again.
+bool FollowImportedContacts(const BookImportCounts& counts);
+
 // "成功导入N条,通讯录": the new and the updated contacts.
 QString ImportDoneText(const BookImportCounts& counts);

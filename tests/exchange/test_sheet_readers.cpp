@@ -205,6 +205,15 @@ private Q_SLOTS:
         QVERIFY(read.rows.empty());
     }
 
+    // A file the fuzzer found: FreeXL reads past a string of it (see
+    // fuzz/fuzz_import_staging.cpp) and then gives up on it.
+    void fileFreeXLOverreadsIsRefused()
+    {
+        const SheetRead read = readSheetFile(fixture(QStringLiteral("xls_string_overread.xls")));
+        QVERIFY(read.error.startsWith(QStringLiteral("文件不是可读的Excel文件")));
+        QVERIFY(read.rows.empty());
+    }
+
     void missingFileIsRefused()
     {
         const SheetRead read = readSheetFile(QStringLiteral("/nonexistent/联系人.xls"));

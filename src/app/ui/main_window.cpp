@@ -483,18 +483,26 @@ void Tsms_lxrForm::Button12Click()
 
 void Tsms_lxrForm::Button7Click()
 {
-    // The import writes the contacts: no reading meanwhile.
+    // The import writes the contacts: no reading meanwhile. A book read in
+    // full takes the imported contacts in one by one; one cut short is read
+    // again.
+    const bool wasLoading = m_book->isLoading();
     m_book->stopLoading();
     loadEnded();
     bool imported = false;
+    bool followed = false;
     {
         TOutINForm hub(this);
         runModal(hub);
         imported = hub.ImportDone;
+        followed = hub.ContactsFollowed;
     }
     if (imported)
         RebuildGroupTree();
-    ReloadContacts();
+    if (wasLoading || !followed)
+        ReloadContacts();
+    else
+        updateFooter();
 }
 
 void Tsms_lxrForm::Button15Click()

@@ -15,8 +15,8 @@
 
 namespace {
 // Opens the import window on the file; it is shown only when the file could
-// be read.
-void importFrom(QWidget* owner, const QString& path, const QString& source, const QString& sourceName)
+// be read. False when the contact book did not follow what it wrote.
+bool importFrom(QWidget* owner, const QString& path, const QString& source, const QString& sourceName)
 {
     TdrinfoForm window(owner);
     if (!source.isEmpty()) {
@@ -25,6 +25,7 @@ void importFrom(QWidget* owner, const QString& path, const QString& source, cons
     }
     if (window.LoadImportFile(path))
         runModal(window);
+    return window.ContactsFollowed;
 }
 } // namespace
 
@@ -74,7 +75,7 @@ void TOutINForm::Button1Click()
     const QString path = Prompt::current().openFile(request);
     if (path.isEmpty())
         return;
-    importFrom(this, path, QString(), QString());
+    ContactsFollowed = importFrom(this, path, QString(), QString()) && ContactsFollowed;
     // Groups may have been added in the group chooser on the way: the main
     // window rebuilds its tree after this route too.
     ImportDone = true;
@@ -89,7 +90,8 @@ void TOutINForm::Button2Click()
     const QString path = Prompt::current().openFile(request);
     if (path.isEmpty())
         return;
-    importFrom(this, path, QStringLiteral("从Excel获取的通讯文件"), QStringLiteral("Excel导入"));
+    ContactsFollowed =
+        importFrom(this, path, QStringLiteral("从Excel获取的通讯文件"), QStringLiteral("Excel导入")) && ContactsFollowed;
     ImportDone = true;
 }
 

@@ -13,6 +13,9 @@ public:
 
     bool ImportDone = false;   // a file was chosen on either route
     bool ExportChosen = false; // the operator asked for the export
+    // False when an import wrote contacts that the running contact book did
+    // not take in one by one: the opener reads the book again.
+    bool ContactsFollowed = true;
 
     QPushButton* Button1 = nullptr;
     QPushButton* Button2 = nullptr;

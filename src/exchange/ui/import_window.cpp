@@ -168,6 +168,7 @@ void TdrinfoForm::Button1Click()
             return;
         }
     }
+    ContactsFollowed = FollowImportedContacts(counts);
     Prompt::current().information(ImportDoneText(counts));
     close();
 }

@@ -20,6 +20,10 @@ public:
     // be read: the window is then not shown.
     bool LoadImportFile(const QString& path);
 
+    // False when contacts were merged and the running contact book could not
+    // follow them one by one: the opener reads it again.
+    bool ContactsFollowed = true;
+
     QLabel* Label1 = nullptr; // where the rows came from
     QLineEdit* Edit1 = nullptr;
     QLineEdit* Edit2 = nullptr; // the target group: "双击选择" until one is chosen

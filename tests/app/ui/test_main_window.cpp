@@ -7,6 +7,7 @@
 #include "contacts/ui/sms_group_manager.h"
 #include "exchange/ui/backup_window.h"
 #include "exchange/ui/import_hub_window.h"
+#include "exchange/ui/import_window.h"
 #include "platform/end_process.h"
 #include "platform/process_list.h"
 #include "session/session_state.h"
@@ -138,6 +139,7 @@ private Q_SLOTS:
     void changedGroupsKeepTheViewedGroup();
     void networkServiceRebuildsTreeAndList();
     void importRebuildsTreeAfterAnImport();
+    void aReadBookTakesTheImportedContactsWithoutReading();
     void backupWithoutRestoreReloadsAndClears();
     void restoreClosesTheBook();
     void versionCheckAsksTheLocalGateway();
@@ -808,6 +810,34 @@ void TestMainWindow::importRebuildsTreeAfterAnImport()
     runner.once<TOutINForm>([&](TOutINForm&) { addGroup(QStringLiteral("003"), QStringLiteral("同事")); });
     Child<QPushButton>(window, "Button7")->click();
     QVERIFY(!entryNamed(tree, QStringLiteral("同事")));
+}
+
+void TestMainWindow::aReadBookTakesTheImportedContactsWithoutReading()
+{
+    BookEnvironment env;
+    TestModalRunner runner;
+    fillBook(env);
+    Tsms_lxrForm window(nullptr);
+    QVERIFY(!window.contactBook()->isLoading());
+    const int before = window.contactModel()->visibleCount();
+    // Written behind the book's back: shown only if the table were read again.
+    addContact(QStringLiteral("旁人"), QString(), QString());
+    runner.once<TOutINForm>([&](TOutINForm& hub) {
+        env.prompt.answerOpenFile(TestEnvironment::sourceDir() + QStringLiteral("/tests/fixtures/import/contacts.xls"));
+        hub.Button2->click();
+    });
+    runner.once<TdrinfoForm>([&](TdrinfoForm& w) {
+        env.prompt.answerQuestion(true);
+        w.Button1->click();
+    });
+    Child<QPushButton>(window, "Button7")->click();
+    QCOMPARE(runner.ran, (QStringList{QStringLiteral("TOutINForm"), QStringLiteral("TdrinfoForm")}));
+    // 张三 and 李四 are in the book already (by name): two contacts are new,
+    // and 李四, whose row carries a time mark, is overwritten.
+    QCOMPARE(env.prompt.lastText(), QStringLiteral("成功导入3条,通讯录"));
+    QCOMPARE(window.contactModel()->visibleCount(), before + 2);
+    auto* tree = Child<QTreeWidget>(window, "GroupTree");
+    QVERIFY(entryNamed(tree, QStringLiteral("总部")));
 }
 
 void TestMainWindow::backupWithoutRestoreReloadsAndClears()
