@@ -133,7 +133,7 @@ QString lowerCased(const QString& text)
 }
 
 // The record's values as they stand, untrimmed.
-ContactInput inputOf(const SelectionRow& r, BirthdayReader& birthdays)
+ContactInput inputOf(const SelectionRow& r, BirthdayReader& birthdays, const ImportRules& rules)
 {
     ContactInput in;
     in.name = r.lxr;
@@ -147,7 +147,7 @@ ContactInput inputOf(const SelectionRow& r, BirthdayReader& birthdays)
     // The tree forms a group's path with its letters in capitals and finds the
     // contacts whose path begins with it; a path staged as typed elsewhere
     // ("vip\\") would file the contact under no group at all.
-    in.groupPath = UpperAscii(r.fz);
+    in.groupPath = rules.targetGroupPath ? *rules.targetGroupPath : UpperAscii(r.fz);
     in.qq = r.QQ;
     in.msn = r.MSN;
     in.email = r.email;
@@ -375,17 +375,21 @@ BookImportCounts ImportStagedContacts(const ImportRules& rules, const std::funct
                 continue;
             }
             written.id = found->id;
-            FillContact(written, inputOf(record, birthdays), marks);
+            FillContact(written, inputOf(record, birthdays, rules), marks);
             contacts.update(written, overwrittenColumns(written, *found));
             index.change(keysOf(written));
+            counts.writtenIds.push_back(written.id);
             ++counts.updated;
         } else {
             marks.changeMark = now;
-            FillContact(written, inputOf(record, birthdays), marks);
+            FillContact(written, inputOf(record, birthdays, rules), marks);
             written.id = contacts.insert(written);
             index.add(keysOf(written));
+            counts.writtenIds.push_back(written.id);
             ++counts.added;
         }
+        if (rules.targetGroupPath)
+            continue;
         for (const auto& [path, name] : GroupPathsOf(record.fz)) {
             if (collected.contains(path))
                 continue;

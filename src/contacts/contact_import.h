@@ -64,12 +64,17 @@ struct BookImportCounts {
     // Paths left without a group: the path above them has none (an empty name
     // in it, or it was left out itself) or its group takes no children.
     int groupsWithoutParent = 0;
+    std::vector<qint64> writtenIds; // the new and the overwritten contacts, in order
 };
 
 // How an import writes its contacts.
 struct ImportRules {
     QString creator;        // the operator who imports: cjr
     bool isPrivate = false; // downloaded contacts are public, a file's private
+    // The group the operator chose for every contact of a file: its path
+    // (names in capitals, each followed by a backslash) is every contact's,
+    // and the paths the records carry create no group.
+    std::optional<QString> targetGroupPath;
 };
 
 // Moves the records staged in sms_chose into the contact book:
@@ -81,6 +86,7 @@ struct ImportRules {
 //   contact (marked now) when it stands for none;
 // - it is written as it stands, with the columns FillContact derives, origin 0
 //   and its group path in capitals (the tree looks for it so);
+// - with a target group, it goes into that group instead, and creates none;
 // - the groups its path names and that are missing are created, a group found
 //   by its path whatever the case of its ASCII letters; a new group goes under
 //   the group of the path above it or, when that has none, is left out.

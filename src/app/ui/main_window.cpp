@@ -11,6 +11,7 @@
 #include "contacts/ui/sms_group_manager.h"
 #include "exchange/contact_export.h"
 #include "exchange/ui/backup_window.h"
+#include "exchange/ui/import_hub_window.h"
 #include "exchange/ui/list_export.h"
 #include "exchange/ui/suite_sync_command.h"
 #include "history/ui/number_history_window.h"
@@ -206,7 +207,7 @@ void Tsms_lxrForm::buildToolbar(QLayout* row)
     Button5->hide();
     Button9->hide();
     // Modules of later releases: present, not yet available.
-    for (QPushButton* later : {Button7, Button19})
+    for (QPushButton* later : {Button19})
         later->setEnabled(false);
     Label21 = new QLabel(QString::fromUtf8(BuildSettings::VendorUrl), this);
     Label21->setObjectName(QStringLiteral("Label21"));
@@ -219,6 +220,7 @@ void Tsms_lxrForm::buildToolbar(QLayout* row)
     connect(Button4, &QPushButton::clicked, this, guarded(this, &Tsms_lxrForm::Button4Click));
     connect(Button5, &QPushButton::clicked, this, guarded(this, &Tsms_lxrForm::Button5Click));
     connect(Button6, &QPushButton::clicked, this, guarded(this, &Tsms_lxrForm::Button6Click));
+    connect(Button7, &QPushButton::clicked, this, guarded(this, &Tsms_lxrForm::Button7Click));
     connect(Button10, &QPushButton::clicked, this, guarded(this, &Tsms_lxrForm::Button10Click));
     connect(Button11, &QPushButton::clicked, this, guarded(this, &Tsms_lxrForm::Button11Click));
     connect(Button16, &QPushButton::clicked, this, guarded(this, &Tsms_lxrForm::Button16Click));
@@ -482,6 +484,30 @@ void Tsms_lxrForm::Button12Click()
         RebuildGroupTree();
     if (groupsChanged || contactsMoved)
         ReloadContacts();
+}
+
+void Tsms_lxrForm::Button7Click()
+{
+    // The import writes the contacts: no reading meanwhile. A book read in
+    // full takes the imported contacts in one by one; one cut short is read
+    // again.
+    const bool wasLoading = m_book->isLoading();
+    m_book->stopLoading();
+    loadEnded();
+    bool imported = false;
+    bool followed = false;
+    {
+        TOutINForm hub(this);
+        runModal(hub);
+        imported = hub.ImportDone;
+        followed = hub.ContactsFollowed;
+    }
+    if (imported)
+        RebuildGroupTree();
+    if (wasLoading || !followed)
+        ReloadContacts();
+    else
+        updateFooter();
 }
 
 void Tsms_lxrForm::Button15Click()

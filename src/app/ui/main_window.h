@@ -58,6 +58,7 @@ public Q_SLOTS:
     void Button4Click();
     void Button5Click(); // the synchronisation from the business suite (hidden)
     void Button6Click();
+    void Button7Click(); // 导入导出
     void Button10Click();
     void Button11Click();
     void Button8Click() { ClearFilter(); }

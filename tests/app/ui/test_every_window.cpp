@@ -18,6 +18,9 @@
 #include "contacts/ui/sms_group_manager.h"
 #include "exchange/ui/backup_manager_window.h"
 #include "exchange/ui/backup_window.h"
+#include "exchange/ui/import_help_window.h"
+#include "exchange/ui/import_hub_window.h"
+#include "exchange/ui/import_window.h"
 #include "platform/help.h"
 #include "platform/ui/help_window.h"
 #include "platform/ui/screen_room.h"
@@ -97,6 +100,9 @@ const std::vector<WindowEntry>& Windows()
         {"phrase editor", "phrase_edit", make<TbzbjForm>()},
         {"backup", "backup", make<Tbackform>()},
         {"backup manager", "backup_manager", make<TbackglForm>()},
+        {"import hub", "import_hub", make<TOutINForm>()},
+        {"import", "import", make<TdrinfoForm>()},
+        {"import help", "import_help", make<TdrhelpForm>()},
         {"gateway status", "gateway_status", make<TChatForm>()},
         {"account", "account", make<Tdxzhform>()},
         {"account register", "account_register", make<TzhsqForm>()},

@@ -6,6 +6,8 @@
 #include "contacts/ui/group_tree_window.h"
 #include "contacts/ui/sms_group_manager.h"
 #include "exchange/ui/backup_window.h"
+#include "exchange/ui/import_hub_window.h"
+#include "exchange/ui/import_window.h"
 #include "platform/end_process.h"
 #include "platform/process_list.h"
 #include "session/session_state.h"
@@ -136,6 +138,8 @@ private Q_SLOTS:
     void changedGroupsKeepTheViewedGroup_data();
     void changedGroupsKeepTheViewedGroup();
     void networkServiceRebuildsTreeAndList();
+    void importRebuildsTreeAfterAnImport();
+    void aReadBookTakesTheImportedContactsWithoutReading();
     void backupWithoutRestoreReloadsAndClears();
     void restoreClosesTheBook();
     void versionCheckAsksTheLocalGateway();
@@ -393,7 +397,7 @@ void TestMainWindow::toolbarCaptionsAndHints()
         // An icon beside the caption, drawn from the icons compiled into the program.
         QVERIFY2(drawsSomething(button->icon().pixmap(22).toImage()), e.name);
     }
-    for (const char* later : {"Button7", "Button19"})
+    for (const char* later : {"Button19"})
         QVERIFY2(!Child<QPushButton>(window, later)->isEnabled(), later);
     QVERIFY(Child<QPushButton>(window, "Button1")->isEnabled());
     QVERIFY(Child<QPushButton>(window, "Button15")->isEnabled());
@@ -779,6 +783,61 @@ void TestMainWindow::networkServiceRebuildsTreeAndList()
     QVERIFY(!tree->currentItem());
     QVERIFY(name->text().isEmpty());
     QTRY_COMPARE(window.contactModel()->visibleCount(), 4);
+}
+
+void TestMainWindow::importRebuildsTreeAfterAnImport()
+{
+    BookEnvironment env;
+    TestModalRunner runner;
+    fillBook(env);
+    Tsms_lxrForm window(nullptr, {.blockRows = 2, .firstBlocks = 1});
+    auto* tree = Child<QTreeWidget>(window, "GroupTree");
+    bool readingBefore = true;
+    // What an import does: a new group and a contact in it.
+    runner.once<TOutINForm>([&](TOutINForm& hub) {
+        readingBefore = window.contactBook()->isLoading();
+        addGroup(QStringLiteral("002"), QStringLiteral("供应商"));
+        addContact(QStringLiteral("王五"), QStringLiteral("WW"), QStringLiteral("供应商\\"));
+        hub.ImportDone = true;
+    });
+    Child<QPushButton>(window, "Button7")->click();
+    QCOMPARE(runner.ran, QStringList{QStringLiteral("TOutINForm")});
+    QVERIFY(!readingBefore);
+    QVERIFY(entryNamed(tree, QStringLiteral("供应商")));
+    QTRY_COMPARE(window.contactModel()->visibleCount(), 4);
+
+    // Without an import the tree is left as it is; the list is read again.
+    runner.once<TOutINForm>([&](TOutINForm&) { addGroup(QStringLiteral("003"), QStringLiteral("同事")); });
+    Child<QPushButton>(window, "Button7")->click();
+    QVERIFY(!entryNamed(tree, QStringLiteral("同事")));
+}
+
+void TestMainWindow::aReadBookTakesTheImportedContactsWithoutReading()
+{
+    BookEnvironment env;
+    TestModalRunner runner;
+    fillBook(env);
+    Tsms_lxrForm window(nullptr);
+    QVERIFY(!window.contactBook()->isLoading());
+    const int before = window.contactModel()->visibleCount();
+    // Written behind the book's back: shown only if the table were read again.
+    addContact(QStringLiteral("旁人"), QString(), QString());
+    runner.once<TOutINForm>([&](TOutINForm& hub) {
+        env.prompt.answerOpenFile(TestEnvironment::sourceDir() + QStringLiteral("/tests/fixtures/import/contacts.xls"));
+        hub.Button2->click();
+    });
+    runner.once<TdrinfoForm>([&](TdrinfoForm& w) {
+        env.prompt.answerQuestion(true);
+        w.Button1->click();
+    });
+    Child<QPushButton>(window, "Button7")->click();
+    QCOMPARE(runner.ran, (QStringList{QStringLiteral("TOutINForm"), QStringLiteral("TdrinfoForm")}));
+    // 张三 and 李四 are in the book already (by name): two contacts are new,
+    // and 李四, whose row carries a time mark, is overwritten.
+    QCOMPARE(env.prompt.lastText(), QStringLiteral("成功导入3条,通讯录"));
+    QCOMPARE(window.contactModel()->visibleCount(), before + 2);
+    auto* tree = Child<QTreeWidget>(window, "GroupTree");
+    QVERIFY(entryNamed(tree, QStringLiteral("总部")));
 }
 
 void TestMainWindow::backupWithoutRestoreReloadsAndClears()

@@ -1,0 +1,75 @@
+// A sheet on its way to the staging: the header search, the columns, the
+// blank-row rule and the digits. The first byte picks the sheet: odd, the
+// rest is an .xls file read through FreeXL (from a file, as FreeXL reads
+// only files); even, the rest is rows split at '\n' and cells at '\t', so
+// that inputs reach the header names quickly.
+//
+// Every staged row has digits, and only digits, in a phone; no more rows are
+// staged than the sheet had.
+//
+// FreeXL 1.0.6 (Debian 12) reads past the end of a string in its own stack
+// buffer when a record declares a UTF-16 string longer than its bytes: the
+// text it gives is garbage, nothing is written and nothing crashes (valgrind
+// sees reads of uninitialised bytes, no invalid access), but AddressSanitizer
+// stops at the over-read in its iconv interceptor. The library is not ours;
+// errors inside its calls are suppressed so that the rest of the road is
+// fuzzed. tests/fixtures/import/xls_string_overread.xls is such a file.
+#include "exchange/import_staging.h"
+#include "exchange/sheet_readers.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <cstdint>
+#include <cstdlib>
+
+namespace {
+bool digitsOnly(const QString& text)
+{
+    for (const QChar c : text)
+        if (c < u'0' || c > u'9')
+            return false;
+    return true;
+}
+
+std::vector<QStringList> rowsOf(const QByteArray& bytes)
+{
+    std::vector<QStringList> rows;
+    for (const QByteArray& line : bytes.split('\n'))
+        rows.push_back(QString::fromUtf8(line).split(u'\t'));
+    return rows;
+}
+
+std::vector<QStringList> xlsRowsOf(const QByteArray& bytes)
+{
+    static QTemporaryDir folder;
+    const QString path = folder.path() + QStringLiteral("/sheet.xls");
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        std::abort();
+    file.write(bytes);
+    file.close();
+    return readXlsFile(path, SheetLimits{MostImportedRows, 25, 200}).rows;
+}
+} // namespace
+
+extern "C" const char* __asan_default_suppressions()
+{
+    return "interceptor_via_lib:libfreexl.so.1\n";
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size == 0)
+        return 0;
+    const QByteArray rest = QByteArray(reinterpret_cast<const char*>(data) + 1, qsizetype(size - 1));
+    const std::vector<QStringList> rows = (data[0] & 1) ? xlsRowsOf(rest) : rowsOf(rest);
+    const std::vector<SelectionRow> staged = StageSheetRows(rows);
+    if (staged.size() > rows.size())
+        std::abort();
+    for (const SelectionRow& row : staged)
+        if ((row.tel.isEmpty() && row.zj.isEmpty()) || !digitsOnly(row.tel) || !digitsOnly(row.zj))
+            std::abort();
+    return 0;
+}
