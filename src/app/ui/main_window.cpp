@@ -496,11 +496,13 @@ void Tsms_lxrForm::Button7Click()
     loadEnded();
     bool imported = false;
     bool followed = false;
+    bool exportChosen = false;
     {
         TOutINForm hub(this);
         runModal(hub);
         imported = hub.ImportDone;
         followed = hub.ContactsFollowed;
+        exportChosen = hub.ExportChosen;
     }
     if (imported)
         RebuildGroupTree();
@@ -508,6 +510,8 @@ void Tsms_lxrForm::Button7Click()
         ReloadContacts();
     else
         updateFooter();
+    if (exportChosen)
+        ExportList();
 }
 
 void Tsms_lxrForm::Button15Click()
