@@ -165,7 +165,13 @@ private Q_SLOTS:
         QCOMPARE(row.fax, QStringLiteral("FAX-A"));
 
         in.birthday = 31000;
-        FillContact(row, in, {QStringLiteral("甲"), 7.0, false, 0, true});
+        ContactMarks marks;
+        marks.creator = QStringLiteral("甲");
+        marks.changeMark = 7.0;
+        marks.isPrivate = false;
+        marks.origin = 0;
+        marks.faxInLowerCase = true;
+        FillContact(row, in, marks);
         QCOMPARE(row.creator, QStringLiteral("甲"));
         QCOMPARE(row.changeMark, std::optional<double>(7.0));
         QCOMPARE(row.isPrivate, false);
