@@ -81,9 +81,9 @@ QString storedMailPassword(const QString& stored)
 {
     if (stored.isEmpty())
         return {};
-    // A cipher text is an even number of upper-case hexadecimal digits; its
-    // plain text holds no control characters, as no password typed into a box
-    // does.
+    // A cipher text is an even number of upper-case hexadecimal digits, and a
+    // mailbox password deciphered from it is printable ASCII (servers take
+    // nothing else with LOGIN). A text in the clear seldom passes both.
     bool cipherShape = stored.size() >= 2 && stored.size() % 2 == 0;
     for (QChar c : stored)
         cipherShape = cipherShape && ((c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'F'));
@@ -96,7 +96,7 @@ QString storedMailPassword(const QString& stored)
         return stored;
     }
     for (QChar c : plain)
-        if (c.unicode() < 0x20 || c.unicode() == 0x7F || c == QChar(0xFFFD))
+        if (c.unicode() < 0x20 || c.unicode() > 0x7E)
             return stored;
     return plain;
 }

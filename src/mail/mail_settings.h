@@ -45,8 +45,8 @@ struct MailSettings {
 void loadMailSettings(MailSettings& held);
 void saveMailSettings(const MailSettings& held);
 // The stored empassword as a password: older data files keep it in the clear,
-// which is told by a value that does not decipher to printable text; the next
-// save enciphers it.
+// which is told by a value that does not decipher to printable ASCII; the
+// next save enciphers it.
 QString storedMailPassword(const QString& stored);
 
 // The hand-over and the held settings, each way.
