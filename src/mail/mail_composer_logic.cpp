@@ -46,6 +46,18 @@ std::optional<QString> ContactTextForAddress(const QString& typed)
     return TrimBlanks(contact->name + u' ' + contact->company);
 }
 
+SendListRow MailListRowForAddress(const QString& address)
+{
+    SendListRow row{0, {}, {}, address, std::nullopt};
+    if (const std::optional<qint64> id = ContactTable::findByEmail(address))
+        if (const std::optional<Contact> contact = ContactTable::find(*id)) {
+            row.lxr = contact->name;
+            row.company = contact->company;
+            row.id = *id;
+        }
+    return row;
+}
+
 std::vector<SendListRow> MailRecipientsOfPicked(const std::vector<SelectionRow>& rows)
 {
     std::vector<SendListRow> out;

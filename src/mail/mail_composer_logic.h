@@ -62,6 +62,10 @@ SettingsStop CheckMailboxBoxes(const QString& email, const QString& password, co
 // contact whose e-mail is exactly the trimmed text; nullopt when there is none.
 std::optional<QString> ContactTextForAddress(const QString& typed);
 
+// An address as a list row: with the name, company and id of the first
+// contact whose e-mail it is, when there is one.
+SendListRow MailListRowForAddress(const QString& address);
+
 // Candidates for the list: the picked rows' addresses (tel), trimmed, that can
 // head a mail; an SMS group's members by their e-mail, else that text at the
 // QQ mail service.
