@@ -11,6 +11,7 @@
 #include "contacts/ui/sms_group_manager.h"
 #include "exchange/ui/backup_window.h"
 #include "history/ui/number_history_window.h"
+#include "mail/ui/mail_composer.h"
 #include "platform/clock.h"
 #include "platform/desktop.h"
 #include "platform/end_process.h"
@@ -203,7 +204,7 @@ void Tsms_lxrForm::buildToolbar(QLayout* row)
     Button5->hide();
     Button9->hide();
     // Modules of later releases: present, not yet available.
-    for (QPushButton* later : {Button5, Button7, Button9, Button19})
+    for (QPushButton* later : {Button5, Button7, Button9})
         later->setEnabled(false);
     Label21 = new QLabel(QString::fromUtf8(BuildSettings::VendorUrl), this);
     Label21->setObjectName(QStringLiteral("Label21"));
@@ -221,6 +222,7 @@ void Tsms_lxrForm::buildToolbar(QLayout* row)
     connect(Button15, &QPushButton::clicked, this, guarded(this, &Tsms_lxrForm::Button15Click));
     connect(Button17, &QPushButton::clicked, this, guarded(this, &Tsms_lxrForm::Button17Click));
     connect(Button18, &QPushButton::clicked, this, guarded(this, &Tsms_lxrForm::Button18Click));
+    connect(Button19, &QPushButton::clicked, this, guarded(this, &Tsms_lxrForm::Button19Click));
 }
 
 QWidget* Tsms_lxrForm::buildFilterBar()
@@ -452,6 +454,12 @@ void Tsms_lxrForm::Button10Click()
         else if (IsMobileNumber(tel))
             composer.presetNumber(tel);
     }
+    runModal(composer);
+}
+
+void Tsms_lxrForm::Button19Click()
+{
+    TsmtpsendForm composer(this, m_operatorName);
     runModal(composer);
 }
 

@@ -65,6 +65,7 @@ public Q_SLOTS:
     void Button16Click();
     void Button17Click();
     void Button18Click();
+    void Button19Click(); // 发送邮件
     void ApplyFilter();
     void ClearFilter();
     void RebuildGroupTree();
