@@ -390,8 +390,11 @@ void TsmtpsendForm::Button5Click()
     m_sending = SentMail{boxes.typed, boxes.contactText, prepared.list, MailBodyText(boxes.bodyLines), m_operatorName};
     m_recordProblem.clear();
     auto* sender = new TSenderThread(prepared.account, prepared.mail, this);
-    connect(sender, &TSenderThread::status, this, &TsmtpsendForm::SMTPStatus, Qt::BlockingQueuedConnection);
-    connect(sender, &TSenderThread::work, this, &TsmtpsendForm::SMTPWork, Qt::BlockingQueuedConnection);
+    // Handled here while the worker waits, in the order they were told.
+    connect(sender, &TSenderThread::status, this, guarded(this, &TsmtpsendForm::SMTPStatus),
+            Qt::BlockingQueuedConnection);
+    connect(sender, &TSenderThread::work, this, guarded(this, &TsmtpsendForm::SMTPWork),
+            Qt::BlockingQueuedConnection);
     connect(sender, &QThread::finished, this, guarded([this, sender] {
                 sender->deleteLater();
                 if (m_sender == sender)
@@ -404,29 +407,26 @@ void TsmtpsendForm::Button5Click()
 
 void TsmtpsendForm::SMTPStatus(const QString& text)
 {
-    // Runs on this thread while the worker waits; nothing may be thrown out
-    // of it, and no box is shown before the worker is done.
-    RunGuarded([&] {
-        const MailSendRun::Step step = m_run.handle(text);
-        for (const QString& line : step.lines)
-            MemoServerStatus->appendPlainText(line);
-        if (!step.ended)
-            return;
-        ListBox1->clear();
-        m_attachmentPaths.clear();
-        enableButtons(true);
-        if (!m_run.succeeded())
-            return;
-        try {
-            RecordSentMail(m_sending);
-        } catch (const DataError& e) {
-            m_recordProblem = MailText::NotRecorded + e.text();
-        }
-        setWindowTitle(MailText::ComposerTitle);
-        SendListTable::clear();
-        showCount();
-        rcvSubject->clear();
-    });
+    const MailSendRun::Step step = m_run.handle(text);
+    for (const QString& line : step.lines)
+        MemoServerStatus->appendPlainText(line);
+    if (!step.ended)
+        return;
+    ListBox1->clear();
+    m_attachmentPaths.clear();
+    enableButtons(true);
+    if (!m_run.succeeded())
+        return;
+    // No box while the worker waits: a record that failed is told once it is done.
+    try {
+        RecordSentMail(m_sending);
+    } catch (const DataError& e) {
+        m_recordProblem = MailText::NotRecorded + e.text();
+    }
+    setWindowTitle(MailText::ComposerTitle);
+    SendListTable::clear();
+    showCount();
+    rcvSubject->clear();
 }
 
 void TsmtpsendForm::SMTPWork(qint64 done, qint64 total)
