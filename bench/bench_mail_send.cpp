@@ -11,6 +11,7 @@
 #include "sample_book_file.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
@@ -131,7 +132,7 @@ Run curlDirect(quint16 port, const QString& file)
     curl_easy_setopt(c, CURLOPT_MAIL_FROM, "<me@example.cn>");
     curl_slist* rcpt = nullptr;
     for (const QString& to : recipients())
-        rcpt = curl_slist_append(rcpt, ('<' + to.toUtf8() + '>').constData());
+        rcpt = curl_slist_append(rcpt, QByteArray('<' + to.toUtf8() + '>').constData());
     curl_easy_setopt(c, CURLOPT_MAIL_RCPT, rcpt);
     curl_slist* headers = curl_slist_append(nullptr, "Subject: big");
     curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers);
@@ -145,7 +146,10 @@ Run curlDirect(quint16 port, const QString& file)
     curl_mime_encoder(part, "base64");
     curl_easy_setopt(c, CURLOPT_MIMEPOST, mime);
     curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, noBody);
-    r.ok = curl_easy_perform(c) == CURLE_OK;
+    const CURLcode code = curl_easy_perform(c);
+    r.ok = code == CURLE_OK;
+    if (!r.ok)
+        std::fprintf(stderr, "libcurl: %s\n", curl_easy_strerror(code));
     curl_mime_free(mime);
     curl_slist_free_all(headers);
     curl_slist_free_all(rcpt);
@@ -199,7 +203,10 @@ int main(int argc, char** argv)
     for (int i = 0; i < runs; ++i) {
         ours.push_back(programSend(port, file));
         direct.push_back(curlDirect(port, file));
-        QDir(dir.filePath(QStringLiteral("mails"))).removeRecursively();
+        // The server keeps its folder; only the mails go.
+        QDir mails(dir.filePath(QStringLiteral("mails")));
+        for (const QString& name : mails.entryList(QDir::Files))
+            mails.remove(name);
     }
     const auto median = [](std::vector<Run> v) {
         std::sort(v.begin(), v.end(), [](const Run& a, const Run& b) { return a.cpu < b.cpu; });
