@@ -8,6 +8,8 @@
 
 #include <QFile>
 
+#include <algorithm>
+
 namespace Settings {
 namespace {
 const QString Smtp = QStringLiteral("Smtp");
@@ -49,7 +51,7 @@ MailHandOver readMailHandOver(const MailHandOver& defaults)
     v.serverPort = file.readString(Smtp, QStringLiteral("ServerPort"), defaults.serverPort);
     v.serverUser = file.readString(Smtp, QStringLiteral("ServerUser"), defaults.serverUser);
     const QString cipher = file.readString(Smtp, QStringLiteral("ServerPassword"));
-    v.serverPassword = cipher.isEmpty() ? defaults.serverPassword : storedMailPassword(cipher);
+    v.serverPassword = cipher.isEmpty() ? defaults.serverPassword : DecryptContent(cipher);
     v.authenticationType = file.readInteger(Smtp, QStringLiteral("SMTPAuthenticationType"), 1);
     v.personalEmail = file.readString(Email, QStringLiteral("PersonalEmail"), defaults.personalEmail);
     v.security = mailSecurityNamed(
@@ -84,10 +86,15 @@ QString storedMailPassword(const QString& stored)
     // A cipher text is an even number of upper-case hexadecimal digits, and a
     // mailbox password deciphered from it is printable ASCII (servers take
     // nothing else with LOGIN). A text in the clear seldom passes both.
+    // Digits alone are a common password and a rare cipher text (each of its
+    // characters is a letter A-F three times in eight).
     bool cipherShape = stored.size() >= 2 && stored.size() % 2 == 0;
-    for (QChar c : stored)
+    bool digitsOnly = true;
+    for (QChar c : stored) {
         cipherShape = cipherShape && ((c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'F'));
-    if (!cipherShape)
+        digitsOnly = digitsOnly && c >= u'0' && c <= u'9';
+    }
+    if (!cipherShape || digitsOnly)
         return stored;
     QString plain;
     try {
@@ -129,7 +136,14 @@ void saveMailSettings(const MailSettings& held)
 {
     const QString port = TrimBlanks(held.port);
     ConfigTable::setValue(QStringLiteral("ememail"), held.email);
-    ConfigTable::setEncipheredValue(QStringLiteral("empassword"), held.password);
+    // A cipher text of digits alone would read back as a password kept in the
+    // clear: the random first pair is drawn again until a letter shows.
+    QString cipher = EncryptContent(held.password);
+    for (int tries = 0; tries < 64 && !held.password.isEmpty() &&
+                        std::all_of(cipher.begin(), cipher.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+         ++tries)
+        cipher = EncryptContent(held.password);
+    ConfigTable::setValue(QStringLiteral("empassword"), cipher);
     ConfigTable::setValue(QStringLiteral("emsmtp"), TrimBlanks(held.server));
     ConfigTable::setValue(QStringLiteral("emport"), port.isEmpty() ? QStringLiteral("25") : port);
     ConfigTable::setValue(QStringLiteral("emsfyz"), held.authenticationType == 1 ? QStringLiteral("T")

@@ -98,6 +98,7 @@ private Q_SLOTS:
         QTest::newRow("hex-like, lower")  << "abcdef12";
         QTest::newRow("hex-like, upper")  << "0102ABCD";
         QTest::newRow("digits")           << "123456";
+        QTest::newRow("more digits")      << "88886666";
         QTest::newRow("auth code")        << "ABCDEFGHIJKLMNOP";
         // clang-format on
     }
