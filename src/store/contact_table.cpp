@@ -143,6 +143,13 @@ std::optional<qint64> findByMobile(const QString& mobile)
     return id.isValid() ? std::optional<qint64>(id.toLongLong()) : std::nullopt;
 }
 
+std::optional<qint64> findByEmail(const QString& email)
+{
+    const QVariant id =
+        QueryValue(QStringLiteral("SELECT auto FROM KSMS_lxr WHERE email = ? ORDER BY auto LIMIT 1"), {email});
+    return id.isValid() ? std::optional<qint64>(id.toLongLong()) : std::nullopt;
+}
+
 int clearGroupPath(const QString& path)
 {
     return RunQuery(QStringLiteral("UPDATE KSMS_lxr SET fltext = '' WHERE fltext = ?"), {path}).numRowsAffected();

@@ -74,6 +74,8 @@ void remove(qint64 id);
 void removeMany(const std::vector<qint64>& ids); // one transaction
 std::optional<qint64> findByMobileAndCreator(const QString& mobile, const QString& creator);
 std::optional<qint64> findByMobile(const QString& mobile);
+// The first contact whose e-mail is exactly this text.
+std::optional<qint64> findByEmail(const QString& email);
 
 // Group paths (fltext). Each is one statement, run in the caller's transaction
 // if there is one, and returns the number of contacts changed.

@@ -15,6 +15,7 @@
 #include "exchange/ui/list_export.h"
 #include "exchange/ui/suite_sync_command.h"
 #include "history/ui/number_history_window.h"
+#include "mail/ui/mail_composer.h"
 #include "platform/clock.h"
 #include "platform/desktop.h"
 #include "platform/end_process.h"
@@ -206,9 +207,6 @@ void Tsms_lxrForm::buildToolbar(QLayout* row)
     // The synchronisation and the raw export are kept out of sight.
     Button5->hide();
     Button9->hide();
-    // Modules of later releases: present, not yet available.
-    for (QPushButton* later : {Button19})
-        later->setEnabled(false);
     Label21 = new QLabel(QString::fromUtf8(BuildSettings::VendorUrl), this);
     Label21->setObjectName(QStringLiteral("Label21"));
     Label21->setCursor(Qt::PointingHandCursor);
@@ -228,6 +226,7 @@ void Tsms_lxrForm::buildToolbar(QLayout* row)
     connect(Button17, &QPushButton::clicked, this, guarded(this, &Tsms_lxrForm::Button17Click));
     connect(Button18, &QPushButton::clicked, this, guarded(this, &Tsms_lxrForm::Button18Click));
     connect(Button9, &QPushButton::clicked, this, guarded(this, &Tsms_lxrForm::Button9Click));
+    connect(Button19, &QPushButton::clicked, this, guarded(this, &Tsms_lxrForm::Button19Click));
 }
 
 QWidget* Tsms_lxrForm::buildFilterBar()
@@ -459,6 +458,12 @@ void Tsms_lxrForm::Button10Click()
         else if (IsMobileNumber(tel))
             composer.presetNumber(tel);
     }
+    runModal(composer);
+}
+
+void Tsms_lxrForm::Button19Click()
+{
+    TsmtpsendForm composer(this, m_operatorName);
     runModal(composer);
 }
 

@@ -72,6 +72,7 @@ public Q_SLOTS:
     // passes the filter, in the list's order, in all seventeen columns (see
     // exchange/contact_export.h).
     void ExportList();
+    void Button19Click(); // 发送邮件
     void ApplyFilter();
     void ClearFilter();
     void RebuildGroupTree();

@@ -74,15 +74,17 @@ const std::vector<SendListRow>& SendListPanel::rows() const
 
 bool SendListPanel::addPicked()
 {
+    m_leftOut = 0;
     if (!m_rules.pickContacts || !m_rules.pickContacts(window()))
         return false;
-    JoinSendList(m_rules.fromPicked(SelectionTable::all()));
+    join(m_rules.fromPicked(SelectionTable::all()));
     reload();
     return true;
 }
 
 bool SendListPanel::addGroupMembers()
 {
+    m_leftOut = 0;
     std::vector<SmsGroupMember> members;
     {
         TSMS_qzForm groups(window());
@@ -91,9 +93,17 @@ bool SendListPanel::addGroupMembers()
             return false;
         members = groups.currentGroupMembers();
     }
-    JoinSendList(m_rules.fromMembers(members));
+    join(m_rules.fromMembers(members));
     reload();
     return true;
+}
+
+void SendListPanel::join(const std::vector<SendListRow>& rows)
+{
+    if (m_rules.join)
+        m_leftOut = m_rules.join(rows);
+    else
+        JoinSendList(rows);
 }
 
 bool SendListPanel::removeCurrent()

@@ -35,6 +35,9 @@ public:
         // leaves its row out.
         std::function<std::vector<SendListRow>(const std::vector<SelectionRow>&)> fromPicked;
         std::function<std::vector<SendListRow>(const std::vector<SmsGroupMember>&)> fromMembers;
+        // How the offered rows join a list that has a limit: returns how many
+        // found no room. Unset, every new address joins (JoinSendList).
+        std::function<int(const std::vector<SendListRow>&)> join;
     };
 
     SendListPanel(Rules rules, QWidget* parent);
@@ -54,6 +57,8 @@ public:
     bool removeCurrent();
     // Asks the question first; No leaves the list.
     bool clearAll(const QString& question);
+    // Rows the last add left out for want of room.
+    int leftOut() const { return m_leftOut; }
 
     QTableView* DBGrid1 = nullptr;
     QLineEdit* Edit9 = nullptr;
@@ -62,8 +67,11 @@ Q_SIGNALS:
     void changed();
 
 private:
+    void join(const std::vector<SendListRow>& rows);
+
     Rules m_rules;
     SendListModel* m_model = nullptr;
     QVBoxLayout* m_buttons = nullptr;
     QLabel* m_countLabel = nullptr;
+    int m_leftOut = 0;
 };

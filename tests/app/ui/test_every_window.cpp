@@ -36,6 +36,9 @@
 #include "sms/ui/register_dialog.h"
 #include "sms/ui/sms_composer.h"
 #include "history/ui/sent_detail_window.h"
+#include "mail/ui/mail_composer.h"
+#include "mail/ui/mail_history_window.h"
+#include "mail/ui/smtp_settings_dialog.h"
 #include "sms/ui/sms_history_window.h"
 #include "support/test_environment.h"
 #include "support/test_files.h"
@@ -113,6 +116,9 @@ const std::vector<WindowEntry>& Windows()
         {"sms history", "sms_history", make<TSMSForm>()},
         {"sms detail", "sms_detail", make<Tsms_detailForm>()},
         {"number history", "number_history", make<TfshisinfoForm>()},
+        {"mail composer", "mail_composer", make<TsmtpsendForm>(nullptr, QStringLiteral("操作员"))},
+        {"smtp settings", "smtp_settings", make<TsmtpsetForm>()},
+        {"mail history", "mail_history", make<TemailmainForm>()},
         {"date range", "date_range", make<Ttjrqxzform>()},
         {"date pick", "date_pick", make<Tdatepickform>()},
         {"manual", "index", make<HelpWindow>()},

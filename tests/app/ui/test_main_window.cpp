@@ -397,8 +397,8 @@ void TestMainWindow::toolbarCaptionsAndHints()
         // An icon beside the caption, drawn from the icons compiled into the program.
         QVERIFY2(drawsSomething(button->icon().pixmap(22).toImage()), e.name);
     }
-    for (const char* later : {"Button19"})
-        QVERIFY2(!Child<QPushButton>(window, later)->isEnabled(), later);
+    for (const char* command : {"Button5", "Button7", "Button9", "Button19"})
+        QVERIFY2(Child<QPushButton>(window, command)->isEnabled(), command);
     QVERIFY(Child<QPushButton>(window, "Button1")->isEnabled());
     QVERIFY(Child<QPushButton>(window, "Button15")->isEnabled());
     QTest::mouseClick(Child<QLabel>(window, "Label21"), Qt::LeftButton);
