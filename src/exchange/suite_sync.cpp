@@ -15,6 +15,7 @@
 #include "store/text_checks.h"
 #include "store/text_utils.h"
 
+#include <QFileInfo>
 #include <QHash>
 #include <QScopeGuard>
 
@@ -161,6 +162,12 @@ private:
     ContactTable::Batch m_contacts;
 };
 
+bool isTheDataFile(const QString& path)
+{
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    return !canonical.isEmpty() && canonical == QFileInfo(Database::filePath()).canonicalFilePath();
+}
+
 QString failureText(const std::optional<SuiteSource>& source, const AppError& error)
 {
     const QString step = source ? QStringLiteral("同步鹿鸣居软件中的%1时出错").arg(SuiteSync::sourceName(*source))
@@ -217,7 +224,9 @@ SuiteSyncResult RunSuiteSync(SuiteModule module, SuiteSyncProgress& progress)
         SuiteDatabase branchTables = SuiteDatabase::DataFile;
         if (module == SuiteModule::BranchStore) {
             const QString path = Settings::suiteDataFile();
-            if (!path.isEmpty()) {
+            // The data file named there too is read as itself: attached a
+            // second time, it would hold a read lock its own commit waits for.
+            if (!path.isEmpty() && !isTheDataFile(path)) {
                 current = SuiteSource::Members;
                 suiteFile = std::make_unique<SqlDialect::AttachedSuiteFile>(path);
                 branchTables = SuiteDatabase::SuiteFile;

@@ -395,6 +395,12 @@ private Q_SLOTS:
         QCOMPARE(onlyWithNumber(QStringLiteral("13900000003")).company, QStringLiteral("银卡"));
         QCOMPARE(onlyWithNumber(QStringLiteral("13900000003")).birthday, std::optional<double>(30000));
         QCOMPARE(onlyWithNumber(QStringLiteral("13900000004")).name, QStringLiteral("文件员工"));
+        // The data file itself named there is read as itself.
+        Settings::setSuiteDataFile(env.dataFile());
+        QVERIFY(run(SuiteModule::BranchStore).succeeded);
+        QCOMPARE(onlyWithNumber(QStringLiteral("13900000001")).origin, std::optional<int>(3));
+        Settings::setSuiteDataFile(QStringLiteral("busidata.db"));
+        QVERIFY(run(SuiteModule::BranchStore).succeeded);
         // The file is let go after the run and the standard edition ignores it.
         QVERIFY(run(SuiteModule::Standard).succeeded);
         QVERIFY(withNumber(QStringLiteral("13900000003")).empty());
