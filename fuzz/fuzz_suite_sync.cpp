@@ -61,8 +61,9 @@ void insertRow(int table, const QList<QByteArray>& f)
     const QString name = QString::fromLatin1(Tables[table]);
     switch (table) {
     case 0:
-        RunQuery(QStringLiteral("INSERT INTO KTrademan (Name, Company, Tel, Handtel, addr) VALUES (?, ?, ?, ?, ?)"),
-                 {text(0), text(1), text(2), text(3), text(4)});
+        RunQuery(
+            QStringLiteral("INSERT INTO KTrademan (Name, Company, Tel, Handtel, addr) VALUES (?, ?, ?, ?, ?)"),
+            {text(0), text(1), text(2), text(3), text(4)});
         break;
     case 1:
         RunQuery(QStringLiteral("INSERT INTO KCustomer (c_name, c_company, c_tel, HANDTEL, c_dz) "

@@ -55,9 +55,8 @@ SuiteRow rowOf(const EmployeeRow& r)
 // contact was found by its number, which therefore stays as it is: written
 // again, it would cost two index entries per contact.
 const QStringList WrittenColumns = {
-    QStringLiteral("name"),       QStringLiteral("company"), QStringLiteral("Address"),
-    QStringLiteral("cate"),       QStringLiteral("cxm"),     QStringLiteral("companycxm"),
-    QStringLiteral("scbj"),       QStringLiteral("private")};
+    QStringLiteral("name"), QStringLiteral("company"),    QStringLiteral("Address"), QStringLiteral("cate"),
+    QStringLiteral("cxm"),  QStringLiteral("companycxm"), QStringLiteral("scbj"),    QStringLiteral("private")};
 const QStringList WrittenWithBirthday = WrittenColumns + QStringList{QStringLiteral("birthday")};
 
 // The data module of one run: it reads the sources of its edition and writes
