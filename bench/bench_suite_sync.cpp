@@ -94,7 +94,8 @@ void runOnce(const char* what, const QString& note = {})
 {
     StepWatch watch;
     SuiteSyncResult result;
-    const BenchBook::Timing t = BenchBook::medianMs([&] { result = RunSuiteSync(SuiteModule::Standard, watch); }, 1);
+    const BenchBook::Timing t =
+        BenchBook::medianMs([&] { result = RunSuiteSync(SuiteModule::Standard, watch); }, 1);
     if (!result.succeeded) {
         std::fprintf(stderr, "the run failed: %s\n", qPrintable(result.errorText));
         std::exit(1);
@@ -135,8 +136,9 @@ int main(int argc, char** argv)
                 QStringLiteral("INSERT INTO KSMS_lxr (name, company, Mobiletel, Address, cate, scbj, private) "
                                "VALUES (?, ?, ?, ?, ?, 0, 0)"));
             for (const char* source :
-                 {"SELECT Name, Company, Handtel, addr, 1 FROM KTrademan", "SELECT c_name, c_company, c_tel, c_dz, 2 "
-                                                                          "FROM KCustomer",
+                 {"SELECT Name, Company, Handtel, addr, 1 FROM KTrademan",
+                  "SELECT c_name, c_company, c_tel, c_dz, 2 "
+                  "FROM KCustomer",
                   "SELECT Ck_name, HYKLX, Tel, Addr, 3 FROM KHy_cust",
                   "SELECT emp_name, '', phone, address, 4 FROM kemploee WHERE phone IS NOT NULL"}) {
                 QSqlQuery rows = RunQuery(QString::fromUtf8(source));

@@ -39,9 +39,9 @@ struct ContactMarks {
     std::optional<double> changeMark; // sjbj
     std::optional<bool> isPrivate;    // private
     std::optional<int> origin;        // cate: 0 the operator's own, 1..4 the suite's
-    std::optional<bool> deleteMark;   // scbj: the synchronisation's delete mark
     // The editor folds the fax of a new contact, and only of a new one.
     bool faxInLowerCase = false;
+    std::optional<bool> deleteMark; // scbj: the synchronisation's delete mark
 };
 
 // A name's or company's search code, as the list's filter compares it: the

@@ -15,6 +15,7 @@
 #include "store/text_checks.h"
 #include "store/text_utils.h"
 
+#include <QFileInfo>
 #include <QHash>
 #include <QScopeGuard>
 
@@ -54,9 +55,8 @@ SuiteRow rowOf(const EmployeeRow& r)
 // contact was found by its number, which therefore stays as it is: written
 // again, it would cost two index entries per contact.
 const QStringList WrittenColumns = {
-    QStringLiteral("name"),       QStringLiteral("company"), QStringLiteral("Address"),
-    QStringLiteral("cate"),       QStringLiteral("cxm"),     QStringLiteral("companycxm"),
-    QStringLiteral("scbj"),       QStringLiteral("private")};
+    QStringLiteral("name"), QStringLiteral("company"),    QStringLiteral("Address"), QStringLiteral("cate"),
+    QStringLiteral("cxm"),  QStringLiteral("companycxm"), QStringLiteral("scbj"),    QStringLiteral("private")};
 const QStringList WrittenWithBirthday = WrittenColumns + QStringList{QStringLiteral("birthday")};
 
 // The data module of one run: it reads the sources of its edition and writes
@@ -161,6 +161,12 @@ private:
     ContactTable::Batch m_contacts;
 };
 
+bool isTheDataFile(const QString& path)
+{
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    return !canonical.isEmpty() && canonical == QFileInfo(Database::filePath()).canonicalFilePath();
+}
+
 QString failureText(const std::optional<SuiteSource>& source, const AppError& error)
 {
     const QString step = source ? QStringLiteral("同步鹿鸣居软件中的%1时出错").arg(SuiteSync::sourceName(*source))
@@ -217,7 +223,9 @@ SuiteSyncResult RunSuiteSync(SuiteModule module, SuiteSyncProgress& progress)
         SuiteDatabase branchTables = SuiteDatabase::DataFile;
         if (module == SuiteModule::BranchStore) {
             const QString path = Settings::suiteDataFile();
-            if (!path.isEmpty()) {
+            // The data file named there too is read as itself: attached a
+            // second time, it would hold a read lock its own commit waits for.
+            if (!path.isEmpty() && !isTheDataFile(path)) {
                 current = SuiteSource::Members;
                 suiteFile = std::make_unique<SqlDialect::AttachedSuiteFile>(path);
                 branchTables = SuiteDatabase::SuiteFile;

@@ -23,8 +23,9 @@ enum class SuiteModule { Standard, BranchStore };
 SuiteModule SuiteModuleFor(const QString& edition);
 
 namespace SuiteSync {
-inline const QString StartMessage = QStringLiteral("执行该操作后将同步鹿鸣居软件中的客户、供应商、员工、会员到短信通讯录中\r"
-                                                   "注意只同步手机信息合法的资料");
+inline const QString StartMessage =
+    QStringLiteral("执行该操作后将同步鹿鸣居软件中的客户、供应商、员工、会员到短信通讯录中\r"
+                   "注意只同步手机信息合法的资料");
 inline const QString ProgressLabel = QStringLiteral("正在将鹿鸣居软件中的客户信息，同步到短信联系人...");
 // The source as the operator names it: 供应商, 客户, 会员, 员工.
 QString sourceName(SuiteSource source);

@@ -21,10 +21,10 @@ struct SessionState {
 };
 
 SessionState& Session();
+// Back to the empty record of a fresh start (tests).
+void ResetSession();
 
 // The Edition of a start's first argument (and of qinghe-cli's --edition):
 // "ss" 连主, "lsfd" 连分, "cwzd" 财务, "pos" POS; anything else 未定义. The
 // comparison is exact: the business suite starts us with these very words.
 QString editionFor(const QString& argument);
-// Back to the empty record of a fresh start (tests).
-void ResetSession();

@@ -10,8 +10,9 @@ std::vector<MemberRow> withPhone(SuiteDatabase from)
                                .arg(SqlDialect::tablePrefix(from == SuiteDatabase::SuiteFile)));
     std::vector<MemberRow> rows;
     while (q.next())
-        rows.push_back({q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString(),
-                        SuiteDateOf(q.value(4), QStringLiteral("Hy_cust"), QStringLiteral("BIRTHDAY"), q.value(5))});
+        rows.push_back(
+            {q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString(),
+             SuiteDateOf(q.value(4), QStringLiteral("Hy_cust"), QStringLiteral("BIRTHDAY"), q.value(5))});
     return rows;
 }
 } // namespace BranchMemberTable

@@ -196,7 +196,8 @@ std::vector<qint64> stampLastDate(const QStringList& numbers, double day)
 
 int markSynchronised()
 {
-    return RunQuery(QStringLiteral("UPDATE KSMS_lxr SET scbj = ? WHERE cate IN (1, 2, 3, 4)"), {TableValue::bound(true)})
+    return RunQuery(QStringLiteral("UPDATE KSMS_lxr SET scbj = ? WHERE cate IN (1, 2, 3, 4)"),
+                    {TableValue::bound(true)})
         .numRowsAffected();
 }
 

@@ -27,10 +27,10 @@ struct CustomerRow {
 
 // KHy_cust, and Hy_cust of the branch-store edition.
 struct MemberRow {
-    QString name;     // Ck_name
-    QString tel;      // Tel
-    QString address;  // Addr
-    QString cardKind; // HYKLX
+    QString name;                   // Ck_name
+    QString tel;                    // Tel
+    QString address;                // Addr
+    QString cardKind;               // HYKLX
     std::optional<double> birthday; // BIRTHDAY, an OLE date; none when empty
 };
 

@@ -32,7 +32,8 @@ struct SuiteBook : TestEnvironment {
         addCustomer(QStringLiteral("KCustomer"), QStringLiteral("客户甲"), QStringLiteral("13900000002"));
         addCustomer(QStringLiteral("KCustomer"), QStringLiteral("客户乙"), QStringLiteral("13900000003"));
         addCustomer(QStringLiteral("KCust"), QStringLiteral("分店客户"), QStringLiteral("13900000004"));
-        RunQuery(QStringLiteral("INSERT INTO KSMS_lxr (name, Mobiletel, cate) VALUES ('自己的', '13900000009', 0)"));
+        RunQuery(
+            QStringLiteral("INSERT INTO KSMS_lxr (name, Mobiletel, cate) VALUES ('自己的', '13900000009', 0)"));
         Database::close();
     }
     QStringList numbers() const
@@ -57,11 +58,11 @@ private Q_SLOTS:
         SuiteBook env;
         const CliRun first = runCli(command(env));
         QCOMPARE(first.exitCode, 0);
-        QCOMPARE(first.lines, (QStringList{QStringLiteral("Suppliers: Read 1, Written 1"),
-                                           QStringLiteral("Customers: Read 2, Written 2"),
-                                           QStringLiteral("Members: Read 0, Written 0"),
-                                           QStringLiteral("Employees: Read 0, Written 0"),
-                                           QStringLiteral("Deleted: 0")}));
+        QCOMPARE(first.lines,
+                 (QStringList{QStringLiteral("Suppliers: Read 1, Written 1"),
+                              QStringLiteral("Customers: Read 2, Written 2"),
+                              QStringLiteral("Members: Read 0, Written 0"),
+                              QStringLiteral("Employees: Read 0, Written 0"), QStringLiteral("Deleted: 0")}));
         QCOMPARE(env.numbers(), (QStringList{QStringLiteral("13900000009:0"), QStringLiteral("13900000001:1"),
                                              QStringLiteral("13900000002:2"), QStringLiteral("13900000003:2")}));
 

@@ -17,20 +17,19 @@
 #include <QTest>
 
 namespace {
-// clang-format off
 void addSupplier(const QVariant& name, const QVariant& company, const QVariant& tel, const QVariant& handtel,
                  const QVariant& addr = QStringLiteral("供应商地址"))
 {
     RunQuery(QStringLiteral("INSERT INTO KTrademan (Name, Company, Tel, Handtel, addr) VALUES (?, ?, ?, ?, ?)"),
              {name, company, tel, handtel, addr});
 }
-// clang-format on
 
 void addCustomer(const QVariant& name, const QVariant& company, const QVariant& tel, const QVariant& handtel = {},
                  const QVariant& address = QStringLiteral("客户地址"))
 {
-    RunQuery(QStringLiteral("INSERT INTO KCustomer (c_name, c_company, c_dz, c_tel, HANDTEL) VALUES (?, ?, ?, ?, ?)"),
-             {name, company, address, tel, handtel});
+    RunQuery(
+        QStringLiteral("INSERT INTO KCustomer (c_name, c_company, c_dz, c_tel, HANDTEL) VALUES (?, ?, ?, ?, ?)"),
+        {name, company, address, tel, handtel});
 }
 
 void addBranchCustomer(const QVariant& name, const QVariant& tel)
@@ -42,8 +41,9 @@ void addBranchCustomer(const QVariant& name, const QVariant& tel)
 void addMember(const QString& table, const QVariant& name, const QVariant& tel, const QVariant& birthday = {},
                const QVariant& kind = QStringLiteral("金卡"))
 {
-    RunQuery(QStringLiteral("INSERT INTO %1 (Ck_name, Tel, Addr, HYKLX, BIRTHDAY) VALUES (?, ?, ?, ?, ?)").arg(table),
-             {name, tel, QStringLiteral("会员地址"), kind, birthday});
+    RunQuery(
+        QStringLiteral("INSERT INTO %1 (Ck_name, Tel, Addr, HYKLX, BIRTHDAY) VALUES (?, ?, ?, ?, ?)").arg(table),
+        {name, tel, QStringLiteral("会员地址"), kind, birthday});
 }
 
 void addEmployee(const QString& table, const QVariant& name, const QVariant& phone)
@@ -163,7 +163,8 @@ private Q_SLOTS:
         QVERIFY2(result.succeeded, qPrintable(result.errorText));
         std::vector<Contact> copies;
         for (const Contact& c : ContactTable::all())
-            if (c.name == name && c.mobile != QStringLiteral("13811111111") && c.mobile != QStringLiteral("13822222222"))
+            if (c.name == name && c.mobile != QStringLiteral("13811111111") &&
+                c.mobile != QStringLiteral("13822222222"))
                 copies.push_back(c);
         QCOMPARE(copies.size(), written.isEmpty() ? size_t(0) : size_t(1));
         if (!written.isEmpty())
@@ -307,8 +308,10 @@ private Q_SLOTS:
         const qint64 kept = onlyWithNumber(QStringLiteral("13900000001")).id;
 
         RunQuery(QStringLiteral("DELETE FROM KCustomer WHERE c_name = ?"), {QStringLiteral("离开")});
-        RunQuery(QStringLiteral("UPDATE KCustomer SET c_tel = '13900000013' WHERE c_name = ?"), {QStringLiteral("换号")});
-        RunQuery(QStringLiteral("UPDATE kemploee SET phone = '8888' WHERE emp_name = ?"), {QStringLiteral("坏号")});
+        RunQuery(QStringLiteral("UPDATE KCustomer SET c_tel = '13900000013' WHERE c_name = ?"),
+                 {QStringLiteral("换号")});
+        RunQuery(QStringLiteral("UPDATE kemploee SET phone = '8888' WHERE emp_name = ?"),
+                 {QStringLiteral("坏号")});
         const SuiteSyncResult result = run();
         QVERIFY(result.succeeded);
         QCOMPARE(result.deleted, 3);
@@ -382,7 +385,8 @@ private Q_SLOTS:
             QSqlQuery q(suite);
             QVERIFY(q.exec(QStringLiteral("INSERT INTO Hy_cust (Ck_name, Tel, HYKLX, BIRTHDAY) "
                                           "VALUES ('文件会员', '13900000003', '银卡', 30000)")));
-            QVERIFY(q.exec(QStringLiteral("INSERT INTO Emploee (emp_name, phone) VALUES ('文件员工', '13900000004')")));
+            QVERIFY(q.exec(
+                QStringLiteral("INSERT INTO Emploee (emp_name, phone) VALUES ('文件员工', '13900000004')")));
             suite.close();
         }
         QSqlDatabase::removeDatabase(QStringLiteral("suite"));
@@ -395,6 +399,12 @@ private Q_SLOTS:
         QCOMPARE(onlyWithNumber(QStringLiteral("13900000003")).company, QStringLiteral("银卡"));
         QCOMPARE(onlyWithNumber(QStringLiteral("13900000003")).birthday, std::optional<double>(30000));
         QCOMPARE(onlyWithNumber(QStringLiteral("13900000004")).name, QStringLiteral("文件员工"));
+        // The data file itself named there is read as itself.
+        Settings::setSuiteDataFile(env.dataFile());
+        QVERIFY(run(SuiteModule::BranchStore).succeeded);
+        QCOMPARE(onlyWithNumber(QStringLiteral("13900000001")).origin, std::optional<int>(3));
+        Settings::setSuiteDataFile(QStringLiteral("busidata.db"));
+        QVERIFY(run(SuiteModule::BranchStore).succeeded);
         // The file is let go after the run and the standard edition ignores it.
         QVERIFY(run(SuiteModule::Standard).succeeded);
         QVERIFY(withNumber(QStringLiteral("13900000003")).empty());
@@ -473,8 +483,9 @@ private Q_SLOTS:
         RunQuery(QStringLiteral("PRAGMA max_page_count = 1073741823"));
         QVERIFY(!result.succeeded);
         QCOMPARE(result.failedSource, std::optional<SuiteSource>(SuiteSource(failed)));
-        QVERIFY2(result.errorText.contains(QStringLiteral("同步鹿鸣居软件中的") + named + QStringLiteral("时出错")),
-                 qPrintable(result.errorText));
+        QVERIFY2(
+            result.errorText.contains(QStringLiteral("同步鹿鸣居软件中的") + named + QStringLiteral("时出错")),
+            qPrintable(result.errorText));
         QVERIFY(result.errorText.contains(QStringLiteral("通讯录没有任何改动")));
         QCOMPARE(progress.open, 0);
         QCOMPARE(ContactTable::all(), before); // no mark left, nothing half-written, nothing deleted

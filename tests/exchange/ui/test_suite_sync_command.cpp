@@ -27,7 +27,8 @@ struct BookEnvironment : TestEnvironment {
     {
         Session().GatewayAccount = QStringLiteral("8001");
         Settings::setLastUpdateCheck(clock.today());
-        RunQuery(QStringLiteral("INSERT INTO KSMS_lxr (name, Mobiletel, cate) VALUES ('自己的', '13900000009', 0)"));
+        RunQuery(
+            QStringLiteral("INSERT INTO KSMS_lxr (name, Mobiletel, cate) VALUES ('自己的', '13900000009', 0)"));
         RunQuery(QStringLiteral("INSERT INTO KCustomer (c_name, c_company, c_tel) VALUES ('客户甲', '青禾公司', "
                                 "'13900000001')"));
         RunQuery(QStringLiteral("INSERT INTO KTrademan (Name, Company, Tel) VALUES ('供应商乙', '乙公司', "

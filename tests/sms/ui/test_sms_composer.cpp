@@ -251,20 +251,24 @@ private Q_SLOTS:
         QCOMPARE(QSet<QWidget*>(stops.begin(), stops.end()).size(), stops.size());
         for (QLineEdit* b : w.findChildren<QLineEdit*>())
             QCOMPARE(stops.contains(b), !b->isReadOnly());
-        // Buttons kept hidden (the synchronisation's) take no stop and no letter.
-        QList<QPushButton*> shown;
-        for (QPushButton* button : w.findChildren<QPushButton*>())
-            if (button->isVisibleTo(&w))
-                shown << button;
         QSet<QChar> letters;
-        for (QPushButton* button : shown) {
+        // The synchronisation's button is kept out of sight, and out of reach.
+        QVERIFY(!Child<QPushButton>(w, "Button9")->isVisibleTo(&w));
+        const QList<QPushButton*> shownButtons = [&w] {
+            QList<QPushButton*> shown;
+            for (QPushButton* button : w.findChildren<QPushButton*>())
+                if (button->isVisibleTo(&w))
+                    shown << button;
+            return shown;
+        }();
+        for (QPushButton* button : shownButtons) {
             QVERIFY2(stops.contains(button), qPrintable(button->objectName()));
             const QString caption = button->text();
             const qsizetype amp = caption.indexOf(u'&');
             QVERIFY2(amp >= 0 && amp + 1 < caption.size(), qPrintable(caption));
             letters.insert(caption.at(amp + 1).toUpper());
         }
-        QCOMPARE(letters.size(), shown.size());
+        QCOMPARE(letters.size(), shownButtons.size());
     }
 
     // As a new user would: a contact's number preset, recipients from the
