@@ -10,7 +10,11 @@
 // FreeXL 1.0.6 (Debian 12) crashes on some damaged files and reads past its
 // buffers on others (tests/fixtures/import/xls_*.xls came from here): the
 // reader runs it in a child process, so such a file ends in the reader's
-// refusal, not in a finding.
+// refusal, and this process goes on. The child inherits the fuzzer's crash
+// handler, though: a FreeXL crash there still leaves a crash-* file in the
+// findings while the run goes on and ends well; only a finding of a run that
+// failed is ours. The over-read and the 4 KB FreeXL keeps of a file it fails
+// to open are not reported at all, so the children live to answer.
 #include "exchange/import_staging.h"
 #include "exchange/sheet_readers.h"
 
@@ -50,6 +54,16 @@ std::vector<QStringList> xlsRowsOf(const QByteArray& bytes)
     return readXlsFile(path, SheetLimits{MostImportedRows, 25, 200}).rows;
 }
 } // namespace
+
+extern "C" const char* __asan_default_suppressions()
+{
+    return "interceptor_via_lib:libfreexl.so.1\n";
+}
+
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfreexl.so.1\n";
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
