@@ -116,8 +116,12 @@ int main(int argc, char** argv)
         report("baseline: FreeXL reading every cell of the .xls", baseline, QStringLiteral("%1 cells").arg(cells));
         size_t rows = 0;
         const BenchBook::Timing read = BenchBook::medianMs([&] { rows = readSheetFile(xls, limits).rows.size(); }, 5);
+        // FreeXL reads in a child process, whose CPU time this process does
+        // not count: the wall clock compares.
         report("reading the .xls", read,
-               QStringLiteral("%1 rows, %2x the baseline (cpu)").arg(rows).arg(read.cpu / baseline.cpu, 0, 'f', 2));
+               QStringLiteral("%1 rows, %2x the baseline (wall; the reading child's cpu not counted)")
+                   .arg(rows)
+                   .arg(read.wall / baseline.wall, 0, 'f', 2));
         size_t xlsxRows = 0;
         const BenchBook::Timing readX =
             BenchBook::medianMs([&] { xlsxRows = readSheetFile(xlsx, limits).rows.size(); }, 5);

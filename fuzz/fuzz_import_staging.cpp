@@ -7,13 +7,14 @@
 // Every staged row has digits, and only digits, in a phone; no more rows are
 // staged than the sheet had.
 //
-// FreeXL 1.0.6 (Debian 12) reads past the end of a string in its own stack
-// buffer when a record declares a UTF-16 string longer than its bytes: the
-// text it gives is garbage, nothing is written and nothing crashes (valgrind
-// sees reads of uninitialised bytes, no invalid access), but AddressSanitizer
-// stops at the over-read in its iconv interceptor. The library is not ours;
-// errors inside its calls are suppressed so that the rest of the road is
-// fuzzed. tests/fixtures/import/xls_string_overread.xls is such a file.
+// FreeXL 1.0.6 (Debian 12) crashes on some damaged files and reads past its
+// buffers on others (tests/fixtures/import/xls_*.xls came from here): the
+// reader runs it in a child process, so such a file ends in the reader's
+// refusal, and this process goes on. The child inherits the fuzzer's crash
+// handler, though: a FreeXL crash there still leaves a crash-* file in the
+// findings while the run goes on and ends well; only a finding of a run that
+// failed is ours. The over-read and the 4 KB FreeXL keeps of a file it fails
+// to open are not reported at all, so the children live to answer.
 #include "exchange/import_staging.h"
 #include "exchange/sheet_readers.h"
 
@@ -57,6 +58,11 @@ std::vector<QStringList> xlsRowsOf(const QByteArray& bytes)
 extern "C" const char* __asan_default_suppressions()
 {
     return "interceptor_via_lib:libfreexl.so.1\n";
+}
+
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfreexl.so.1\n";
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)

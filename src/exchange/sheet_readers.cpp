@@ -1,5 +1,8 @@
 #include "exchange/sheet_readers.h"
 
+#include "platform/isolated_call.h"
+
+#include <QDataStream>
 #include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
@@ -93,7 +96,8 @@ quint64 claimedCells(const QByteArray& path)
 }
 } // namespace
 
-SheetRead readXlsFile(const QString& path, const SheetLimits& limits)
+namespace {
+SheetRead readXlsHere(const QString& path, const SheetLimits& limits)
 {
     SheetRead read;
     if (claimedCells(QFile::encodeName(path)) > MostXlsCells) {
@@ -153,6 +157,52 @@ SheetRead readXlsFile(const QString& path, const SheetLimits& limits)
         read.rows.push_back(std::move(cells));
     }
     return read;
+}
+
+QByteArray serialized(const SheetRead& read)
+{
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out << read.error << quint32(read.rows.size());
+    for (const QStringList& row : read.rows)
+        out << row;
+    return bytes;
+}
+
+std::optional<SheetRead> deserialized(const QByteArray& bytes)
+{
+    SheetRead read;
+    QDataStream in(bytes);
+    quint32 rows = 0;
+    in >> read.error >> rows;
+    for (quint32 r = 0; r < rows && in.status() == QDataStream::Ok; ++r) {
+        QStringList row;
+        in >> row;
+        read.rows.push_back(std::move(row));
+    }
+    if (in.status() != QDataStream::Ok || !in.atEnd())
+        return std::nullopt;
+    return read;
+}
+} // namespace
+
+SheetRead readXlsFile(const QString& path, const SheetLimits& limits)
+{
+    // FreeXL crashes on some damaged files (an invalid free in a file whose
+    // records lie about their sizes) and reads past its buffers on others:
+    // it reads in a process of its own, which is all such a file can take
+    // down. A sheet of 10,000 contacts reads in a fraction of a second.
+    constexpr int MostSeconds = 60;
+    constexpr qint64 MostAnswer = 512LL * 1024 * 1024;
+    const std::optional<QByteArray> answer =
+        RunIsolated([&] { return serialized(readXlsHere(path, limits)); }, MostSeconds * 1000, MostAnswer);
+    std::optional<SheetRead> read = answer ? deserialized(*answer) : std::nullopt;
+    if (!read) {
+        SheetRead damaged;
+        damaged.error = QStringLiteral("文件不是可读的Excel文件，或已损坏：") + path;
+        return damaged;
+    }
+    return std::move(*read);
 }
 
 SheetRead readSheetFile(const QString& path, const SheetLimits& limits)

@@ -205,13 +205,22 @@ private Q_SLOTS:
         QVERIFY(read.rows.empty());
     }
 
-    // A file the fuzzer found: FreeXL reads past a string of it (see
-    // fuzz/fuzz_import_staging.cpp) and then gives up on it.
-    void fileFreeXLOverreadsIsRefused()
+    // Files the fuzzer found: FreeXL reads past a string of the first and
+    // crashes in free() on the second. The program lives on and says so.
+    void filesFreeXLFailsOnAreRefused_data()
     {
-        const SheetRead read = readSheetFile(fixture(QStringLiteral("xls_string_overread.xls")));
+        QTest::addColumn<QString>("file");
+        QTest::newRow("over-read") << QStringLiteral("xls_string_overread.xls");
+        QTest::newRow("crash") << QStringLiteral("xls_free_crash.xls");
+    }
+    void filesFreeXLFailsOnAreRefused()
+    {
+        QFETCH(QString, file);
+        const SheetRead read = readSheetFile(fixture(file));
         QVERIFY(read.error.startsWith(QStringLiteral("文件不是可读的Excel文件")));
         QVERIFY(read.rows.empty());
+        // The reader is still there for the next file.
+        QVERIFY(readSheetFile(fixture(QStringLiteral("contacts.xls"))).ok());
     }
 
     void missingFileIsRefused()
