@@ -183,6 +183,15 @@ void TestListExport::groupWindowExportsItsMembers()
         QVERIFY(!Child<QPushButton>(groups, "Button8")->isEnabled());
     }
     LinkModules();
+    {
+        // Without a group there is nothing to export.
+        TSMS_qzForm groups(nullptr);
+        groups.GroupList->setCurrentCell(-1, -1);
+        Child<QPushButton>(groups, "Button8")->click();
+        QCOMPARE(env.prompt.texts(), QStringList{QStringLiteral("请先选择群组")});
+        QVERIFY(env.prompt.fileRequests.isEmpty());
+        env.prompt.clear();
+    }
     TSMS_qzForm groups(nullptr);
     QVERIFY(Child<QPushButton>(groups, "Button8")->isEnabled());
     const QString path = QDir(env.programDir()).filePath(QStringLiteral("群组.xls"));
