@@ -281,8 +281,13 @@ void TSMS_qzForm::Button8Click()
 {
     // The member list offers no selection of several rows: the whole group,
     // as the button's hint promises.
-    if (exporter() && currentGroupId())
-        exporter()(this, m_members->memberRows());
+    if (!exporter())
+        return;
+    if (!currentGroupId()) {
+        Prompt::current().information(QStringLiteral("请先选择群组"));
+        return;
+    }
+    exporter()(this, m_members->memberRows());
 }
 
 std::optional<ChosenSmsGroup> PickSmsGroup(QWidget* owner, SmsGroupPicking picking)

@@ -4,6 +4,7 @@
 #include "contacts/contact_list_model.h"
 #include "contacts/ui/sms_group_manager.h"
 #include "exchange/contact_export.h"
+#include "exchange/ui/list_export.h"
 #include "platform/locale_formats.h"
 #include "session/session_state.h"
 #include "store/contact_table.h"
@@ -78,6 +79,7 @@ private Q_SLOTS:
     void mainListExportsSelectionElseFilteredRowsInListOrder();
     void failureLeavesTheListAsItWas();
     void groupWindowExportsItsMembers();
+    void tooLongForXlsUnlessXlsx();
 };
 
 void TestListExport::mainListExportsSelectionElseFilteredRowsInListOrder()
@@ -181,6 +183,15 @@ void TestListExport::groupWindowExportsItsMembers()
         QVERIFY(!Child<QPushButton>(groups, "Button8")->isEnabled());
     }
     LinkModules();
+    {
+        // Without a group there is nothing to export.
+        TSMS_qzForm groups(nullptr);
+        groups.GroupList->setCurrentCell(-1, -1);
+        Child<QPushButton>(groups, "Button8")->click();
+        QCOMPARE(env.prompt.texts(), QStringList{QStringLiteral("请先选择群组")});
+        QVERIFY(env.prompt.fileRequests.isEmpty());
+        env.prompt.clear();
+    }
     TSMS_qzForm groups(nullptr);
     QVERIFY(Child<QPushButton>(groups, "Button8")->isEnabled());
     const QString path = QDir(env.programDir()).filePath(QStringLiteral("群组.xls"));
@@ -201,6 +212,32 @@ void TestListExport::groupWindowExportsItsMembers()
     QCOMPARE(sheet->rows[3][8].toString(), QStringLiteral("客户\\"));
     QCOMPARE(sheet->rows[3][11].toString(), QStringLiteral("10001"));
     TSMS_qzForm::setMemberExporter({});
+}
+
+void TestListExport::tooLongForXlsUnlessXlsx()
+{
+    TestEnvironment env;
+    ExportSheet sheet;
+    sheet.title = QStringLiteral("通讯录");
+    sheet.headers = ContactExport::bookCaptions();
+    sheet.rowCount = XlsMaxRows - 1;
+    sheet.readRow = [](int r, std::vector<SheetValue>& cells) {
+        cells[0] = SheetValue::ofText(QString::number(r));
+    };
+    const QString xls = QDir(env.programDir()).filePath(QStringLiteral("long.xls"));
+    env.prompt.answerSaveFile(xls);
+    QCOMPARE(ExportShownList(nullptr, QStringLiteral("我的通讯录.xls"), sheet), QString());
+    QCOMPARE(env.prompt.texts(), QStringList{xlsTooManyRowsMessage(XlsMaxRows - 1)});
+    QVERIFY(!QFileInfo::exists(xls));
+    QVERIFY(env.desktop.shownInFileManager.isEmpty());
+
+    env.prompt.clear();
+    const QString xlsx = QDir(env.programDir()).filePath(QStringLiteral("long.xlsx"));
+    env.prompt.answerSaveFile(xlsx);
+    QCOMPARE(ExportShownList(nullptr, QStringLiteral("我的通讯录.xls"), sheet), xlsx);
+    QVERIFY(env.prompt.shown.isEmpty());
+    QVERIFY(QFileInfo(xlsx).size() > 0);
+    QCOMPARE(env.desktop.shownInFileManager, QStringList{xlsx});
 }
 
 QTEST_MAIN(TestListExport)
