@@ -1,7 +1,7 @@
 // A list exported here and read in on another computer recreates the
-// contacts with their fields and groups: the written .xls is read back by
-// FreeXL, its rows staged by their header captions, and merged into an empty
-// data file by the import's merge.
+// contacts with their fields and groups: the written file is read and staged
+// by the import itself, in each format a sheet can be written in, and merged
+// into an empty data file by the import's merge.
 #include "contacts/contact_book.h"
 #include "contacts/contact_import.h"
 #include "exchange/contact_export.h"
@@ -9,7 +9,7 @@
 #include "store/database.h"
 #include "store/group_table.h"
 #include "store/selection_table.h"
-#include "support/sheet_readback.h"
+#include "exchange/contact_file_import.h"
 #include "support/test_environment.h"
 
 #include <QDir>
@@ -45,51 +45,23 @@ QStringList fieldsOf(const Contact& c)
             c.groupPath, c.qq,      c.msn,    c.email, c.fax,        c.other, c.address};
 }
 
-// Stages the sheet's contact rows by their header captions, as the import
-// matches them.
-void stage(const XlsReadBack& sheet)
-{
-    const QVariantList& headers = sheet.rows.at(1);
-    auto at = [&headers](const QString& caption) {
-        for (int c = 0; c < headers.size(); ++c)
-            if (headers[c].toString().compare(caption, Qt::CaseInsensitive) == 0)
-                return c;
-        return -1;
-    };
-    for (qsizetype r = 2; r < sheet.rows.size(); ++r) {
-        const QVariantList& row = sheet.rows[r];
-        auto text = [&](const char16_t* caption) {
-            const int c = at(QString::fromUtf16(caption));
-            return c < 0 ? QString() : row[c].toString();
-        };
-        SelectionRow s;
-        s.lxr = text(u"联系人");
-        s.company = text(u"公司");
-        s.tel = text(u"手机");
-        s.zj = text(u"座机");
-        s.bm = text(u"部门");
-        s.zw = text(u"职务");
-        s.bz = text(u"备注");
-        s.fz = text(u"分组");
-        s.QQ = text(u"QQ");
-        s.MSN = text(u"MSN");
-        s.other = text(u"其它");
-        s.fax = text(u"传真");
-        s.address = text(u"地址");
-        s.email = text(u"email");
-        const int mark = at(QStringLiteral("时间标"));
-        if (mark >= 0 && row[mark].isValid())
-            s.sjb = QString::number(row[mark].toDouble(), 'f', 4);
-        SelectionTable::insert(s);
-    }
-}
 } // namespace
 
 class TestExportRoundTrip : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    void exportedBookImportsIntoAnEmptyDataFile_data();
     void exportedBookImportsIntoAnEmptyDataFile();
 };
+
+void TestExportRoundTrip::exportedBookImportsIntoAnEmptyDataFile_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("format");
+    QTest::newRow("xls") << QStringLiteral("book.xls") << int(ExportFormat::Xls);
+    QTest::newRow("xlsx") << QStringLiteral("book.xlsx") << int(ExportFormat::Xlsx);
+    QTest::newRow("csv") << QStringLiteral("book.csv") << int(ExportFormat::Csv);
+}
 
 void TestExportRoundTrip::exportedBookImportsIntoAnEmptyDataFile()
 {
@@ -101,13 +73,15 @@ void TestExportRoundTrip::exportedBookImportsIntoAnEmptyDataFile()
     std::vector<qint64> ids;
     for (const Contact& c : written)
         ids.push_back(ContactTable::insert(c));
-    const QString file = QDir(env.programDir()).filePath(QStringLiteral("book.xls"));
+    QFETCH(QString, name);
+    QFETCH(int, format);
+    const QString file = QDir(env.programDir()).filePath(name);
     {
         ContactBook book;
         book.load();
         book.finishLoading();
         writeExportFile(ContactExport::bookSheet(book, ids, QStringLiteral("通讯录"), env.clock.today()), file,
-                        ExportFormat::Xls);
+                        ExportFormat(format));
     }
 
     // Another computer: an empty data file.
@@ -118,10 +92,10 @@ void TestExportRoundTrip::exportedBookImportsIntoAnEmptyDataFile()
     QVERIFY(Database::open(other));
     QCOMPARE(ContactTable::count(), 0);
 
-    const std::optional<XlsReadBack> sheet = ReadXlsWithFreeXl(file);
-    QVERIFY(sheet);
-    stage(*sheet);
-    const BookImportCounts counts = ImportStagedContacts({QStringLiteral("管理员"), true});
+    const ImportFileRead read1 = LoadImportFile(file);
+    QVERIFY2(read1.ok(), qPrintable(read1.error));
+    QCOMPARE(read1.rows.size(), written.size());
+    const BookImportCounts counts = MergeStagedImport(QStringLiteral("管理员"), QString());
     QCOMPARE(counts.added, 3);
     QCOMPARE(counts.groupsCreated, 5); // 客户, 北京, 供应商, 华东, 上海
 
@@ -139,8 +113,10 @@ void TestExportRoundTrip::exportedBookImportsIntoAnEmptyDataFile()
     QCOMPARE(groups, expected);
 
     // Read in again: every contact is known and its stored mark is newer now.
-    stage(*sheet);
-    QCOMPARE(ImportStagedContacts({QStringLiteral("管理员"), true}).added, 0);
+    QVERIFY(LoadImportFile(file).ok());
+    const BookImportCounts again = MergeStagedImport(QStringLiteral("管理员"), QString());
+    QCOMPARE(again.added, 0);
+    QCOMPARE(again.updated, 0);
 }
 
 QTEST_GUILESS_MAIN(TestExportRoundTrip)

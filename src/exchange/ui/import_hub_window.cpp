@@ -53,9 +53,6 @@ TOutINForm::TOutINForm(QWidget* owner) : QDialog(owner)
         layout->addWidget(button);
     }
     layout->setSizeConstraint(QLayout::SetFixedSize);
-    // The export of the shown list is a module of a later release: the
-    // button is there, not yet available.
-    Button3->setEnabled(false);
 
     connect(Button1, &QPushButton::clicked, this, guarded(this, &TOutINForm::Button1Click));
     connect(Button2, &QPushButton::clicked, this, guarded(this, &TOutINForm::Button2Click));

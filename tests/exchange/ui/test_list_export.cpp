@@ -4,6 +4,7 @@
 #include "contacts/contact_list_model.h"
 #include "contacts/ui/sms_group_manager.h"
 #include "exchange/contact_export.h"
+#include "exchange/ui/import_hub_window.h"
 #include "exchange/ui/list_export.h"
 #include "platform/locale_formats.h"
 #include "session/session_state.h"
@@ -78,6 +79,7 @@ class TestListExport : public QObject {
 private Q_SLOTS:
     void mainListExportsSelectionElseFilteredRowsInListOrder();
     void failureLeavesTheListAsItWas();
+    void importHubExportsTheList();
     void groupWindowExportsItsMembers();
     void tooLongForXlsUnlessXlsx();
 };
@@ -138,6 +140,30 @@ void TestListExport::mainListExportsSelectionElseFilteredRowsInListOrder()
     env.desktop.shownInFileManager.clear();
     window.ExportList();
     QVERIFY(env.desktop.shownInFileManager.isEmpty());
+}
+
+// 导入导出 → 将通讯录导出为excel 文件 closes the hub and exports the list as
+// the export command does.
+void TestListExport::importHubExportsTheList()
+{
+    BookEnvironment env;
+    addContact(QStringLiteral("甲"), QStringLiteral("13800000001"), QString(), 46000.25);
+    addContact(QStringLiteral("乙"), QStringLiteral("13800000002"), QString(), 46001.5);
+    Tsms_lxrForm window(nullptr);
+    TestModalRunner runner;
+    runner.once<TOutINForm>([](TOutINForm& hub) {
+        QVERIFY(hub.Button3->isEnabled());
+        hub.Button3->click();
+    });
+    const QString file = QDir(env.programDir()).filePath(QStringLiteral("hub.xls"));
+    env.prompt.answerSaveFile(file);
+    Child<QPushButton>(window, "Button7")->click();
+    QCOMPARE(runner.ran, QStringList{QStringLiteral("TOutINForm")});
+    QCOMPARE(env.prompt.fileRequests.size(), 1);
+    QCOMPARE(env.desktop.shownInFileManager, QStringList{file});
+    const std::optional<XlsReadBack> sheet = ReadXlsWithFreeXl(file);
+    QVERIFY(sheet);
+    QCOMPARE(exportedNames(*sheet), QStringList({QStringLiteral("甲"), QStringLiteral("乙")}));
 }
 
 void TestListExport::failureLeavesTheListAsItWas()
