@@ -18,6 +18,19 @@
 #include <utility>
 
 namespace {
+// A hash of a list's text: names and numbers are a few characters, for
+// which a multiply per character inline costs less than the general hash's
+// call and set-up, a million times over.
+quint64 shortTextHash(QStringView text)
+{
+    quint64 h = 0xCBF29CE484222325ull ^ quint64(text.size());
+    for (const QChar c : text)
+        h = (h ^ c.unicode()) * 0x100000001B3ull;
+    h ^= h >> 29;
+    h *= 0xBF58476D1CE4E5B9ull;
+    return h ^ (h >> 32);
+}
+
 // A distinct text of a column with the sort key of its first weights.
 struct KeyedRow {
     quint64 key;
@@ -312,7 +325,7 @@ void ContactListModel::buildAscending(Column column, SortedColumn& sorted) const
     std::vector<quint32> textOf(live.size());
     for (std::size_t i = 0; i < live.size(); ++i) {
         const QStringView text = m_book->text(live[i], field);
-        const quint64 hash = qHash(text, 0);
+        const quint64 hash = shortTextHash(text);
         const quint64 high = hash >> 32;
         for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
             const quint64 entry = table[at];
