@@ -90,7 +90,12 @@ private Q_SLOTS:
         row("customary reading 单", "单", "D");
         row("customary reading 重", "重", "Z");
         row("names reading 长", "长城", "CC");
-        row("GBK character missing from the dictionary", "丂张", "Z");
+        row("GBK character beyond GB2312", "丂张", "KZ");
+        row("name character beyond GB2312 喆", "王喆", "WZ");
+        row("name character beyond GB2312 堃", "李堃", "LK");
+        row("name character beyond GB2312 赟", "张赟", "ZY");
+        row("name character beyond GB2312 玥", "陈玥", "CY");
+        row("name character beyond GB2312 垚", "刘垚", "LY");
         row("bare radical missing from the dictionary", "氵张", "Z");
         row("character GBK cannot hold", "张\U0001F600三", "ZS");
     }
@@ -125,7 +130,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("code");
         QTest::newRow("broken last byte") << QByteArray("\xD5\xC5\xD5") << QStringLiteral("Z");
         QTest::newRow("lone lead byte after ASCII") << QByteArray("ab\xB9") << QStringLiteral("ab");
-        QTest::newRow("unknown pair") << QByteArray("\x81\x40X") << QStringLiteral("X");
+        // A pair of the user-defined area: GBK, but no character's.
+        QTest::newRow("unknown pair") << QByteArray("\xAA\xA1X") << QStringLiteral("X");
         QTest::newRow("whole characters") << Gbk::encode(QStringLiteral("Ｘ公司")) << QStringLiteral("XGS");
     }
     void byteWalk()
@@ -178,7 +184,9 @@ private Q_SLOTS:
         QCOMPARE(LookupCode(Gbk::encode(QStringLiteral("愛")), 1), QStringLiteral("AI"));
         // 著 is the traditional form on the earlier lines of 着 (ZHAO ...), but has its own line.
         QCOMPARE(LookupCode(Gbk::encode(QStringLiteral("著")), 1), QStringLiteral("ZHU"));
-        QCOMPARE(LookupCode(Gbk::encode(QStringLiteral("丂")), 3), QString());
+        QCOMPARE(LookupCode(Gbk::encode(QStringLiteral("丂")), 3), QStringLiteral("K"));
+        // A bare radical has no line.
+        QCOMPARE(LookupCode(Gbk::encode(QStringLiteral("氵")), 3), QString());
     }
 
     void commandLinePrintsCodeUnfolded()

@@ -151,6 +151,10 @@ def traditional_of(char, entry, gb2312):
     return variants[0] if variants else char
 
 
+def has_reading(entry):
+    return any(k in entry for k in MODERN_KEYS + ("kMandarin", "kHanyuPinyin"))
+
+
 def gbk_pair(char):
     try:
         return len(char.encode("gbk")) == 2
@@ -193,18 +197,31 @@ def build(fields):
     def strokes(c):
         return int(fields[ord(c)].get("kTotalStrokes", "99").split()[0])
 
+    traditional = {c: traditional_of(c, fields[ord(c)], gb2312) for c in chars}
+    # The rest of GBK: characters with a reading that no line reaches yet (as a
+    # simplified form or as the traditional form of one), such as the 喆, 堃,
+    # 赟, 玥 and 垚 of people's names. A character reached already keeps the
+    # line that reaches it, so no code of a text changes but those that had
+    # none.
+    reached = set(chars) | set(traditional.values())
+    more = sorted(chr(c) for c, e in fields.items()
+                  if chr(c) not in reached and gbk_pair(chr(c)) and not is_bare_radical(e) and has_reading(e))
+    for c in more:
+        choices[c] = choose_readings(c, fields[ord(c)])
+        traditional[c] = c
+    chars = chars + more
     chars.sort(key=lambda c: (choices[c].listed[0], strokes(c), ord(c)))
 
     lines = []
     for c in chars:
-        trad = traditional_of(c, fields[ord(c)], gb2312)
+        trad = traditional[c]
         for reading in choices[c].listed:
             lines.append(line(c, trad, reading, WUBI.get(c, ""), reading[0]))
     chinese = len(lines)
     for c, code in other_rows():
         lines.append(line(c, c, code, code, code))
     lines.append("  ① ② ③ ④ ")
-    return lines, chinese, chars, radicals, choices
+    return lines, chinese, chars, radicals, choices, more
 
 
 def main():
@@ -216,7 +233,7 @@ def main():
     args = parser.parse_args()
 
     fields = read_unihan(args.unihan)
-    lines, chinese, chars, radicals, choices = build(fields)
+    lines, chinese, chars, radicals, choices, more = build(fields)
     data = "".join(l + "\r\n" for l in lines).encode("gbk")
     with open(args.out, "wb") as f:
         f.write(data)
@@ -227,6 +244,7 @@ def main():
     print("Chinese: %d lines, %d characters, %d with extra lines, %d of them with other initials"
           % (chinese, len(chars), len(several), len(mixed)))
     print("bare radicals left out (%d): %s" % (len(radicals), "".join(radicals)))
+    print("GBK characters beyond GB2312 with lines of their own: %d" % len(more))
     if args.choices:
         dropped = [c for c in chars
                    if {r[0] for r in choices[c].all_readings} - {choices[c].primary[0]}
