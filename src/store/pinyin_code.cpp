@@ -111,6 +111,19 @@ public:
         return index == NoEntry ? nullptr : &m_entries[index];
     }
 
+    // The code of a character GBK cannot hold (𠮷, the extension blocks):
+    // its reading and initial from the table beside the dictionary; the
+    // five-stroke kinds have none.
+    QString beyondGbk(char32_t point, int kind) const
+    {
+        const auto found = m_beyondGbk.constFind(point);
+        if (found == m_beyondGbk.constEnd())
+            return {};
+        if (kind == 1)
+            return *found;
+        return kind == 3 ? found->left(1) : QString();
+    }
+
 private:
     static std::unique_ptr<Dictionary> load()
     {
@@ -121,6 +134,10 @@ private:
         auto dictionary = std::make_unique<Dictionary>();
         dictionary->index(file.readAll());
         dictionary->indexUnits();
+        QFile beyond(QStringLiteral(":/resources/beyond_gbk"));
+        if (!beyond.open(QIODevice::ReadOnly))
+            throw DataError(QStringLiteral("The character dictionary is missing from the program"));
+        dictionary->indexBeyondGbk(QString::fromUtf8(beyond.readAll()));
         return dictionary;
     }
 
@@ -196,6 +213,20 @@ private:
     QHash<QByteArray, int> m_otherSimplified;
     QHash<QByteArray, int> m_otherTraditional;
     std::vector<int> m_byUnit;
+    QHash<char32_t, QString> m_beyondGbk;
+
+    // Lines of a character, a tab and its reading.
+    void indexBeyondGbk(const QString& text)
+    {
+        for (QStringView line : QStringView(text).split(u'\n', Qt::SkipEmptyParts)) {
+            const qsizetype tab = line.indexOf(u'\t');
+            if (tab <= 0)
+                continue;
+            const QList<uint> points = line.first(tab).toUcs4();
+            if (points.size() == 1)
+                m_beyondGbk.insert(char32_t(points.front()), line.sliced(tab + 1).trimmed().toString());
+        }
+    }
 };
 
 bool validKind(int kind)
@@ -238,12 +269,17 @@ QString CodeOf(const QString& text, int kind)
     const Dictionary& dictionary = Dictionary::instance();
     QString out;
     out.reserve(text.size());
-    for (QChar c : text) {
-        const char16_t unit = c.unicode();
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t unit = text.at(i).unicode();
         if (unit < 0x80) {
-            out += c;
+            out += QChar(unit);
         } else if (const Entry* entry = dictionary.entryOfUnit(unit)) {
             out += entry->codes[kind - 1];
+        } else {
+            char32_t point = unit;
+            if (QChar::isHighSurrogate(unit) && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
+                point = QChar::surrogateToUcs4(unit, text.at(++i).unicode());
+            out += dictionary.beyondGbk(point, kind);
         }
     }
     return TrimBlanks(out);

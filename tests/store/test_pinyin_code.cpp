@@ -96,6 +96,8 @@ private Q_SLOTS:
         row("name character beyond GB2312 赟", "张赟", "ZY");
         row("name character beyond GB2312 玥", "陈玥", "CY");
         row("name character beyond GB2312 垚", "刘垚", "LY");
+        row("character GBK cannot hold, read as its variant", "\U00020BB7野", "JY");
+        row("extension A character beyond GBK", "\u3400张", "QZ");
         row("bare radical missing from the dictionary", "氵张", "Z");
         row("character GBK cannot hold", "张\U0001F600三", "ZS");
     }

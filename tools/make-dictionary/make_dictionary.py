@@ -42,6 +42,10 @@ WUBI = {"吖": "KUH", "爱": "EP", "行": "TF"}
 
 MARKS = ("①", "②", "③", "④")
 
+# Where a character without a reading of its own takes one from, in order.
+VARIANT_KEYS = ("kZVariant", "kSemanticVariant", "kSpecializedSemanticVariant", "kSpoofingVariant",
+                "kTraditionalVariant", "kSimplifiedVariant")
+
 
 def read_unihan(directory):
     fields = collections.defaultdict(dict)
@@ -224,11 +228,34 @@ def build(fields):
     return lines, chinese, chars, radicals, choices, more
 
 
+def beyond_gbk(fields):
+    """Characters GBK cannot hold that have a reading (𠮷 and the extension
+    blocks): a line each, the character, a tab and its reading, by code point."""
+    out = []
+    for c, e in sorted(fields.items()):
+        ch = chr(c)
+        if gbk_pair(ch) or is_bare_radical(e) or not unicodedata.category(ch).startswith("L"):
+            continue
+        if has_reading(e):
+            out.append("%s\t%s" % (ch, choose_readings(ch, e).listed[0]))
+            continue
+        # A form without a reading of its own reads as the character it is a
+        # variant of: 𠮷 as 吉.
+        for key in VARIANT_KEYS:
+            variants = [int(v[2:].split("<")[0], 16) for v in e.get(key, "").split()]
+            read = [v for v in variants if v in fields and has_reading(fields[v])]
+            if read:
+                out.append("%s\t%s" % (ch, choose_readings(chr(read[0]), fields[read[0]]).listed[0]))
+                break
+    return out
+
+
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--unihan", default=UNIHAN_DIR, help="folder of the Unihan_*.txt(.bz2) files")
     parser.add_argument("--out", default=os.path.join(here, "..", "..", "src", "resources", "mywb.txt"))
+    parser.add_argument("--beyond", default=os.path.join(here, "..", "..", "src", "resources", "beyond_gbk.txt"))
     parser.add_argument("--choices", action="store_true", help="list the characters whose initial was a choice")
     args = parser.parse_args()
 
@@ -237,6 +264,9 @@ def main():
     data = "".join(l + "\r\n" for l in lines).encode("gbk")
     with open(args.out, "wb") as f:
         f.write(data)
+    beyond = beyond_gbk(fields)
+    with open(args.beyond, "wb") as f:
+        f.write("".join(l + "\n" for l in beyond).encode("utf-8"))
 
     several = [c for c in chars if len(choices[c].listed) > 1]
     mixed = [c for c in several if len({r[0] for r in choices[c].listed}) > 1]
@@ -245,6 +275,7 @@ def main():
           % (chinese, len(chars), len(several), len(mixed)))
     print("bare radicals left out (%d): %s" % (len(radicals), "".join(radicals)))
     print("GBK characters beyond GB2312 with lines of their own: %d" % len(more))
+    print("%s: %d characters GBK cannot hold, with their readings" % (os.path.relpath(args.beyond), len(beyond)))
     if args.choices:
         dropped = [c for c in chars
                    if {r[0] for r in choices[c].all_readings} - {choices[c].primary[0]}
