@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <memory>
+#include <utility>
 #include <vector>
 
 // Resources of a static library are registered by hand.
@@ -25,6 +26,7 @@ constexpr int NoEntry = -1;
 
 struct Entry {
     std::array<QString, KindCount> codes;
+    QByteArray simplified; // bytes 1-2, trimmed: a character's lines lie together
 };
 
 int keyOf(uchar lead, uchar trail)
@@ -111,6 +113,26 @@ public:
         return index == NoEntry ? nullptr : &m_entries[index];
     }
 
+    // The full readings of the lines of the unit's character, the first
+    // line's first; none when it has no line.
+    QStringList readingsOfUnit(char16_t unit) const
+    {
+        const int first = m_byUnit[unit];
+        QStringList readings;
+        if (first == NoEntry)
+            return readings;
+        for (std::size_t i = std::size_t(first);
+             i + 1 < m_entries.size() && m_entries[i].simplified == m_entries[std::size_t(first)].simplified; ++i) {
+            const QString& reading = m_entries[i].codes[0];
+            if (!reading.isEmpty() && !readings.contains(reading))
+                readings << reading;
+        }
+        for (const QString& reading : m_moreReadings.value(unit))
+            if (!readings.contains(reading))
+                readings << reading;
+        return readings;
+    }
+
     // The code of a character GBK cannot hold (𠮷, the extension blocks):
     // its reading and initial from the table beside the dictionary; the
     // five-stroke kinds have none.
@@ -138,6 +160,10 @@ private:
         if (!beyond.open(QIODevice::ReadOnly))
             throw DataError(QStringLiteral("The character dictionary is missing from the program"));
         dictionary->indexBeyondGbk(QString::fromUtf8(beyond.readAll()));
+        QFile more(QStringLiteral(":/resources/more_readings"));
+        if (!more.open(QIODevice::ReadOnly))
+            throw DataError(QStringLiteral("The character dictionary is missing from the program"));
+        dictionary->indexMoreReadings(QString::fromUtf8(more.readAll()));
         return dictionary;
     }
 
@@ -152,6 +178,7 @@ private:
             start = next;
             const int index = int(m_entries.size());
             m_entries.push_back(parseLine(line));
+            m_entries.back().simplified = trimmedBytes(line.first(std::min<qsizetype>(2, line.size())));
             remember(trimmedBytes(line.first(std::min<qsizetype>(2, line.size()))), index, m_bySimplified,
                      m_otherSimplified);
             remember(trimmedBytes(line.size() > 2 ? line.sliced(2, std::min<qsizetype>(2, line.size() - 2))
@@ -214,6 +241,18 @@ private:
     QHash<QByteArray, int> m_otherTraditional;
     std::vector<int> m_byUnit;
     QHash<char32_t, QString> m_beyondGbk;
+    QHash<char16_t, QStringList> m_moreReadings;
+
+    // Lines of a character, a tab and readings its lines leave out.
+    void indexMoreReadings(const QString& text)
+    {
+        for (QStringView line : QStringView(text).split(u'\n', Qt::SkipEmptyParts)) {
+            const qsizetype tab = line.indexOf(u'\t');
+            if (tab == 1)
+                m_moreReadings.insert(line.at(0).unicode(),
+                                      line.sliced(tab + 1).toString().split(u' ', Qt::SkipEmptyParts));
+        }
+    }
 
     // Lines of a character, a tab and its reading.
     void indexBeyondGbk(const QString& text)
@@ -288,4 +327,107 @@ QString CodeOf(const QString& text, int kind)
 QString PinyinCode(const QString& text)
 {
     return CodeOf(text, 3).left(6);
+}
+
+namespace {
+// Surnames read otherwise than their characters' first listed reading, as
+// syllables: the reading a person types for a name that begins with them.
+// clang-format off
+const std::pair<const char16_t*, const char*> SurnameReadings[] = {
+    {u"尉迟", "YU CHI"}, {u"万俟", "MO QI"}, {u"长孙", "ZHANG SUN"},
+    {u"单", "SHAN"}, {u"曾", "ZENG"}, {u"解", "XIE"},  {u"仇", "QIU"},   {u"区", "OU"},  {u"朴", "PIAO"},
+    {u"查", "ZHA"},  {u"盖", "GE"},   {u"覃", "QIN"},  {u"乐", "YUE"},   {u"缪", "MIAO"}, {u"秘", "BI"},
+    {u"召", "SHAO"}, {u"员", "YUN"},  {u"重", "CHONG"}, {u"种", "CHONG"}, {u"翟", "ZHAI"}, {u"繁", "PO"},
+};
+// clang-format on
+
+// One character of a text with the initials it may be typed with (the first
+// the described code's) and its readings.
+struct TypedCharacter {
+    QString text;
+    QStringList initials;
+    QStringList readings;
+};
+
+std::vector<TypedCharacter> typedCharacters(const QString& text)
+{
+    const Dictionary& dictionary = Dictionary::instance();
+    std::vector<TypedCharacter> out;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t unit = text.at(i).unicode();
+        TypedCharacter c;
+        c.text = text.mid(i, 1);
+        if (unit < 0x80) {
+            c.initials << c.text;
+        } else if (const Entry* entry = dictionary.entryOfUnit(unit)) {
+            c.initials << entry->codes[2];
+            c.readings = dictionary.readingsOfUnit(unit);
+            for (const QString& reading : std::as_const(c.readings))
+                if (!c.initials.contains(reading.left(1)) && reading.front().isLetter())
+                    c.initials << reading.left(1);
+        } else {
+            char32_t point = unit;
+            if (QChar::isHighSurrogate(unit) && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+                point = QChar::surrogateToUcs4(unit, text.at(i + 1).unicode());
+                c.text = text.mid(i++, 2);
+            }
+            const QString reading = dictionary.beyondGbk(point, 1);
+            if (reading.isEmpty())
+                continue;
+            c.initials << reading.left(1);
+            c.readings << reading;
+        }
+        out.push_back(std::move(c));
+    }
+    return out;
+}
+} // namespace
+
+QStringList ReadingsOf(const QString& character)
+{
+    const std::vector<TypedCharacter> typed = typedCharacters(character);
+    return typed.size() == 1 ? typed.front().readings : QStringList();
+}
+
+QStringList AlternativeCodes(const QString& text, bool asName)
+{
+    const QString trimmed = TrimBlanks(text);
+    std::vector<TypedCharacter> typed = typedCharacters(trimmed);
+    if (asName) {
+        for (const auto& [surname, syllables] : SurnameReadings) {
+            const QString name = QString::fromUtf16(surname);
+            if (!trimmed.startsWith(name))
+                continue;
+            const QStringList parts = QString::fromLatin1(syllables).split(u' ');
+            for (qsizetype k = 0; k < parts.size() && k < qsizetype(typed.size()); ++k)
+                if (!typed[std::size_t(k)].initials.contains(parts[k].left(1)))
+                    typed[std::size_t(k)].initials.insert(1, parts[k].left(1));
+            break;
+        }
+    }
+    // Every combination in the listed order, the first being the described
+    // code; at most MostAlternatives.
+    QStringList codes;
+    std::vector<qsizetype> at(typed.size(), 0);
+    for (int made = 0; made < 64 && codes.size() < MostAlternatives; ++made) {
+        QString code;
+        for (std::size_t c = 0; c < typed.size(); ++c)
+            code += typed[c].initials.value(at[c]);
+        code = TrimBlanks(code).left(6);
+        if (!code.isEmpty() && !codes.contains(code))
+            codes << code;
+        // The last character's choice turns fastest.
+        std::size_t c = typed.size();
+        while (c > 0) {
+            --c;
+            if (++at[c] < typed[c].initials.size())
+                break;
+            at[c] = 0;
+            if (c == 0)
+                return codes;
+        }
+        if (typed.empty())
+            break;
+    }
+    return codes;
 }

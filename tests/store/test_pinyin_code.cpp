@@ -191,14 +191,67 @@ private Q_SLOTS:
         QCOMPARE(LookupCode(Gbk::encode(QStringLiteral("氵")), 3), QString());
     }
 
+    // What a person may type besides the stored code: other readings'
+    // initials, and a surname's reading at the start of a name.
+    void alternativeCodes_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("asName");
+        QTest::addColumn<QStringList>("codes");
+        const auto row = [](const char* name, const char* text, bool asName, QStringList codes) {
+            QTest::newRow(name) << QString::fromUtf8(text) << asName << codes;
+        };
+        // clang-format off
+        row("one reading each",          "张三",   true,  {"ZS"});
+        row("place with a polyphone",    "重庆",   false, {"ZQ", "CQ"});
+        row("surname 单",                "单田芳", true,  {"DTF", "STF", "CTF"});
+        row("单 not as a name",          "单田芳", false, {"DTF", "STF", "CTF"});
+        row("surname 曾",                "曾国藩", true,  {"CGF", "ZGF"});
+        row("two-character surname",     "尉迟恭", true,  {"WCG", "YCG"});
+        row("both readings in a word",   "银行",   false, {"YX", "YH"});
+        row("ASCII kept",                "A重",    false, {"AZ", "AC"});
+        row("beyond GBK",                "𠮷野",   true,  {"JY"});
+        row("empty",                     "",       true,  {});
+        // clang-format on
+    }
+    void alternativeCodes()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, asName);
+        QFETCH(QStringList, codes);
+        const QStringList made = AlternativeCodes(text, asName);
+        QCOMPARE(made, codes);
+        if (!made.isEmpty())
+            QCOMPARE(made.first(), PinyinCode(text));
+    }
+
+    void combinationsAreBounded()
+    {
+        // Eight characters of two initials each would make 256 codes.
+        const QStringList codes = AlternativeCodes(QStringLiteral("重重重重重重重重"), false);
+        QCOMPARE(codes.size(), MostAlternatives);
+        QCOMPARE(codes.first(), QStringLiteral("ZZZZZZ"));
+    }
+
+    void readingsOfACharacter()
+    {
+        QCOMPARE(ReadingsOf(QStringLiteral("行")),
+                 (QStringList{QStringLiteral("XING"), QStringLiteral("HANG"), QStringLiteral("HENG")}));
+        QVERIFY(ReadingsOf(QStringLiteral("重")).contains(QStringLiteral("CHONG")));
+        QCOMPARE(ReadingsOf(QStringLiteral("重")).first(), QStringLiteral("ZHONG"));
+        QCOMPARE(ReadingsOf(QStringLiteral("A")), QStringList());
+    }
+
     void commandLinePrintsCodeUnfolded()
     {
         QProcess cli;
         cli.start(TestEnvironment::binDir() + QStringLiteral("/qinghe-cli"),
-                  {QStringLiteral("pinyin"), QStringLiteral("ab北京公司")});
+                  {QStringLiteral("pinyin"), QStringLiteral("ab重庆")});
         QVERIFY(cli.waitForFinished(30000));
         QCOMPARE(cli.exitCode(), 0);
-        QCOMPARE(QString::fromUtf8(cli.readAllStandardOutput()).trimmed(), QStringLiteral("abBJGS"));
+        const QStringList lines = QString::fromUtf8(cli.readAllStandardOutput()).trimmed().split(u'\n');
+        QCOMPARE(lines, (QStringList{QStringLiteral("abZQ"), QStringLiteral("Alternatives: abZQ abCQ"),
+                                     QStringLiteral("Readings: 重 ZHONG/CHONG, 庆 QING")}));
     }
 };
 

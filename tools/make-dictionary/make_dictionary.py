@@ -228,6 +228,19 @@ def build(fields):
     return lines, chinese, chars, radicals, choices, more
 
 
+def more_readings(chars, choices):
+    """Characters of the dictionary whose modern readings include some that
+    its lines leave out (to keep the first line's initial): a line each, the
+    character, a tab and those readings, by code point. Searches take them as
+    other ways to type the character: 重 CHONG, 行 HANG."""
+    out = []
+    for c in sorted(chars):
+        extra = [r for r in choices[c].all_readings if r not in choices[c].listed]
+        if extra:
+            out.append("%s\t%s" % (c, " ".join(extra)))
+    return out
+
+
 def beyond_gbk(fields):
     """Characters GBK cannot hold that have a reading (𠮷 and the extension
     blocks): a line each, the character, a tab and its reading, by code point."""
@@ -256,6 +269,7 @@ def main():
     parser.add_argument("--unihan", default=UNIHAN_DIR, help="folder of the Unihan_*.txt(.bz2) files")
     parser.add_argument("--out", default=os.path.join(here, "..", "..", "src", "resources", "mywb.txt"))
     parser.add_argument("--beyond", default=os.path.join(here, "..", "..", "src", "resources", "beyond_gbk.txt"))
+    parser.add_argument("--more", default=os.path.join(here, "..", "..", "src", "resources", "more_readings.txt"))
     parser.add_argument("--choices", action="store_true", help="list the characters whose initial was a choice")
     args = parser.parse_args()
 
@@ -264,6 +278,9 @@ def main():
     data = "".join(l + "\r\n" for l in lines).encode("gbk")
     with open(args.out, "wb") as f:
         f.write(data)
+    extra = more_readings(chars, choices)
+    with open(args.more, "wb") as f:
+        f.write("".join(l + "\n" for l in extra).encode("utf-8"))
     beyond = beyond_gbk(fields)
     with open(args.beyond, "wb") as f:
         f.write("".join(l + "\n" for l in beyond).encode("utf-8"))
@@ -276,6 +293,7 @@ def main():
     print("bare radicals left out (%d): %s" % (len(radicals), "".join(radicals)))
     print("GBK characters beyond GB2312 with lines of their own: %d" % len(more))
     print("%s: %d characters GBK cannot hold, with their readings" % (os.path.relpath(args.beyond), len(beyond)))
+    print("%s: %d characters with readings their lines leave out" % (os.path.relpath(args.more), len(extra)))
     if args.choices:
         dropped = [c for c in chars
                    if {r[0] for r in choices[c].all_readings} - {choices[c].primary[0]}
