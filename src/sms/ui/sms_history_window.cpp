@@ -1,203 +1,27 @@
 #include "sms/ui/sms_history_window.h"
 
-#include "contacts/ui/sms_group_manager.h"
-#include "history/ui/sent_detail_window.h"
-#include "platform/clock.h"
-#include "platform/ui/buttons.h"
-#include "platform/ui/guarded.h"
-#include "platform/ui/help_key.h"
 #include "platform/ui/modal_runner.h"
-#include "platform/ui/row_lists.h"
-#include "session/session_state.h"
-#include "session/ui/date_range_dialog.h"
+#include "sms/sms_history.h"
 #include "sms/ui/sms_composer.h"
 
-#include <QGridLayout>
-#include <QHBoxLayout>
-#include <QHeaderView>
-#include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QStatusBar>
-#include <QTableView>
-#include <QVBoxLayout>
-
 namespace {
-constexpr int CountColumnWidth = 64;
+SentHistoryWindow::Wording smsWording()
+{
+    return {"SMSForm",
+            QStringLiteral("sms_history"),
+            QStringLiteral("短信发送历史记录查询 注意你只能查询你本人发送的短信及设置成公有信息的短信"),
+            QStringLiteral("短信SMS发送记录 "),
+            {QStringLiteral("严禁发送黄色短信及违法信息，否则法律责任自负"), QStringLiteral("提示：短信已加密请放心使用")},
+            QStringLiteral("短信明细"),
+            QStringLiteral("短信重发"),
+            QStringLiteral("短信内容含"),
+            QStringLiteral("短信发送记录"),
+            110,
+            HistoryListModel::Kind::Sms};
+}
 } // namespace
 
-TSMSForm::TSMSForm(QWidget* owner) : QDialog(owner), m_operatorName(Session().OperatorName)
-{
-    setObjectName(QStringLiteral("SMSForm"));
-    InstallHelpKey(this, QStringLiteral("sms_history"));
-    setWindowTitle(QStringLiteral("短信发送历史记录查询 注意你只能查询你本人发送的短信及设置成公有信息的短信"));
-    m_model = new HistoryListModel(HistoryListModel::Kind::Sms, this);
-
-    auto* heading = new QLabel(QStringLiteral("短信SMS发送记录 "), this);
-    QFont headingFont = heading->font();
-    headingFont.setPointSizeF(headingFont.pointSizeF() * 1.4);
-    headingFont.setBold(true);
-    heading->setFont(headingFont);
-    auto* warning = new QLabel(QStringLiteral("严禁发送黄色短信及违法信息，否则法律责任自负"), this);
-    auto* notice = new QLabel(QStringLiteral("提示：短信已加密请放心使用"), this);
-    auto* top = new QHBoxLayout;
-    top->addWidget(heading);
-    top->addStretch(1);
-    auto* notices = new QVBoxLayout;
-    notices->addWidget(warning);
-    notices->addWidget(notice);
-    top->addLayout(notices);
-
-    // Enter belongs to the filter box.
-    Button1 = makeNonDefaultButton(this, "Button1", QStringLiteral("退出&Q"));
-    Button3 = makeNonDefaultButton(this, "Button3", QStringLiteral("群组设定"));
-    Button6 = makeNonDefaultButton(this, "Button6", QStringLiteral("短信明细"));
-    Button5 = makeNonDefaultButton(this, "Button5", QStringLiteral("日期范围"));
-    Button7 = makeNonDefaultButton(this, "Button7", QStringLiteral("短信重发"));
-    auto* buttons = new QHBoxLayout;
-    for (QPushButton* b : {Button1, Button3, Button6, Button5, Button7})
-        buttons->addWidget(b);
-    buttons->addStretch(1);
-
-    auto* filterLabel = new QLabel(QStringLiteral("过滤："), this);
-    auto* keywordLabel = new QLabel(QStringLiteral("短信内容含"), this);
-    Edit2 = new QLineEdit(this);
-    Edit2->setObjectName(QStringLiteral("Edit2"));
-    Edit2->setToolTip(QStringLiteral("输入后按回车过滤"));
-    keywordLabel->setBuddy(Edit2);
-    Label5 = new QLabel(QStringLiteral("日期范围"), this);
-    Label5->setObjectName(QStringLiteral("Label5"));
-    auto* filterRow = new QHBoxLayout;
-    filterRow->addWidget(filterLabel);
-    filterRow->addWidget(keywordLabel);
-    filterRow->addWidget(Edit2, 1);
-    filterRow->addSpacing(16);
-    filterRow->addWidget(Label5);
-
-    dxDBGrid5 = new QTableView(this);
-    dxDBGrid5->setObjectName(QStringLiteral("dxDBGrid5"));
-    // No label stands beside the grid; a screen reader names it by the heading.
-    dxDBGrid5->setAccessibleName(QStringLiteral("短信发送记录"));
-    dxDBGrid5->setModel(m_model);
-    showWholeRows(dxDBGrid5);
-    dxDBGrid5->setSelectionMode(QAbstractItemView::SingleSelection);
-    dxDBGrid5->setWordWrap(false);
-    dxDBGrid5->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    QHeaderView* columns = dxDBGrid5->horizontalHeader();
-    columns->setSectionResizeMode(HistoryListModel::ContentColumn, QHeaderView::Stretch);
-    dxDBGrid5->setColumnWidth(HistoryListModel::DateColumn, 150);
-    dxDBGrid5->setColumnWidth(HistoryListModel::NameColumn, 120);
-    dxDBGrid5->setColumnWidth(HistoryListModel::NumberColumn, 110);
-    dxDBGrid5->setColumnWidth(HistoryListModel::CountColumn, CountColumnWidth);
-    dxDBGrid5->setMinimumSize(760, 360);
-
-    Footer = new QLabel(this);
-    Footer->setObjectName(QStringLiteral("Footer"));
-    Footer->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    Footer->setFixedWidth(CountColumnWidth);
-    auto* footerRow = new QHBoxLayout;
-    footerRow->addStretch(1);
-    footerRow->addWidget(Footer);
-
-    StatusBar1 = new QStatusBar(this);
-    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
-    StatusBar1->setSizeGripEnabled(false);
-    auto* operatorPanel = new QLabel(QStringLiteral("操作员:") + m_operatorName, StatusBar1);
-    operatorPanel->setObjectName(QStringLiteral("StatusPanel1"));
-    auto* freePanel = new QLabel(StatusBar1);
-    freePanel->setObjectName(QStringLiteral("StatusPanel2"));
-    StatusBar1->addWidget(operatorPanel, 1);
-    StatusBar1->addWidget(freePanel, 2);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(top);
-    layout->addLayout(buttons);
-    layout->addLayout(filterRow);
-    layout->addWidget(dxDBGrid5, 1);
-    layout->addLayout(footerRow);
-    layout->addWidget(StatusBar1);
-    resize(900, 560);
-
-    connect(Button1, &QPushButton::clicked, this, &QDialog::accept);
-    connect(Button3, &QPushButton::clicked, this, guarded(this, &TSMSForm::Button3Click));
-    connect(Button5, &QPushButton::clicked, this, guarded(this, &TSMSForm::Button5Click));
-    connect(Button6, &QPushButton::clicked, this, guarded(this, &TSMSForm::Button6Click));
-    connect(Button7, &QPushButton::clicked, this, guarded(this, &TSMSForm::Button7Click));
-    connect(Edit2, &QLineEdit::returnPressed, this, guarded(this, &TSMSForm::Edit2Enter));
-    connect(dxDBGrid5, &QTableView::doubleClicked, this, guarded(this, &TSMSForm::Button6Click));
-
-    const DateRange opening = RecentDaysRange(Clock::current().today());
-    RangeStart = opening.start;
-    RangeEnd = opening.end;
-    RefreshList();
-    showRange();
-    Edit2->setFocus();
-}
-
-const HistoryRow* TSMSForm::currentRow() const
-{
-    const QModelIndex current = dxDBGrid5->selectionModel()->currentIndex();
-    return current.isValid() ? m_model->rowAt(current.row()) : nullptr;
-}
-
-void TSMSForm::RefreshList()
-{
-    m_model->load(m_operatorName, {RangeStart, RangeEnd}, Edit2->text());
-    makeFirstRowCurrent();
-    showFooter();
-}
-
-void TSMSForm::Edit2Enter()
-{
-    m_model->applyKeyword(Edit2->text());
-    makeFirstRowCurrent();
-    showFooter();
-}
-
-void TSMSForm::makeFirstRowCurrent()
-{
-    if (m_model->shownCount() > 0)
-        dxDBGrid5->setCurrentIndex(m_model->index(0, HistoryListModel::ContentColumn));
-}
-
-void TSMSForm::showRange()
-{
-    Label5->setText(DateRangeLabel({RangeStart, RangeEnd}));
-}
-
-void TSMSForm::showFooter()
-{
-    Footer->setText(HistoryListModel::sumText(m_model->recipientSum()));
-}
-
-void TSMSForm::Button3Click()
-{
-    TSMS_qzForm groups(this);
-    runModal(groups);
-}
-
-void TSMSForm::Button5Click()
-{
-    Ttjrqxzform dialog(this);
-    runModal(dialog);
-    if (!dialog.Accepted)
-        return;
-    RangeStart = dialog.RangeStart;
-    RangeEnd = dialog.RangeEnd;
-    showRange();
-    RefreshList();
-}
-
-void TSMSForm::Button6Click()
-{
-    const HistoryRow* row = currentRow();
-    if (!row)
-        return;
-    Tsms_detailForm detail(this);
-    detail.showHeader(*row);
-    detail.ShowRecipients(row->key);
-    runModal(detail);
-}
+TSMSForm::TSMSForm(QWidget* owner) : SentHistoryWindow(smsWording(), owner) {}
 
 void TSMSForm::Button7Click()
 {
@@ -205,8 +29,8 @@ void TSMSForm::Button7Click()
     if (!row)
         return;
     {
-        TsendsmsForm composer(this, m_operatorName);
-        composer.applyPreset(ResendPreset(row->text, m_operatorName));
+        TsendsmsForm composer(this, operatorName());
+        composer.applyPreset(ResendPreset(row->text, operatorName()));
         runModal(composer);
     }
     // A message sent from the composer shows at once.
