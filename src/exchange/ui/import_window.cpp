@@ -18,7 +18,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
 #include <QStandardItemModel>
@@ -155,11 +154,7 @@ void TdrinfoForm::Button1Click()
     {
         Txtjdform progress(this);
         progress.setWindowTitle(QStringLiteral("正在导入数据中，请稍候..."));
-        progress.setWindowModality(Qt::ApplicationModal);
-        progress.p->setRange(0, 100);
-        progress.p->setValue(0);
-        progress.show();
-        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        progress.showWhileWorking();
         try {
             counts = MergeStagedImport(Session().OperatorName, target, [&] { progress.StepProgress(); });
         } catch (const AppError& e) {

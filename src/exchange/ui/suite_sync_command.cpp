@@ -6,9 +6,7 @@
 #include "session/session_state.h"
 #include "session/ui/progress_box.h"
 
-#include <QCoreApplication>
 #include <QLabel>
-#include <QProgressBar>
 
 #include <memory>
 
@@ -23,11 +21,7 @@ public:
     {
         m_box = std::make_unique<Txtjdform>(m_owner);
         m_box->Label1->setText(SuiteSync::ProgressLabel);
-        m_box->setWindowModality(Qt::ApplicationModal);
-        m_box->p->setRange(0, 100);
-        m_box->p->setValue(0);
-        m_box->show();
-        QCoreApplication::processEvents();
+        m_box->showWhileWorking();
     }
     void step() override { m_box->StepProgress(); }
     void endSource() override { m_box.reset(); }

@@ -32,3 +32,10 @@ void Txtjdform::StepProgress()
     repaint();
     QCoreApplication::processEvents();
 }
+
+void Txtjdform::showWhileWorking()
+{
+    setWindowModality(Qt::ApplicationModal);
+    show();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}

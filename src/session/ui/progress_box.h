@@ -15,6 +15,9 @@ public:
     // Advances the bar by one (back to 1 after the end), repaints and lets
     // pending window messages run once, so the windows stay painted.
     void StepProgress();
+    // Shows the box over the application (no window takes input meanwhile)
+    // and lets it paint before the work starts.
+    void showWhileWorking();
 
     QLabel* Label1 = nullptr;
     QLabel* Label2 = nullptr;

@@ -14,11 +14,9 @@
 #include "sms/ui/chat_form.h"
 #include "store/column_widths.h"
 
-#include <QCoreApplication>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QVBoxLayout>
@@ -35,11 +33,7 @@ public:
     {
         m_box = std::make_unique<Txtjdform>(m_owner);
         m_box->setWindowTitle(title);
-        m_box->setWindowModality(Qt::ApplicationModal);
-        m_box->p->setRange(0, 100);
-        m_box->p->setValue(0);
-        m_box->show();
-        QCoreApplication::processEvents();
+        m_box->showWhileWorking();
     }
     void step() override { m_box->StepProgress(); }
     void end() override { m_box.reset(); }
