@@ -16,13 +16,12 @@
 #include "sms/network_book.h"
 #include "store/contact_table.h"
 #include "store/database.h"
+#include "throwaway_data_file.h"
 #include "store/group_table.h"
 #include "store/selection_table.h"
 
 #include <QByteArray>
-#include <QCoreApplication>
 #include <QSet>
-#include <QTemporaryDir>
 
 #include <cstdint>
 #include <cstdlib>
@@ -30,23 +29,6 @@
 namespace {
 const char* const Elements[] = {"姓名", "公司",   "手机",  "座机", "部门", "职务", "备注", "分组", "生日",
                                 "权限", "创建人", "EMAIL", "QQ",   "MSN",  "传真", "地址", "其它"};
-
-bool openDataFile()
-{
-    static int argc = 1;
-    static char name[] = "fuzz_network_book_import";
-    static char* argv[] = {name, nullptr};
-    static QCoreApplication app(argc, argv);
-    static QTemporaryDir folder;
-    const QString path = folder.path() + QStringLiteral("/zaveve.mdb");
-    Database::createDataFile(path);
-    if (!Database::open(path))
-        return false;
-    // The file is thrown away: no input needs to wait for the disk.
-    RunQuery(QStringLiteral("PRAGMA synchronous = OFF"));
-    RunQuery(QStringLiteral("PRAGMA journal_mode = MEMORY"));
-    return true;
-}
 
 QString recordsText(const QByteArray& bytes)
 {
@@ -77,7 +59,7 @@ void emptyTheBook()
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const bool open = openDataFile();
+    static const bool open = openThrowawayDataFile("fuzz_network_book_import");
     if (!open || size == 0)
         return 0;
     const QByteArray rest(reinterpret_cast<const char*>(data + 1), qsizetype(size - 1));

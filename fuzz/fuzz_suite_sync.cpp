@@ -15,36 +15,18 @@
 #include "exchange/suite_sync.h"
 #include "store/contact_table.h"
 #include "store/database.h"
+#include "throwaway_data_file.h"
 #include "store/text_checks.h"
 #include "store/text_utils.h"
 
 #include <QByteArray>
-#include <QCoreApplication>
 #include <QSet>
-#include <QTemporaryDir>
 
 #include <cstdint>
 #include <cstdlib>
 
 namespace {
 const char* const Tables[] = {"KTrademan", "KCustomer", "KCust", "KHy_cust", "Hy_cust", "kemploee", "Emploee"};
-
-bool openDataFile()
-{
-    static int argc = 1;
-    static char name[] = "fuzz_suite_sync";
-    static char* argv[] = {name, nullptr};
-    static QCoreApplication app(argc, argv);
-    static QTemporaryDir folder;
-    const QString path = folder.path() + QStringLiteral("/zaveve.mdb");
-    Database::createDataFile(path);
-    if (!Database::open(path))
-        return false;
-    // The file is thrown away: no input needs to wait for the disk.
-    RunQuery(QStringLiteral("PRAGMA synchronous = OFF"));
-    RunQuery(QStringLiteral("PRAGMA journal_mode = MEMORY"));
-    return true;
-}
 
 QVariant birthdayOf(const QByteArray& field)
 {
@@ -97,7 +79,7 @@ void emptyEverything()
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const bool open = openDataFile();
+    static const bool open = openThrowawayDataFile("fuzz_suite_sync");
     if (!open || size == 0)
         return 0;
     const SuiteModule module = (data[0] & 1) ? SuiteModule::BranchStore : SuiteModule::Standard;
