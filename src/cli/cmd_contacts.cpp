@@ -17,28 +17,6 @@ const QString Usage = QStringLiteral(
     "[--birthday-days N] [--silent-days N] [--datafile FILE]   the contacts the main window's filter shows: "
     "name, mobile, company and group path, tab-separated, then Count: N");
 
-constexpr int BirthdayDays[] = {0, 1, 2, 3, 4, 5, 6, 7, 10, 30};
-constexpr int SilentDays[] = {0, 5, 10, 15, 20, 25, 30, 35, 100, 300};
-
-// The item of the window's choice that stands for the days, or -1.
-template <std::size_t N> int itemOfDays(const int (&days)[N], const QString& text)
-{
-    bool ok = false;
-    const int wanted = text.toInt(&ok);
-    for (std::size_t i = 1; ok && i < N; ++i)
-        if (days[i] == wanted)
-            return int(i);
-    return -1;
-}
-
-template <std::size_t N> QString daysListed(const int (&days)[N])
-{
-    QStringList listed;
-    for (std::size_t i = 1; i < N; ++i)
-        listed << QString::number(days[i]);
-    return listed.join(QStringLiteral(", "));
-}
-
 // A field as one line: tabs and line breaks would split the row.
 QString oneField(QStringView text)
 {
@@ -87,15 +65,20 @@ int listContacts(const QStringList& arguments)
     if (options.has(QStringLiteral("mobile")))
         filter.setMobileBox(options.value(QStringLiteral("mobile")));
     if (options.has(QStringLiteral("birthday-days"))) {
-        const int item = itemOfDays(BirthdayDays, options.value(QStringLiteral("birthday-days")));
+        bool number = false;
+        const int days = options.value(QStringLiteral("birthday-days")).toInt(&number);
+        const int item = number ? ContactFilter::birthdayItemOfDays(days) : -1;
         if (item < 0)
-            return Cli::usageError(QStringLiteral("--birthday-days takes one of ") + daysListed(BirthdayDays));
+            return Cli::usageError(QStringLiteral("--birthday-days takes one of ") +
+                                   ContactFilter::birthdayDaysOffered());
         filter.setBirthdayChoice(item);
     }
     if (options.has(QStringLiteral("silent-days"))) {
-        const int item = itemOfDays(SilentDays, options.value(QStringLiteral("silent-days")));
+        bool number = false;
+        const int days = options.value(QStringLiteral("silent-days")).toInt(&number);
+        const int item = number ? ContactFilter::silentItemOfDays(days) : -1;
         if (item < 0)
-            return Cli::usageError(QStringLiteral("--silent-days takes one of ") + daysListed(SilentDays));
+            return Cli::usageError(QStringLiteral("--silent-days takes one of ") + ContactFilter::silentDaysOffered());
         filter.setSilentChoice(item);
     }
     if (options.has(QStringLiteral("group"))) {

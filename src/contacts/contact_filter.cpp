@@ -103,6 +103,41 @@ void ContactFilter::setSilentChoice(int item)
     m_silentDays = daysOfItem(SilentDaysPerItem, item);
 }
 
+namespace {
+template <std::size_t N> int itemOfDays(const int (&table)[N], int days)
+{
+    for (std::size_t i = 1; i < N; ++i)
+        if (table[i] == days)
+            return int(i);
+    return -1;
+}
+
+template <std::size_t N> QString daysOffered(const int (&table)[N])
+{
+    QStringList listed;
+    for (std::size_t i = 1; i < N; ++i)
+        listed << QString::number(table[i]);
+    return listed.join(QStringLiteral(", "));
+}
+} // namespace
+
+int ContactFilter::birthdayItemOfDays(int days)
+{
+    return itemOfDays(BirthdayDaysPerItem, days);
+}
+int ContactFilter::silentItemOfDays(int days)
+{
+    return itemOfDays(SilentDaysPerItem, days);
+}
+QString ContactFilter::birthdayDaysOffered()
+{
+    return daysOffered(BirthdayDaysPerItem);
+}
+QString ContactFilter::silentDaysOffered()
+{
+    return daysOffered(SilentDaysPerItem);
+}
+
 void ContactFilter::clear()
 {
     const QDate today = m_today;

@@ -53,6 +53,12 @@ public:
     void setBirthdayChoice(int item);
     // Items of "无", "5天" .. "35天", "100天", "300天".
     void setSilentChoice(int item);
+    // The item of each choice that stands for the days, or -1 when the choice
+    // offers none; and the days the choices offer, for a message.
+    static int birthdayItemOfDays(int days);
+    static int silentItemOfDays(int days);
+    static QString birthdayDaysOffered();
+    static QString silentDaysOffered();
     // A path from GroupFilterPath: empty for all, "-1" for ungrouped, else a prefix.
     void setGroupPath(const QString& path) { m_groupPath = path; }
     // The e-mail picker lists only contacts with an e-mail address or a QQ number.

@@ -64,34 +64,6 @@ void BulkStatement::bindNull(int index)
         fail();
 }
 
-void BulkStatement::bind(int index, const QVariant& value)
-{
-    if (value.isNull()) {
-        bindNull(index);
-        return;
-    }
-    switch (value.metaType().id()) {
-    case QMetaType::Bool:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-        bind(index, value.toLongLong());
-        return;
-    case QMetaType::Double:
-    case QMetaType::Float:
-        bind(index, value.toDouble());
-        return;
-    default: {
-        // The text must outlive the call: the engine takes its own copy.
-        const QString text = value.toString();
-        if (sqlite3_bind_text16(m_statement, index + 1, text.utf16(), int(text.size() * 2), SQLITE_TRANSIENT) !=
-            SQLITE_OK)
-            fail();
-    }
-    }
-}
-
 void BulkStatement::run()
 {
     const int step = sqlite3_step(m_statement);

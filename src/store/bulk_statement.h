@@ -1,6 +1,5 @@
 #pragma once
 #include <QString>
-#include <QVariant>
 
 #include <optional>
 
@@ -26,7 +25,6 @@ public:
     void bind(int index, int value) { bind(index, qint64(value)); }
     void bind(int index, bool value) { bind(index, qint64(value)); }
     void bind(int index, double value);
-    void bind(int index, const QVariant& value);
     template <typename T> void bind(int index, const std::optional<T>& value)
     {
         if (value)
