@@ -53,7 +53,7 @@ int main(int argc, char** argv)
     if (!Database::open(made))
         return 1;
 
-    const BenchBook::Timing program = BenchBook::medianMs([&] { MakeSampleBook(count); }, 1);
+    const BenchBook::Timing program = BenchBook::medianMs([&] { makeSampleBook(count); }, 1);
     Database::close();
     std::printf("make-sample of %d contacts                    %7.0f ms wall %7.0f ms cpu\n", count,
                 program.wall, program.cpu);

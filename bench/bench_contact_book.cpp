@@ -79,7 +79,7 @@ int measure(const QString& original, int contacts)
     const QDate today = Clock::current().today();
 
     const double plainRead = msOf([] {
-        QSqlQuery q = RunQuery(QStringLiteral("SELECT * FROM KSMS_lxr"));
+        QSqlQuery q = runQuery(QStringLiteral("SELECT * FROM KSMS_lxr"));
         qint64 chars = 0;
         while (q.next())
             for (int c = 0; c < 26; ++c)

@@ -36,7 +36,7 @@ QStringList spreadNumbers(int recipients, int contacts)
 {
     const int step = std::max(1, contacts / std::max(1, recipients));
     QStringList numbers;
-    QSqlQuery q = RunQuery(QStringLiteral("SELECT Mobiletel FROM KSMS_lxr WHERE Mobiletel <> '' ORDER BY auto"));
+    QSqlQuery q = runQuery(QStringLiteral("SELECT Mobiletel FROM KSMS_lxr WHERE Mobiletel <> '' ORDER BY auto"));
     for (int row = 0; q.next(); ++row)
         if (row % step == step / 2 && numbers.size() < recipients)
             numbers << q.value(0).toString();

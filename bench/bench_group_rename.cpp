@@ -16,10 +16,10 @@ namespace {
 constexpr int GroupContacts = 50000;
 constexpr int OtherContacts = 50000;
 
-void FillContacts()
+void fillContacts()
 {
     Transaction transaction;
-    QSqlQuery insert = PrepareQuery(QStringLiteral("INSERT INTO KSMS_lxr (name, Mobiletel, fltext) VALUES (?, ?, ?)"));
+    QSqlQuery insert = prepareQuery(QStringLiteral("INSERT INTO KSMS_lxr (name, Mobiletel, fltext) VALUES (?, ?, ?)"));
     const QStringList below = {QStringLiteral("SALES\\"), QStringLiteral("SALES\\EAST\\"),
                                QStringLiteral("SALES\\EAST\\SHOP 1\\"), QStringLiteral("SALES\\WEST\\")};
     const QStringList others = {QStringLiteral("SALESMEN\\"), QStringLiteral("客户\\VIP\\"), QString(),
@@ -29,17 +29,17 @@ void FillContacts()
         insert.addBindValue(QStringLiteral("联系人%1").arg(n));
         insert.addBindValue(QStringLiteral("139%1").arg(n, 8, 10, QChar(u'0')));
         insert.addBindValue(inGroup ? below.at(n % below.size()) : others.at(n % others.size()));
-        ExecQuery(insert);
+        execQuery(insert);
     }
     transaction.commit();
 }
 
 // The baseline: every grouped contact read, the matching ones written one by one.
-int RowByRowReplace(const QString& oldPrefix, const QString& newPrefix, bool flatten)
+int rowByRowReplace(const QString& oldPrefix, const QString& newPrefix, bool flatten)
 {
     Transaction transaction;
-    QSqlQuery read = RunQuery(QStringLiteral("SELECT auto, fltext FROM KSMS_lxr WHERE fltext <> ''"));
-    QSqlQuery write = PrepareQuery(QStringLiteral("UPDATE KSMS_lxr SET fltext = ? WHERE auto = ?"));
+    QSqlQuery read = runQuery(QStringLiteral("SELECT auto, fltext FROM KSMS_lxr WHERE fltext <> ''"));
+    QSqlQuery write = prepareQuery(QStringLiteral("UPDATE KSMS_lxr SET fltext = ? WHERE auto = ?"));
     std::vector<std::pair<qint64, QString>> changes;
     while (read.next()) {
         const QString path = read.value(1).toString();
@@ -49,7 +49,7 @@ int RowByRowReplace(const QString& oldPrefix, const QString& newPrefix, bool fla
     for (const auto& [id, path] : changes) {
         write.addBindValue(path);
         write.addBindValue(id);
-        ExecQuery(write);
+        execQuery(write);
     }
     transaction.commit();
     return int(changes.size());
@@ -61,7 +61,7 @@ struct Timing {
 };
 
 template <typename Work>
-Timing Measure(Work work, int* changed)
+Timing measure(Work work, int* changed)
 {
     QElapsedTimer timer;
     const std::clock_t cpuStart = std::clock();
@@ -86,8 +86,8 @@ int main(int argc, char** argv)
     const QStringList args = app.arguments();
     const qsizetype cacheArg = args.indexOf(QStringLiteral("--cache-mb"));
     if (cacheArg > 0 && cacheArg + 1 < args.size())
-        RunQuery(QStringLiteral("PRAGMA cache_size = -%1").arg(args.at(cacheArg + 1).toInt() * 1024));
-    FillContacts();
+        runQuery(QStringLiteral("PRAGMA cache_size = -%1").arg(args.at(cacheArg + 1).toInt() * 1024));
+    fillContacts();
 
     QTextStream out(stdout);
     out << "contacts: " << GroupContacts << " in SALES and below, " << OtherContacts << " elsewhere\n";
@@ -99,20 +99,20 @@ int main(int argc, char** argv)
                    .arg(t.cpuMs, 8, 'f', 1)
                    .arg(changed);
     };
-    report("rename, one statement:", Measure([] {
+    report("rename, one statement:", measure([] {
                Transaction transaction;
                const int n = replaceContactPathPrefix(QStringLiteral("SALES\\"), QStringLiteral("MARKET\\"));
                transaction.commit();
                return n;
            }, &changed));
-    report("rename, row by row (baseline):", Measure([] {
-               return RowByRowReplace(QStringLiteral("MARKET\\"), QStringLiteral("SALES\\"), false);
+    report("rename, row by row (baseline):", measure([] {
+               return rowByRowReplace(QStringLiteral("MARKET\\"), QStringLiteral("SALES\\"), false);
            }, &changed));
-    report("move, one statement:", Measure([] {
+    report("move, one statement:", measure([] {
                return moveGroupContacts(QStringLiteral("SALES\\"), QStringLiteral("MARKET\\"));
            }, &changed));
-    report("move, row by row (baseline):", Measure([] {
-               return RowByRowReplace(QStringLiteral("MARKET\\"), QStringLiteral("SALES\\"), true);
+    report("move, row by row (baseline):", measure([] {
+               return rowByRowReplace(QStringLiteral("MARKET\\"), QStringLiteral("SALES\\"), true);
            }, &changed));
     Database::close();
     return 0;

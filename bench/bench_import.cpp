@@ -142,7 +142,7 @@ int main(int argc, char** argv)
     const BenchBook::Timing plain = BenchBook::medianMs(
         [&] {
             Transaction undone; // rolled back: the merge below meets the book as it was
-            RunQuery(
+            runQuery(
                 QStringLiteral("INSERT INTO KSMS_lxr (name, company, Mobiletel, tel, BM, zw, bz, fltext, "
                                "QQ, msn, fax, other, email, Address) SELECT lxr, company, tel, zj, bm, zw, bz, "
                                "fz, QQ, MSN, fax, other, email, address FROM sms_chose"));
@@ -151,7 +151,7 @@ int main(int argc, char** argv)
     report("baseline: INSERT ... SELECT of the same rows", plain);
     BookImportCounts counts;
     const BenchBook::Timing merge =
-        BenchBook::medianMs([&] { counts = MergeStagedImport(QStringLiteral("管理员"), QString()); }, 1);
+        BenchBook::medianMs([&] { counts = mergeStagedImport(QStringLiteral("管理员"), QString()); }, 1);
     report("merging into the book, groups included", merge,
            QStringLiteral("added %1, updated %2, skipped %3, groups created %4, %5x the baseline (cpu)")
                .arg(counts.added)

@@ -74,7 +74,7 @@ Run programSend(quint16 port, const QString& file)
     mail.from = QStringLiteral("me@example.cn");
     mail.to = recipients();
     mail.subject = QStringLiteral("大附件");
-    mail.htmlLines = HtmlBodyLines(QStringLiteral("张三"), {QStringLiteral("见附件")});
+    mail.htmlLines = htmlBodyLines(QStringLiteral("张三"), {QStringLiteral("见附件")});
     mail.attachments = {file};
     SmtpAccount account;
     account.host = QStringLiteral("127.0.0.1");

@@ -128,7 +128,7 @@ int main(int argc, char** argv)
     qsizetype counted = 0;
     const Timing count_ = medianMs([&] { counted = download.count(QStringLiteral("</通讯录>")); }, 3);
     std::vector<SelectionRow> read;
-    const Timing reading = medianMs([&] { read = ReadAddressBooks(download); }, 3);
+    const Timing reading = medianMs([&] { read = readAddressBooks(download); }, 3);
     report("baseline: counting the records", count_, QStringLiteral("%1 records").arg(counted));
     report("reading the downloaded records", reading,
            QStringLiteral("%1 records, %2x the baseline (cpu)")
@@ -142,7 +142,7 @@ int main(int argc, char** argv)
     const Timing plain = medianMs(
         [&] {
             Transaction undone; // rolled back: the import below meets the book as it was
-            RunQuery(
+            runQuery(
                 QStringLiteral("INSERT INTO KSMS_lxr (name, company, Mobiletel, tel, BM, zw, bz, fltext, "
                                "QQ, msn, fax, other, email, Address) SELECT lxr, company, tel, zj, bm, zw, bz, "
                                "fz, QQ, MSN, fax, other, email, address FROM sms_chose"));
@@ -151,7 +151,7 @@ int main(int argc, char** argv)
     report("baseline: INSERT ... SELECT of the same rows", plain);
     const qint64 groupsBefore = qint64(GroupTable::all().size());
     BookImportCounts counts;
-    const Timing import = medianMs([&] { counts = ImportDownloadedBook(QStringLiteral("管理员")); }, 1);
+    const Timing import = medianMs([&] { counts = importDownloadedBook(QStringLiteral("管理员")); }, 1);
     report("import into the book, groups included", import,
            QStringLiteral("added %1, updated %2, skipped %3, groups created %4 (of %5), %6x the baseline (cpu)")
                .arg(counts.added)

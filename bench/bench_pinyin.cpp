@@ -81,7 +81,7 @@ int main()
     codeLength = 0;
     timer.restart();
     for (const QByteArray& name : gbk)
-        codeLength += CodeOfGbk(name, 3).size();
-    report("CodeOfGbk on GBK bytes", characters, timer.nsecsElapsed(), codeLength);
+        codeLength += codeOfGbk(name, 3).size();
+    report("codeOfGbk on GBK bytes", characters, timer.nsecsElapsed(), codeLength);
     return 0;
 }

@@ -57,7 +57,7 @@ Timing medianMs(const std::function<void()>& work, int runs)
 // The baseline of the number history: the same rows read with plain SQL.
 int plainNumberRead()
 {
-    QSqlQuery q = RunQuery(QStringLiteral("SELECT f.CONTENT, f.sauto, f.USERNAME, f.TIME FROM KSMS_C c "
+    QSqlQuery q = runQuery(QStringLiteral("SELECT f.CONTENT, f.sauto, f.USERNAME, f.TIME FROM KSMS_C c "
                                           "JOIN KSMS_F f ON f.sauto = c.ID WHERE c.RECEIVE_NUMBER = ? "
                                           "AND f.USERNAME = ? ORDER BY f.TIME DESC"),
                            {FrequentNumber, Operator});
@@ -86,7 +86,7 @@ int main(int argc, char** argv)
     }
     QElapsedTimer fillTimer;
     fillTimer.start();
-    FillHistory(messages);
+    fillHistory(messages);
     out << QStringLiteral("%1 messages, %2 recipient rows for one operator (filled in %3 s)\n")
                .arg(messages)
                .arg(qint64(messages) * RecipientsPerMessage)
@@ -104,7 +104,7 @@ int main(int argc, char** argv)
     };
 
     int rows = 0;
-    Timing t = medianMs([&] { rows = PlainHeaderRead(all); }, 5);
+    Timing t = medianMs([&] { rows = plainHeaderRead(all); }, 5);
     report(QStringLiteral("baseline: plain SQL read of the headers"), t, QStringLiteral("%1 rows").arg(rows));
     size_t listed = 0;
     t = medianMs(
@@ -144,7 +144,7 @@ int main(int argc, char** argv)
     // What a pass would cost if it deciphered every text again.
     std::vector<QString> ciphers;
     {
-        QSqlQuery q = RunQuery(QStringLiteral("SELECT CONTENT FROM KSMS_F"));
+        QSqlQuery q = runQuery(QStringLiteral("SELECT CONTENT FROM KSMS_F"));
         while (q.next())
             ciphers.push_back(q.value(0).toString());
     }
@@ -152,9 +152,9 @@ int main(int argc, char** argv)
     t = medianMs(
         [&] {
             hits = 0;
-            const QString keyword = HistoryKeyword(QStringLiteral("vip"));
+            const QString keyword = historyKeyword(QStringLiteral("vip"));
             for (const QString& c : ciphers)
-                hits += UpperAscii(DecryptContent(c)).contains(keyword) ? 1 : 0;
+                hits += upperAscii(DecryptContent(c)).contains(keyword) ? 1 : 0;
         },
         5);
     report(QStringLiteral("baseline: keyword pass deciphering again"), t, QStringLiteral("%1 rows").arg(hits));
@@ -167,7 +167,7 @@ int main(int argc, char** argv)
     t = medianMs([&] { rows = plainNumberRead(); }, 9);
     report(QStringLiteral("baseline: plain SQL read of a number's rows"), t, QStringLiteral("%1 rows").arg(rows));
     std::vector<NumberHistoryRow> history;
-    t = medianMs([&] { history = LoadNumberHistory(FrequentNumber, Operator); }, 9);
+    t = medianMs([&] { history = loadNumberHistory(FrequentNumber, Operator); }, 9);
     report(QStringLiteral("number history (query, decipher)"), t,
            QStringLiteral("%1 rows (goal <= 50 ms)").arg(history.size()));
     Database::close();

@@ -38,7 +38,7 @@ void line(const char* what, const Timing& t)
 std::vector<SendListRow> listOfBook(int recipients)
 {
     std::vector<SendListRow> rows;
-    QSqlQuery q = RunQuery(QStringLiteral("SELECT auto, name, company, Mobiletel FROM KSMS_lxr "
+    QSqlQuery q = runQuery(QStringLiteral("SELECT auto, name, company, Mobiletel FROM KSMS_lxr "
                                           "WHERE Mobiletel <> '' ORDER BY auto LIMIT ?"),
                            {recipients});
     while (q.next())
@@ -65,7 +65,7 @@ QByteArray builtRequest(const QString& text)
     f.AccountNumber = QStringLiteral("13800138000");
     f.AccountPassword = QStringLiteral("SECRET1");
     f.MessageText = text;
-    f.ReceiverList = BuildReceiverList(QString(), QString(), SendListTable::all());
+    f.ReceiverList = buildReceiverList(QString(), QString(), SendListTable::all());
     return GatewayRequest::sendMessages(f);
 }
 
@@ -88,29 +88,29 @@ SentMessageRecord recordOf(const std::vector<SendListRow>& rows, const QString& 
 void plainRecord(const std::vector<SendListRow>& rows, const QString& cipher, double now, double today)
 {
     Transaction transaction;
-    QSqlQuery header = PrepareQuery(QStringLiteral("INSERT INTO KSMS_F (CONTENT, TIME, USERNAME, rcv_number, "
+    QSqlQuery header = prepareQuery(QStringLiteral("INSERT INTO KSMS_F (CONTENT, TIME, USERNAME, rcv_number, "
                                                    "rcv_name, ID, UNIT_ID) VALUES (?, ?, ?, ?, ?, '', '')"));
     header.addBindValue(cipher);
     header.addBindValue(now);
     header.addBindValue(QStringLiteral("操作员"));
     header.addBindValue(rows.front().tel);
     header.addBindValue(rows.front().lxr);
-    ExecQuery(header);
+    execQuery(header);
     const qint64 key = header.lastInsertId().toLongLong();
-    QSqlQuery recipient = PrepareQuery(QStringLiteral(
+    QSqlQuery recipient = prepareQuery(QStringLiteral(
         "INSERT INTO KSMS_C (ID, MAIN_ID, RECEIVE_NUMBER, RECEIVE_USERNAME, MESSAGE, RECEIVE_UNIT_ID) "
         "VALUES (?, ?, ?, ?, '', '')"));
-    QSqlQuery stamp = PrepareQuery(QStringLiteral(
+    QSqlQuery stamp = prepareQuery(QStringLiteral(
         "UPDATE KSMS_lxr SET lastdate = ? WHERE auto = (SELECT MIN(auto) FROM KSMS_lxr WHERE Mobiletel = ?)"));
     for (const SendListRow& r : rows) {
         recipient.bindValue(0, key);
         recipient.bindValue(1, key);
         recipient.bindValue(2, r.tel);
         recipient.bindValue(3, QString(r.lxr + QStringLiteral("->") + r.company));
-        ExecQuery(recipient);
+        execQuery(recipient);
         stamp.bindValue(0, today);
         stamp.bindValue(1, r.tel);
-        ExecQuery(stamp);
+        execQuery(stamp);
     }
     transaction.commit();
 }
@@ -143,18 +143,18 @@ int main(int argc, char** argv)
     const double today = OleDate::fromDate(Clock::current().today());
     const QString cipher = EncryptContent(text);
     std::vector<qint64> stamped;
-    line("record: RecordSentMessage (KSMS_F, KSMS_C rows, stamps)",
-         medianMs([&] { RecordSentMessage(record, &stamped); }, 7));
+    line("record: recordSentMessage (KSMS_F, KSMS_C rows, stamps)",
+         medianMs([&] { recordSentMessage(record, &stamped); }, 7));
     line("  baseline: the same inserts as one plain transaction",
          medianMs([&] { plainRecord(rows, cipher, now, today); }, 7));
     std::printf("  %d contacts stamped\n", int(stamped.size()));
     // What a send pays now: the record with its pending mark before the
     // request, the mark lifted and the contacts stamped after the answer.
-    line("record: RecordPendingMessage + CompletePendingMessage",
+    line("record: recordPendingMessage + completePendingMessage",
          medianMs(
              [&] {
-                 const qint64 key = RecordPendingMessage(record);
-                 CompletePendingMessage(key, record, &stamped);
+                 const qint64 key = recordPendingMessage(record);
+                 completePendingMessage(key, record, &stamped);
              },
              7));
 

@@ -48,14 +48,14 @@ struct StepWatch final : SuiteSyncProgress {
 void fillSuiteTables(const std::vector<ContactKeys>& book, int perSource)
 {
     Transaction transaction;
-    QSqlQuery supplier = PrepareQuery(
+    QSqlQuery supplier = prepareQuery(
         QStringLiteral("INSERT INTO KTrademan (Name, Company, Tel, Handtel, addr) VALUES (?, ?, ?, ?, ?)"));
-    QSqlQuery customer = PrepareQuery(
+    QSqlQuery customer = prepareQuery(
         QStringLiteral("INSERT INTO KCustomer (c_name, c_company, c_dz, c_tel, HANDTEL) VALUES (?, ?, ?, ?, ?)"));
-    QSqlQuery member = PrepareQuery(
+    QSqlQuery member = prepareQuery(
         QStringLiteral("INSERT INTO KHy_cust (Ck_name, Tel, Addr, HYKLX, BIRTHDAY) VALUES (?, ?, ?, ?, ?)"));
     QSqlQuery employee =
-        PrepareQuery(QStringLiteral("INSERT INTO kemploee (emp_name, address, phone) VALUES (?, ?, ?)"));
+        prepareQuery(QStringLiteral("INSERT INTO kemploee (emp_name, address, phone) VALUES (?, ?, ?)"));
     int next = 0;
     const auto numberFor = [&](int i) {
         const int at = next++;
@@ -69,23 +69,23 @@ void fillSuiteTables(const std::vector<ContactKeys>& book, int perSource)
         supplier.addBindValue(QStringLiteral("0571-8888%1").arg(i % 10000, 4, 10, QLatin1Char('0')));
         supplier.addBindValue(numberFor(i));
         supplier.addBindValue(QStringLiteral("杭州市解放大道%1号").arg(i));
-        ExecQuery(supplier);
+        execQuery(supplier);
         customer.addBindValue(QStringLiteral("客户%1").arg(i));
         customer.addBindValue(QStringLiteral("华北客户公司"));
         customer.addBindValue(QStringLiteral("北京市建设路%1号").arg(i));
         customer.addBindValue(numberFor(i));
         customer.addBindValue(QString());
-        ExecQuery(customer);
+        execQuery(customer);
         member.addBindValue(QStringLiteral("会员%1").arg(i));
         member.addBindValue(numberFor(i));
         member.addBindValue(QStringLiteral("上海市人民路%1号").arg(i));
         member.addBindValue(QStringLiteral("金卡"));
         member.addBindValue(29000.0 + i % 10000);
-        ExecQuery(member);
+        execQuery(member);
         employee.addBindValue(QStringLiteral("员工%1").arg(i));
         employee.addBindValue(QStringLiteral("广州市"));
         employee.addBindValue(numberFor(i));
-        ExecQuery(employee);
+        execQuery(employee);
     }
     transaction.commit();
 }
@@ -132,7 +132,7 @@ int main(int argc, char** argv)
     const BenchBook::Timing plain = BenchBook::medianMs(
         [&] {
             Transaction undone;
-            QSqlQuery insert = PrepareQuery(
+            QSqlQuery insert = prepareQuery(
                 QStringLiteral("INSERT INTO KSMS_lxr (name, company, Mobiletel, Address, cate, scbj, private) "
                                "VALUES (?, ?, ?, ?, ?, 0, 0)"));
             for (const char* source :
@@ -141,11 +141,11 @@ int main(int argc, char** argv)
                   "FROM KCustomer",
                   "SELECT Ck_name, HYKLX, Tel, Addr, 3 FROM KHy_cust",
                   "SELECT emp_name, '', phone, address, 4 FROM kemploee WHERE phone IS NOT NULL"}) {
-                QSqlQuery rows = RunQuery(QString::fromUtf8(source));
+                QSqlQuery rows = runQuery(QString::fromUtf8(source));
                 while (rows.next()) {
                     for (int c = 0; c < 5; ++c)
                         insert.bindValue(c, rows.value(c));
-                    ExecQuery(insert);
+                    execQuery(insert);
                 }
             }
         },
@@ -153,7 +153,7 @@ int main(int argc, char** argv)
     report("baseline: the same rows as plain inserts", plain);
     runOnce("first run: half taken over, half new");
     runOnce("second run: every copy found again");
-    RunQuery(QStringLiteral("DELETE FROM KCustomer WHERE auto IN (SELECT auto FROM KCustomer LIMIT 1000)"));
+    runQuery(QStringLiteral("DELETE FROM KCustomer WHERE auto IN (SELECT auto FROM KCustomer LIMIT 1000)"));
     runOnce("third run: 1,000 customers left the suite");
     std::printf("contacts at the end: %lld\n", ContactTable::count());
     BenchBook::printMemory("at the end");

@@ -22,7 +22,7 @@ using BenchBook::Timing;
 
 inline int countSql(const QString& where, const QVariantList& values)
 {
-    QSqlQuery q = RunQuery(QStringLiteral("SELECT auto FROM KSMS_lxr WHERE ") + where, values);
+    QSqlQuery q = runQuery(QStringLiteral("SELECT auto FROM KSMS_lxr WHERE ") + where, values);
     int n = 0;
     while (q.next())
         ++n;
@@ -32,7 +32,7 @@ inline int countSql(const QString& where, const QVariantList& values)
 inline std::vector<QString> textColumn(const QString& name)
 {
     std::vector<QString> out;
-    QSqlQuery q = RunQuery(QStringLiteral("SELECT ") + name + QStringLiteral(" FROM KSMS_lxr ORDER BY auto"));
+    QSqlQuery q = runQuery(QStringLiteral("SELECT ") + name + QStringLiteral(" FROM KSMS_lxr ORDER BY auto"));
     while (q.next())
         out.push_back(q.value(0).toString());
     return out;
@@ -41,7 +41,7 @@ inline std::vector<QString> textColumn(const QString& name)
 inline std::vector<std::optional<double>> dateColumn(const QString& name)
 {
     std::vector<std::optional<double>> out;
-    QSqlQuery q = RunQuery(QStringLiteral("SELECT ") + name + QStringLiteral(" FROM KSMS_lxr ORDER BY auto"));
+    QSqlQuery q = runQuery(QStringLiteral("SELECT ") + name + QStringLiteral(" FROM KSMS_lxr ORDER BY auto"));
     while (q.next())
         out.push_back(q.value(0).isNull() ? std::nullopt : std::optional<double>(q.value(0).toDouble()));
     return out;
@@ -49,7 +49,7 @@ inline std::vector<std::optional<double>> dateColumn(const QString& name)
 
 inline bool containsFolded(const QString& text, const QString& upperWords)
 {
-    return UpperAscii(text).contains(upperWords);
+    return upperAscii(text).contains(upperWords);
 }
 
 // The month-day texts of today and the next days, for the SQL birthday rule.
@@ -89,7 +89,7 @@ inline std::vector<Case> cases(QDate today)
         {"name code ZS (begins with)",
          [](ContactFilter& f) { f.setNameBox(QStringLiteral("ZS")); },
          QStringLiteral("cxm LIKE ? ESCAPE '\\'"),
-         {LikePrefixPattern(QStringLiteral("ZS"))},
+         {likePrefixPattern(QStringLiteral("ZS"))},
          QStringLiteral("cxm"),
          [](const QString& s) { return s.startsWith(QStringLiteral("ZS")); },
          {}},
@@ -166,7 +166,7 @@ inline std::vector<Case> cases(QDate today)
         {"group 客户\\华北区\\ (begins with)",
          [=](ContactFilter& f) { f.setGroupPath(group); },
          QStringLiteral("fltext LIKE ? ESCAPE '\\'"),
-         {LikePrefixPattern(group)},
+         {likePrefixPattern(group)},
          QStringLiteral("fltext"),
          [=](const QString& s) { return s.startsWith(group); },
          {}},

@@ -32,7 +32,7 @@ inline void makeIfAsked(int argc, char** argv)
     Database::createDataFile(path);
     if (!Database::open(path))
         std::exit(1);
-    MakeSampleBook(QByteArray(argv[3]).toInt());
+    makeSampleBook(QByteArray(argv[3]).toInt());
     Database::close();
     std::exit(0);
 }

@@ -22,12 +22,12 @@ inline const QStringList Words = {QStringLiteral("明天上午九点开会"),   
 
 // 100,000 messages to 10 numbers each, spread over 300 days of 2026; the
 // frequent number is the first recipient of every 100th message.
-inline void FillHistory(int messages)
+inline void fillHistory(int messages)
 {
     Transaction transaction;
-    QSqlQuery header = PrepareQuery(QStringLiteral("INSERT INTO KSMS_F (TIME, USERNAME, rcv_number, rcv_name, "
+    QSqlQuery header = prepareQuery(QStringLiteral("INSERT INTO KSMS_F (TIME, USERNAME, rcv_number, rcv_name, "
                                                    "CONTENT, ID, UNIT_ID) VALUES (?,?,?,?,?,'','')"));
-    QSqlQuery recipient = PrepareQuery(QStringLiteral(
+    QSqlQuery recipient = prepareQuery(QStringLiteral(
         "INSERT INTO KSMS_C (ID, MAIN_ID, RECEIVE_NUMBER, RECEIVE_USERNAME, MESSAGE, RECEIVE_UNIT_ID) "
         "VALUES (?,?,?,?,'','')"));
     const double first = OleDate::fromDate(FirstDay);
@@ -40,7 +40,7 @@ inline void FillHistory(int messages)
         header.bindValue(3, QStringLiteral("联系人%1 青禾公司").arg(m));
         header.bindValue(4, EncryptContent(QStringLiteral("青禾公司张三\r") + Words.at(m % Words.size()) +
                                            QStringLiteral(" 第%1号").arg(m)));
-        ExecQuery(header);
+        execQuery(header);
         const qint64 key = SqlDialect::insertedRowId(header);
         for (int r = 0; r < RecipientsPerMessage; ++r) {
             const bool frequent = r == 0 && m % FrequentEvery == 0;
@@ -50,7 +50,7 @@ inline void FillHistory(int messages)
                                             : QStringLiteral("138%1").arg(
                                                   (m * RecipientsPerMessage + r) % 100000000, 8, 10, QChar(u'0')));
             recipient.bindValue(3, QStringLiteral("联系人->青禾公司"));
-            ExecQuery(recipient);
+            execQuery(recipient);
         }
     }
     transaction.commit();
@@ -58,10 +58,10 @@ inline void FillHistory(int messages)
 
 // The baseline of the history list: the operator's headers in a range read
 // with plain SQL, each value fetched, nothing deciphered or counted.
-inline int PlainHeaderRead(const DateRange& range)
+inline int plainHeaderRead(const DateRange& range)
 {
     QSqlQuery q =
-        RunQuery(QStringLiteral("SELECT sauto, TIME, USERNAME, rcv_number, rcv_name, CONTENT FROM KSMS_F "
+        runQuery(QStringLiteral("SELECT sauto, TIME, USERNAME, rcv_number, rcv_name, CONTENT FROM KSMS_F "
                                 "WHERE USERNAME = ? AND TIME >= ? AND TIME < ? ORDER BY TIME DESC"),
                  {Operator, OleDate::fromDate(range.start), OleDate::fromDate(range.end)});
     int n = 0;

@@ -1,5 +1,5 @@
 // Deciphering arbitrary text: only the conversion error (AppError) may leave
-// DecryptBytes/DecryptContent, the result has one byte per data pair, and a
+// decryptBytes/DecryptContent, the result has one byte per data pair, and a
 // cipher text that the enciphering could have made enciphers back to itself.
 #include "build_settings.h"
 #include "platform/app_error.h"
@@ -31,7 +31,7 @@ unsigned keyByte(const QByteArray& key, qsizetype i)
     return static_cast<unsigned char>(c);
 }
 
-// Made by EncryptBytes: even length, all hexadecimal, and no pair that the sum
+// Made by encryptBytes: even length, all hexadecimal, and no pair that the sum
 // modulo 255 cannot reach (key byte XOR pair = 255).
 bool couldBeEnciphered(const QByteArray& cipher, const QByteArray& key)
 {
@@ -50,7 +50,7 @@ void checkDecipher(const QByteArray& cipher, const QByteArray& key)
 {
     QByteArray plain;
     try {
-        plain = DecryptBytes(cipher, key);
+        plain = decryptBytes(cipher, key);
     } catch (const AppError&) {
         return;
     }
@@ -66,7 +66,7 @@ void checkDecipher(const QByteArray& cipher, const QByteArray& key)
         std::abort();
     if (couldBeEnciphered(cipher, key) && !onlyBlanks(plain)) {
         const int seed = int(cipher.left(2).toUInt(nullptr, 16));
-        if (EncryptBytes(plain, key, seed) != cipher.toUpper())
+        if (encryptBytes(plain, key, seed) != cipher.toUpper())
             std::abort();
     }
 }
@@ -76,7 +76,7 @@ void checkRoundTrip(const QByteArray& plain, const QByteArray& key, int seed)
 {
     if (plain.contains('\0') || onlyBlanks(plain))
         return;
-    if (DecryptBytes(EncryptBytes(plain, key, seed), key) != plain)
+    if (decryptBytes(encryptBytes(plain, key, seed), key) != plain)
         std::abort();
 }
 } // namespace

@@ -21,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             std::abort();
         file.write(reinterpret_cast<const char*>(data), qint64(size));
     }
-    const ForbiddenWordList list = LoadForbiddenWords(path);
+    const ForbiddenWordList list = loadForbiddenWords(path);
     if (!list.problem.isEmpty())
         std::abort(); // a regular, readable file always reads
     for (const QString& word : list.words) {
@@ -30,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (word.isEmpty())
             continue;
         const QString message = QStringLiteral("前") + word + QStringLiteral("后");
-        const std::optional<QString> found = FirstForbiddenWord(list.words, message);
+        const std::optional<QString> found = firstForbiddenWord(list.words, message);
         if (!found || !message.contains(*found))
             std::abort();
     }

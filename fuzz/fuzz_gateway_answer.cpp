@@ -19,15 +19,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         GatewayFields fields;
         read(answer, fields);
     }
-    ReadAddressBooks(answer);
+    readAddressBooks(answer);
 
     // A record's fields are found in one pass; they must be what the plain
     // tag search finds.
     if (!answer.contains(QStringLiteral("通讯录"))) {
         const std::vector<SelectionRow> one =
-            ReadAddressBooks(QStringLiteral("<通讯录>") + answer + QStringLiteral("</通讯录>"));
+            readAddressBooks(QStringLiteral("<通讯录>") + answer + QStringLiteral("</通讯录>"));
         auto plain = [&answer](const char* tag) {
-            return Gbk::decode(Base64Decode(AnswerField(answer, QString::fromUtf8(tag)).toLatin1()));
+            return Gbk::decode(Base64Decode(answerField(answer, QString::fromUtf8(tag)).toLatin1()));
         };
         const SelectionRow& c = one.at(0);
         if (c.lxr != plain("姓名") || c.tel != plain("手机") || c.zj != plain("座机") || c.fz != plain("分组") ||

@@ -21,7 +21,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     terms.grant = 1000000;
     gateway = new SimGateway(QStringLiteral(":memory:"), QString(), terms);
     // One account the fuzzer can reach: number 13800138000, password "abc".
-    gateway->answer(SimEncodeGbk(QStringLiteral(
+    gateway->answer(simEncodeGbk(QStringLiteral(
         "<?xml version=\"1.0\" encoding=\"utf-8\" ?>\r<SMS>\r<OPERATION>注册</OPERATION>\r<BODY>\r"
         "<NUMBER>MTM4MDAxMzgwMDA=</NUMBER>\r<NAME></NAME>\r<PASSWORD>YWJj</PASSWORD>\r<UNIT></UNIT>\r"
         "<REMARK></REMARK>\r</BODY>\r</SMS>")));

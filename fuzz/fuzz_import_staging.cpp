@@ -71,7 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     const QByteArray rest = QByteArray(reinterpret_cast<const char*>(data) + 1, qsizetype(size - 1));
     const std::vector<QStringList> rows = (data[0] & 1) ? xlsRowsOf(rest) : rowsOf(rest);
-    const std::vector<SelectionRow> staged = StageSheetRows(rows);
+    const std::vector<SelectionRow> staged = stageSheetRows(rows);
     if (staged.size() > rows.size())
         std::abort();
     for (const SelectionRow& row : staged)

@@ -41,11 +41,11 @@ void checkFolded(const QByteArray& header, bool encodedWords)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const QString text = QString::fromUtf8(reinterpret_cast<const char*>(data), qsizetype(size));
-    if (!HasControlCharacters(text)) {
-        const QByteArray subject = EncodedHeaderText(text);
+    if (!hasControlCharacters(text)) {
+        const QByteArray subject = encodedHeaderText(text);
         checkFolded(subject, subject.startsWith("=?"));
     }
-    checkFolded(AttachmentHeaders(text, "application/octet-stream").chopped(2), false);
+    checkFolded(attachmentHeaders(text, "application/octet-stream").chopped(2), false);
     const QString password = Settings::storedMailPassword(text);
     if (password != text) {
         for (QChar c : password)

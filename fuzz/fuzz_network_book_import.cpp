@@ -68,7 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const int staged = StoreDownloadedBook(addressBooks);
     BookImportCounts counts;
     try {
-        counts = ImportDownloadedBook(QStringLiteral("管理员"));
+        counts = importDownloadedBook(QStringLiteral("管理员"));
     } catch (const DataError&) {
         std::abort(); // no text of a record is one the data file refuses
     }

@@ -49,7 +49,7 @@ QString valueFrom(Input& in)
 // white space), then one pair of matching quotes.
 QString expectedRead(const QString& written)
 {
-    QString v = TrimBlanks(written);
+    QString v = trimBlanks(written);
     if (v.size() >= 2 && (v.front() == u'"' || v.front() == u'\'') && v.back() == v.front())
         v = v.mid(1, v.size() - 2);
     return v;
@@ -81,7 +81,7 @@ bool isKeyLine(const QByteArray& line, const QString& key)
 {
     const QByteArray text = withoutEnd(line);
     const qsizetype eq = text.indexOf('=');
-    return eq >= 0 && TrimBlanks(Gbk::decode(text.left(eq))).compare(key, Qt::CaseInsensitive) == 0;
+    return eq >= 0 && trimBlanks(Gbk::decode(text.left(eq))).compare(key, Qt::CaseInsensitive) == 0;
 }
 
 void checkOtherLinesKept(const QByteArray& before, const QByteArray& after, const QString& section,

@@ -43,27 +43,27 @@ void insertRow(int table, const QList<QByteArray>& f)
     const QString name = QString::fromLatin1(Tables[table]);
     switch (table) {
     case 0:
-        RunQuery(
+        runQuery(
             QStringLiteral("INSERT INTO KTrademan (Name, Company, Tel, Handtel, addr) VALUES (?, ?, ?, ?, ?)"),
             {text(0), text(1), text(2), text(3), text(4)});
         break;
     case 1:
-        RunQuery(QStringLiteral("INSERT INTO KCustomer (c_name, c_company, c_tel, HANDTEL, c_dz) "
+        runQuery(QStringLiteral("INSERT INTO KCustomer (c_name, c_company, c_tel, HANDTEL, c_dz) "
                                 "VALUES (?, ?, ?, ?, ?)"),
                  {text(0), text(1), text(2), text(3), text(4)});
         break;
     case 2:
-        RunQuery(QStringLiteral("INSERT INTO KCust (c_name, c_company, c_tel, c_dz) VALUES (?, ?, ?, ?)"),
+        runQuery(QStringLiteral("INSERT INTO KCust (c_name, c_company, c_tel, c_dz) VALUES (?, ?, ?, ?)"),
                  {text(0), text(1), text(2), text(4)});
         break;
     case 3:
     case 4:
-        RunQuery(QStringLiteral("INSERT INTO %1 (Ck_name, HYKLX, Tel, Addr, BIRTHDAY) VALUES (?, ?, ?, ?, ?)")
+        runQuery(QStringLiteral("INSERT INTO %1 (Ck_name, HYKLX, Tel, Addr, BIRTHDAY) VALUES (?, ?, ?, ?, ?)")
                      .arg(name),
                  {text(0), text(1), text(2), text(4), birthdayOf(f.value(5))});
         break;
     default:
-        RunQuery(QStringLiteral("INSERT INTO %1 (emp_name, phone, address) VALUES (?, ?, ?)").arg(name),
+        runQuery(QStringLiteral("INSERT INTO %1 (emp_name, phone, address) VALUES (?, ?, ?)").arg(name),
                  {text(0), text(2), text(4)});
         break;
     }
@@ -71,9 +71,9 @@ void insertRow(int table, const QList<QByteArray>& f)
 
 void emptyEverything()
 {
-    RunQuery(QStringLiteral("DELETE FROM KSMS_lxr"));
+    runQuery(QStringLiteral("DELETE FROM KSMS_lxr"));
     for (const char* table : Tables)
-        RunQuery(QStringLiteral("DELETE FROM %1").arg(QString::fromLatin1(table)));
+        runQuery(QStringLiteral("DELETE FROM %1").arg(QString::fromLatin1(table)));
 }
 } // namespace
 
@@ -114,7 +114,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (c.origin.value_or(0) == 0)
             continue;
         ++copies;
-        if (!IsMobileNumber(c.mobile) || TrimBlanks(c.mobile) != c.mobile)
+        if (!IsMobileNumber(c.mobile) || trimBlanks(c.mobile) != c.mobile)
             std::abort();
     }
     int written = 0;

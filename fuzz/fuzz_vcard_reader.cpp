@@ -15,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         readVCards(QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(size)), 20);
     if (read.cards.size() > 20)
         std::abort();
-    for (const SelectionRow& row : StageVCards(read.cards)) {
+    for (const SelectionRow& row : stageVCards(read.cards)) {
         if (row.tel.isEmpty())
             std::abort();
         for (const QChar c : row.tel)

@@ -18,7 +18,7 @@ inline bool openThrowawayDataFile(const char* programName)
     if (!Database::open(path))
         return false;
     // The file is thrown away: no input needs to wait for the disk.
-    RunQuery(QStringLiteral("PRAGMA synchronous = OFF"));
-    RunQuery(QStringLiteral("PRAGMA journal_mode = MEMORY"));
+    runQuery(QStringLiteral("PRAGMA synchronous = OFF"));
+    runQuery(QStringLiteral("PRAGMA journal_mode = MEMORY"));
     return true;
 }

@@ -13,8 +13,8 @@
 int main(int argc, char** argv)
 {
     QingheApplication app(argc, argv);
-    InstallChineseQtTexts(app);
-    ApplyHintTimings(app);
+    installChineseQtTexts(app);
+    applyHintTimings(app);
     app.setApplicationDisplayName(QStringLiteral("青禾短信通单机版"));
     // The program lives exactly as long as the login window (it quits when that
     // window finishes), never because some other last window happened to close.
@@ -39,9 +39,9 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    LinkModules();
+    linkModules();
     Tloginform login;
-    login.RunCreationChecks();
+    login.runCreationChecks();
     login.show();
     return app.exec();
 }

@@ -55,7 +55,7 @@ int main(int argc, char** argv)
     Database::createDataFile(file);
     if (!Database::open(file))
         return 1;
-    Session().OperatorName = QStringLiteral("张三");
+    currentSession().OperatorName = QStringLiteral("张三");
     // The bridge to the bus comes up once the event loop runs.
     QElapsedTimer waited;
     waited.start();
@@ -66,7 +66,7 @@ int main(int argc, char** argv)
     std::vector<SendListRow> rows;
     SentMessageRecord record;
     record.time = QDateTime::currentDateTime();
-    record.operatorName = Session().OperatorName;
+    record.operatorName = currentSession().OperatorName;
     record.text = QStringLiteral("年底大促");
     for (int i = 0; i < Rows; ++i) {
         rows.push_back({0, QStringLiteral("客户%1").arg(i), QStringLiteral("青禾公司"), number(i)});
@@ -74,7 +74,7 @@ int main(int argc, char** argv)
     }
     record.firstNumber = number(0);
     SendListTable::insertMany(rows);
-    const qint64 header = RecordSentMessage(record);
+    const qint64 header = recordSentMessage(record);
 
     QTableView sendList;
     SendListModel sendRows({QStringLiteral("联系人"), QStringLiteral("公司"), QStringLiteral("手机")});

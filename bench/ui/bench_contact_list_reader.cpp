@@ -47,7 +47,7 @@ double timeOnce(const std::function<void()>& work)
 
 ContactEntry newEntry(int n)
 {
-    ContactEntry entry = NewEntry(QString());
+    ContactEntry entry = newEntry(QString());
     entry.name = QStringLiteral("读屏%1").arg(n);
     entry.mobile = QStringLiteral("1390000%1").arg(n, 4, 10, QLatin1Char('0'));
     return entry;
@@ -56,9 +56,9 @@ ContactEntry newEntry(int n)
 void renameContact(qint64 id, const QString& name)
 {
     const Contact stored = *storedContact(id);
-    ContactEntry entry = EntryFromContact(stored);
+    ContactEntry entry = entryFromContact(stored);
     entry.name = name;
-    SaveEditedContact(stored, entry);
+    saveEditedContact(stored, entry);
 }
 
 void runAfterReading(ContactBook& book, int rowsRead, int round)
@@ -74,16 +74,16 @@ void runAfterReading(ContactBook& book, int rowsRead, int round)
     int cells = 0;
     const double readMs = timeOnce([&] { cells = readCells(*view, rowsRead); });
     std::printf("%6d cells read (%5.0f ms):", cells, readMs);
-    const double deleteMs = timeOnce([&] { DeleteContacts({model.contactIdAt(1)}); });
-    const double addMs = timeOnce([&] { AddContact(newEntry(round * 10 + 1)); });
+    const double deleteMs = timeOnce([&] { deleteContacts({model.contactIdAt(1)}); });
+    const double addMs = timeOnce([&] { addContact(newEntry(round * 10 + 1)); });
     const double editMs =
         timeOnce([&] { renameContact(model.contactIdAt(2), QStringLiteral("改名%1").arg(round)); });
     const double sortMs = timeOnce([&] { model.sort(ContactListModel::NameColumn, Qt::AscendingOrder); });
     // Sorted, a new or edited contact moves into the middle of the rows.
-    const double sortedAddMs = timeOnce([&] { AddContact(newEntry(round * 10 + 2)); });
+    const double sortedAddMs = timeOnce([&] { addContact(newEntry(round * 10 + 2)); });
     const double sortedEditMs =
         timeOnce([&] { renameContact(model.contactIdAt(3), QStringLiteral("再改%1").arg(round)); });
-    const double sortedDeleteMs = timeOnce([&] { DeleteContacts({model.contactIdAt(4)}); });
+    const double sortedDeleteMs = timeOnce([&] { deleteContacts({model.contactIdAt(4)}); });
     ContactFilter filter(Clock::current().today());
     filter.setNameBox(QStringLiteral("Z"));
     const double filterMs = timeOnce([&] { model.applyFilter(filter); });
@@ -113,7 +113,7 @@ int main(int argc, char** argv)
     QFile::copy(sample, dataFile);
     if (!Database::open(dataFile))
         return 1;
-    Session().OperatorName = QStringLiteral("超级用户");
+    currentSession().OperatorName = QStringLiteral("超级用户");
     ContactBook book;
     book.makeCurrent();
     book.load();

@@ -36,9 +36,9 @@ void loginToPaintedWindow(const QString& dataFile)
     timer.start();
     if (!Database::open(dataFile))
         std::exit(1);
-    Session().ConnectionString = ConnectionString::build(dataFile);
-    Session().ContactCount = qint32(QueryValue(QStringLiteral("SELECT COUNT(*) FROM KSMS_lxr")).toLongLong());
-    Session().GatewayAccount = QStringLiteral("8001");
+    currentSession().ConnectionString = ConnectionString::build(dataFile);
+    currentSession().ContactCount = qint32(queryValue(QStringLiteral("SELECT COUNT(*) FROM KSMS_lxr")).toLongLong());
+    currentSession().GatewayAccount = QStringLiteral("8001");
     {
         Tsms_lxrForm window(nullptr);
         PaintWatch watch;
@@ -118,7 +118,7 @@ int main(int argc, char** argv)
     QElapsedTimer timer;
     const double cpu0 = BenchBook::cpuMs();
     timer.start();
-    QSqlQuery q = RunQuery(QStringLiteral("SELECT * FROM KSMS_lxr"));
+    QSqlQuery q = runQuery(QStringLiteral("SELECT * FROM KSMS_lxr"));
     int rows = 0;
     qint64 chars = 0;
     while (q.next()) {

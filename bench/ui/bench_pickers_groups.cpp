@@ -44,7 +44,7 @@ void report(const char* what, const Timing& figure, const Timing& baseline, cons
 std::vector<qint64> allContactIds()
 {
     std::vector<qint64> ids;
-    QSqlQuery q = RunQuery(QStringLiteral("SELECT auto FROM KSMS_lxr ORDER BY auto"));
+    QSqlQuery q = runQuery(QStringLiteral("SELECT auto FROM KSMS_lxr ORDER BY auto"));
     while (q.next())
         ids.push_back(q.value(0).toLongLong());
     return ids;
@@ -53,11 +53,11 @@ std::vector<qint64> allContactIds()
 void plainInsertPairs(qint64 group, const std::vector<qint64>& ids)
 {
     Transaction t;
-    QSqlQuery insert = PrepareQuery(QStringLiteral("INSERT INTO ksmsgroup_c (group_id, lxr_id) VALUES (?, ?)"));
+    QSqlQuery insert = prepareQuery(QStringLiteral("INSERT INTO ksmsgroup_c (group_id, lxr_id) VALUES (?, ?)"));
     for (qint64 id : ids) {
         insert.bindValue(0, group);
         insert.bindValue(1, id);
-        ExecQuery(insert);
+        execQuery(insert);
     }
     t.commit();
 }
@@ -77,8 +77,8 @@ int main(int argc, char** argv)
         return 1;
     YesPrompt yes;
     Prompt::install(&yes);
-    Session().OperatorName = QStringLiteral("管理员");
-    Session().ContactCount = qint32(QueryValue(QStringLiteral("SELECT COUNT(*) FROM KSMS_lxr")).toLongLong());
+    currentSession().OperatorName = QStringLiteral("管理员");
+    currentSession().ContactCount = qint32(queryValue(QStringLiteral("SELECT COUNT(*) FROM KSMS_lxr")).toLongLong());
     ContactBook book;
     book.makeCurrent();
     book.load();
@@ -173,7 +173,7 @@ int main(int argc, char** argv)
     const Timing plainJoin = medianMs(
         [&] {
             QSqlQuery q =
-                RunQuery(QStringLiteral("SELECT c.auto, c.lxr_id, k.* FROM ksmsgroup_c c JOIN KSMS_lxr k ON "
+                runQuery(QStringLiteral("SELECT c.auto, c.lxr_id, k.* FROM ksmsgroup_c c JOIN KSMS_lxr k ON "
                                         "k.auto = c.lxr_id WHERE c.group_id = ?"),
                          {group});
             qint64 chars = 0;

@@ -37,15 +37,15 @@ int main(int argc, char** argv)
     Database::createDataFile(file);
     if (!Database::open(file))
         return 1;
-    FillHistory(messages);
-    Session().OperatorName = Operator;
+    fillHistory(messages);
+    currentSession().OperatorName = Operator;
     const DateRange all{FirstDay, FirstDay.addDays(366)};
 
     for (int run = 0; run < 3; ++run) {
         QElapsedTimer timer;
         double cpu0 = cpuMs();
         timer.start();
-        const int rows = PlainHeaderRead(all);
+        const int rows = plainHeaderRead(all);
         out << QStringLiteral("baseline: plain SQL read of the headers   %1 ms wall %2 ms cpu  %3 rows\n")
                    .arg(timer.nsecsElapsed() / 1e6, 8, 'f', 1)
                    .arg(cpuMs() - cpu0, 8, 'f', 1)

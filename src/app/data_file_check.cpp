@@ -8,15 +8,15 @@
 
 DataFileState proveDataFile()
 {
-    Session().ConnectionString = ConnectionString::build(AppPaths::dataFile());
-    if (!Database::open(ConnectionString::dataSource(Session().ConnectionString)))
+    currentSession().ConnectionString = ConnectionString::build(AppPaths::dataFile());
+    if (!Database::open(ConnectionString::dataSource(currentSession().ConnectionString)))
         return DataFileState::CannotOpen;
     if (!Database::isAccessible(1000)) {
         Database::close();
         return DataFileState::CannotOpen;
     }
     try {
-        Session().ContactCount = qint32(ContactTable::count());
+        currentSession().ContactCount = qint32(ContactTable::count());
     } catch (const DataError&) {
         Database::close();
         return DataFileState::Damaged;

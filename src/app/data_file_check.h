@@ -7,8 +7,8 @@ enum class DataFileState {
     Damaged,    // opens, but its contacts cannot be counted
 };
 
-// Builds Session().ConnectionString once from the program folder, opens the
-// data file it names and counts the contacts into Session().ContactCount.
+// Builds currentSession().ConnectionString once from the program folder, opens the
+// data file it names and counts the contacts into currentSession().ContactCount.
 // Waits at most a second on a lock, so a locked file is reported at once. On
 // anything but Ready the connection is closed again.
 DataFileState proveDataFile();

@@ -15,20 +15,20 @@ QString storedLoginPassword(const QString& operatorName)
         OperatorTable::addOperator(operatorName, EncryptContent(QString()));
         return QString();
     }
-    return UpperAscii(DecryptContent(*cipher));
+    return upperAscii(DecryptContent(*cipher));
 }
 
 bool loginPasswordMatches(const QString& typed, const QString& stored)
 {
-    return UpperAscii(typed) == stored;
+    return upperAscii(typed) == stored;
 }
 
 void loadGatewayAccount()
 {
     if (const std::optional<QString> account = AccountRecord::number())
-        Session().GatewayAccount = *account;
+        currentSession().GatewayAccount = *account;
     if (const std::optional<QString> password = AccountRecord::password())
-        Session().GatewayPassword = *password;
+        currentSession().GatewayPassword = *password;
 }
 
 void WriteLoginMemory(const QString& operatorName, const QString& typedPassword, bool remember)
@@ -56,12 +56,12 @@ std::optional<QString> passwordForChange(const QString& operatorName)
     const std::optional<QString> cipher = OperatorTable::storedPassword(operatorName);
     if (!cipher)
         return std::nullopt;
-    return UpperAscii(DecryptContent(*cipher));
+    return upperAscii(DecryptContent(*cipher));
 }
 
 QString foldedPasswordEntry(const QString& typed)
 {
-    return UpperAscii(TrimBlanks(typed));
+    return upperAscii(trimBlanks(typed));
 }
 
 QString passwordChangeProblem(const QString& storedPassword, const QString& oldPassword,

@@ -14,7 +14,7 @@ QString storedLoginPassword(const QString& operatorName);
 // part of the password.
 bool loginPasswordMatches(const QString& typed, const QString& stored);
 
-// Fills Session().GatewayAccount / GatewayPassword from the Ksmsconfig rows
+// Fills currentSession().GatewayAccount / GatewayPassword from the Ksmsconfig rows
 // "count" and "ekey"; a missing row leaves its field as it was.
 void loadGatewayAccount();
 

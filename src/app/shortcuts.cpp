@@ -61,7 +61,7 @@ ShortcutPlaces ShortcutPlaces::standard()
     return places;
 }
 
-QByteArray ShortcutContent(const ShortcutPlaces& places)
+QByteArray shortcutContent(const ShortcutPlaces& places)
 {
     const QString text = QStringLiteral("[Desktop Entry]\n"
                                         "Type=Application\n"
@@ -85,7 +85,7 @@ void CreateShortcuts(const ShortcutPlaces& places)
     // The desktop folder is the user's; we never make one where there is none.
     const QString desktopFile = QDir(places.desktopDir).filePath(fileName);
     if (QFileInfo(places.desktopDir).isDir() && !QFileInfo::exists(desktopFile))
-        writeNew(desktopFile, ShortcutContent(places));
+        writeNew(desktopFile, shortcutContent(places));
 
     if (!QDir().mkpath(menuDir))
         return;

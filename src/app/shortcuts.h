@@ -22,4 +22,4 @@ inline constexpr const char* MenuFolderName = "青禾短讯通";
 void CreateShortcuts(const ShortcutPlaces& places);
 
 // The text of the desktop entry that starts the program.
-QByteArray ShortcutContent(const ShortcutPlaces& places);
+QByteArray shortcutContent(const ShortcutPlaces& places);

@@ -8,7 +8,7 @@
 void recordStartArgument(const QStringList& arguments)
 {
     Settings::setEditionArgument(arguments.value(1));
-    Session().Edition = editionFor(Settings::editionArgument());
+    currentSession().Edition = editionFor(Settings::editionArgument());
 }
 
 bool textConversionReady()

@@ -7,7 +7,7 @@
 // The first steps of every start, before any window exists.
 
 // Records the first command-line argument (arguments[0] is the program) in
-// SMS.ini [sms] dxbb, reads it back and sets Session().Edition from what was
+// SMS.ini [sms] dxbb, reads it back and sets currentSession().Edition from what was
 // read, so a start with no argument clears the edition of the last one.
 // Throws AppError when SMS.ini cannot be written.
 void recordStartArgument(const QStringList& arguments);

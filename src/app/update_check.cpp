@@ -26,14 +26,14 @@ QString updateServerFile(const QString& name)
 }
 } // namespace
 
-bool IsUpdateCheckDue(QDate lastCheck, QDate today)
+bool isUpdateCheckDue(QDate lastCheck, QDate today)
 {
     if (!lastCheck.isValid())
         return true;
     return qAbs(lastCheck.daysTo(today)) > 5;
 }
 
-bool IsNewerVersionPublished(const QString& versionFilePath, const QString& serverVersion)
+bool isNewerVersionPublished(const QString& versionFilePath, const QString& serverVersion)
 {
     QFile file(versionFilePath);
     if (!file.exists() || !file.open(QIODevice::ReadOnly))
@@ -45,52 +45,52 @@ bool IsNewerVersionPublished(const QString& versionFilePath, const QString& serv
     const qsizetype end = firstLine.indexOf('\n');
     if (end >= 0)
         firstLine.truncate(end);
-    const QString line = TrimBlanks(LowerAscii(Gbk::decode(firstLine)));
+    const QString line = trimBlanks(lowerAscii(Gbk::decode(firstLine)));
     if (!line.contains(QStringLiteral("version")))
         return false;
     return line.mid(8) != serverVersion;
 }
 
-QString UpdaterPath()
+QString updaterPath()
 {
-    return AppPaths::programFile(UpdaterExecutableName());
+    return AppPaths::programFile(updaterExecutableName());
 }
 
-QStringList UpdaterArguments()
+QStringList updaterArguments()
 {
     return {QStringLiteral("/title:青禾短信通升级"), updateServerFile(QStringLiteral("qinghe.exe")),
             updateServerFile(QStringLiteral("version.txt"))};
 }
 
-QString UpdaterCommandLine()
+QString updaterCommandLine()
 {
-    return UpdaterPath() + QStringLiteral("  ") + UpdaterArguments().join(u' ');
+    return updaterPath() + QStringLiteral("  ") + updaterArguments().join(u' ');
 }
 
 bool CheckForUpdate(Gateway& gateway, const std::function<void()>& closeWindow)
 {
     const QDate today = Clock::current().today();
-    if (!IsUpdateCheckDue(Settings::lastUpdateCheck(), today))
+    if (!isUpdateCheckDue(Settings::lastUpdateCheck(), today))
         return false;
     Settings::setLastUpdateCheck(today);
 
     GatewayFields inputs;
-    inputs.AccountNumber = Session().GatewayAccount;
-    inputs.AccountPassword = Session().GatewayPassword;
+    inputs.AccountNumber = currentSession().GatewayAccount;
+    inputs.AccountPassword = currentSession().GatewayPassword;
     const GatewayFields answer = gateway.run(Gateway::GetProgramVersion, inputs, VersionWaiting);
     gateway.hideStatus();
-    const QString serverVersion = LowerAscii(TrimBlanks(answer.VersionText));
+    const QString serverVersion = lowerAscii(trimBlanks(answer.VersionText));
     if (serverVersion.isEmpty())
         return true;
-    if (!IsNewerVersionPublished(AppPaths::programFile(QStringLiteral("version.txt")), serverVersion))
+    if (!isNewerVersionPublished(AppPaths::programFile(QStringLiteral("version.txt")), serverVersion))
         return true;
-    if (!QFileInfo::exists(UpdaterPath()))
+    if (!QFileInfo::exists(updaterPath()))
         return true;
     if (!Prompt::current().question(
             QStringLiteral("程序检测青禾短信通服务器发布了更新版本\r建议下载升级,升级过程中将"
                            "暂时关闭程序\r升级完成后提示重新运行,要下载升级吗？")))
         return true;
-    Desktop::current().startProgram(UpdaterPath(), UpdaterArguments());
+    Desktop::current().startProgram(updaterPath(), updaterArguments());
     QThread::sleep(1);
     if (closeWindow)
         closeWindow();

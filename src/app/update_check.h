@@ -9,20 +9,20 @@
 
 // A check is due when the last one lies more than five days away from today
 // (either way, so a clock set back does not stop checks for good).
-bool IsUpdateCheckDue(QDate lastCheck, QDate today);
+bool isUpdateCheckDue(QDate lastCheck, QDate today);
 
 // Whether the server's version (trimmed, lower case) is newer than the one the
 // local version file records. No file or an empty one: yes. A first line
 // without "version": no. Otherwise the line from its ninth character on (after
 // a prefix such as "version=") is compared with the server's text.
-bool IsNewerVersionPublished(const QString& versionFilePath, const QString& serverVersion);
+bool isNewerVersionPublished(const QString& versionFilePath, const QString& serverVersion);
 
-QString UpdaterPath(); // the updater in the program folder
+QString updaterPath(); // the updater in the program folder
 // The updater's arguments: its window title, the program file and the version
 // file on the update server.
-QStringList UpdaterArguments();
+QStringList updaterArguments();
 // The whole command line as the updater receives it.
-QString UpdaterCommandLine();
+QString updaterCommandLine();
 
 // The version check of the main window's creation. Writes today as the day of
 // the last check before asking the gateway for the newest version (with the

@@ -28,17 +28,17 @@ int set(const Cli::Options& options)
     if (!options.has(QStringLiteral("number")))
         return Cli::usageError(QStringLiteral("set needs --number N"));
     // As the local-record dialog takes them: trimmed, letters in capitals as typed there.
-    const QString number = TrimBlanks(options.value(QStringLiteral("number")));
+    const QString number = trimBlanks(options.value(QStringLiteral("number")));
     const QString password =
-        UpperAscii(TrimBlanks(options.has(QStringLiteral("password")) ? options.value(QStringLiteral("password"))
+        upperAscii(trimBlanks(options.has(QStringLiteral("password")) ? options.value(QStringLiteral("password"))
                                                                       : Cli::lineFromInput()));
     if (number.isEmpty())
         return Cli::usageError(QStringLiteral("--number is empty; \"account clear\" deletes the record"));
     QString problem;
-    if (CheckLocalRecord(number, password, password, &problem) != LocalRecordVerdict::Accept)
+    if (checkLocalRecord(number, password, password, &problem) != LocalRecordVerdict::Accept)
         return Cli::failure(problem);
-    AccountValues values = LoadAccountRecord();
-    RecordLocalAccount(values, number, password);
+    AccountValues values = loadAccountRecord();
+    recordLocalAccount(values, number, password);
     return 0;
 }
 
@@ -48,9 +48,9 @@ int fetch(const Cli::Options& options)
     QString message;
     if (!Cli::gatewayEndpointOf(options, &endpoint, &message))
         return Cli::usageError(message);
-    AccountValues values = LoadAccountRecord();
+    AccountValues values = loadAccountRecord();
     DirectGateway gateway(endpoint);
-    const FetchResult result = FetchBalance(values, gateway);
+    const FetchResult result = fetchBalance(values, gateway);
     if (!result.succeeded)
         return Cli::failure(Cli::oneLine(result.message));
     Cli::out(QStringLiteral("Balance: ") + values.balanceText);
@@ -79,14 +79,14 @@ int account(const QStringList& arguments)
         return 1;
     int code = 0;
     if (action == QStringLiteral("show")) {
-        print(PeekAccountRecord());
+        print(peekAccountRecord());
     } else if (action == QStringLiteral("set")) {
         code = set(options);
     } else if (action == QStringLiteral("fetch")) {
         code = fetch(options);
     } else {
-        AccountValues values = LoadAccountRecord();
-        ClearAccountRecord(values);
+        AccountValues values = loadAccountRecord();
+        clearAccountRecord(values);
     }
     Database::close();
     return code;

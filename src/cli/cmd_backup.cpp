@@ -12,7 +12,7 @@ int backup(const QStringList& arguments)
     if (!arguments.isEmpty())
         return Cli::usageError(QStringLiteral("usage: backup"));
     try {
-        Cli::out(QDir::toNativeSeparators(BackUpDataFile()));
+        Cli::out(QDir::toNativeSeparators(backUpDataFile()));
     } catch (const AppError& e) {
         return Cli::failure(e.text());
     }
@@ -23,7 +23,7 @@ int backups(const QStringList& arguments)
 {
     if (!arguments.isEmpty())
         return Cli::usageError(QStringLiteral("usage: backups"));
-    for (const QString& name : ListBackups())
+    for (const QString& name : listBackups())
         Cli::out(name);
     return 0;
 }

@@ -83,7 +83,7 @@ int listContacts(const QStringList& arguments)
     }
     if (options.has(QStringLiteral("group"))) {
         const QString group =
-            GroupPathOfLabels(options.value(QStringLiteral("group")).split(u'\\', Qt::SkipEmptyParts));
+            groupPathOfLabels(options.value(QStringLiteral("group")).split(u'\\', Qt::SkipEmptyParts));
         if (group.isEmpty())
             return Cli::usageError(QStringLiteral("--group takes a group path such as 客户\\北京"));
         filter.setGroupPath(group);

@@ -22,7 +22,7 @@ const QString Usage = QStringLiteral(
 QString treePath(const QString& path)
 {
     QStringList labels = path.split(u'\\', Qt::SkipEmptyParts);
-    return GroupPathOfLabels(labels);
+    return groupPathOfLabels(labels);
 }
 
 int exportList(const QStringList& arguments)

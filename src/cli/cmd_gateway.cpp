@@ -82,7 +82,7 @@ int gateway(const QStringList& arguments)
         for (const QString& to : options.values(QStringLiteral("to"))) {
             const qsizetype colon = to.indexOf(u':');
             fields.ReceiverList +=
-                colon < 0 ? ReceiverElement(to, {}) : ReceiverElement(to.left(colon), to.mid(colon + 1));
+                colon < 0 ? receiverElement(to, {}) : receiverElement(to.left(colon), to.mid(colon + 1));
         }
         client.SendMessages();
         outputs = {QStringLiteral("Value"), QStringLiteral("Balance"), QStringLiteral("Price")};

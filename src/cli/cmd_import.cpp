@@ -64,17 +64,17 @@ int import(const QStringList& arguments)
         }
         QString target;
         if (options.has(QStringLiteral("group"))) {
-            const std::optional<QString> chosen = ChosenGroupPath(options.value(QStringLiteral("group")));
+            const std::optional<QString> chosen = chosenGroupPath(options.value(QStringLiteral("group")));
             if (!chosen) {
                 Database::close();
                 return Cli::failure(QStringLiteral("no group has the path ") + options.value(QStringLiteral("group")));
             }
             target = *chosen;
-        } else if (!options.has(QStringLiteral("with-groups")) && StagedRowsHaveGroups()) {
+        } else if (!options.has(QStringLiteral("with-groups")) && stagedRowsHaveGroups()) {
             Database::close();
-            return Cli::failure(Cli::oneLine(GroupQuestionText()));
+            return Cli::failure(Cli::oneLine(groupQuestionText()));
         }
-        const BookImportCounts counts = MergeStagedImport(options.value(QStringLiteral("operator")), target);
+        const BookImportCounts counts = mergeStagedImport(options.value(QStringLiteral("operator")), target);
         Database::close();
         Cli::out(QStringLiteral("Added: ") + QString::number(counts.added));
         Cli::out(QStringLiteral("Updated: ") + QString::number(counts.updated));

@@ -76,7 +76,7 @@ int settingsCommand(const QStringList& arguments)
         const QString email = options.value(QStringLiteral("email"));
         const QString password = Cli::lineFromInput();
         const QString server = options.value(QStringLiteral("server"));
-        switch (CheckMailboxBoxes(email, password, server)) {
+        switch (checkMailboxBoxes(email, password, server)) {
         case SettingsStop::BadAddress:
             code = Cli::failure(MailText::BadOwnAddress);
             break;
@@ -84,11 +84,11 @@ int settingsCommand(const QStringList& arguments)
             code = Cli::failure(MailText::NoPassword);
             break;
         case SettingsStop::NoServer:
-            code = Cli::failure(Cli::oneLine(MailText::NoServer) + QStringLiteral(": ") + SuggestedServer(email));
+            code = Cli::failure(Cli::oneLine(MailText::NoServer) + QStringLiteral(": ") + suggestedServer(email));
             break;
         case SettingsStop::Accepted:
             held.email = email;
-            held.account = AccountOfAddress(email);
+            held.account = accountOfAddress(email);
             held.password = password;
             held.server = server;
             held.port = options.value(QStringLiteral("port"), QStringLiteral("25"));
@@ -112,12 +112,12 @@ bool buildList(const Cli::Options& options, std::vector<SendListRow>& list, QStr
     const QStringList to = options.values(QStringLiteral("to"));
     std::vector<SendListRow> candidates;
     for (qsizetype i = 1; i < to.size(); ++i) {
-        const QString address = TrimBlanks(to.at(i));
-        if (!IsSendableAddress(address)) {
+        const QString address = trimBlanks(to.at(i));
+        if (!isSendableAddress(address)) {
             *problem = MailText::BadTypedAddress + QStringLiteral(": ") + to.at(i);
             return false;
         }
-        candidates.push_back(MailListRowForAddress(address));
+        candidates.push_back(mailListRowForAddress(address));
     }
     const std::vector<SmsGroup> visible = SmsGroupTable::visibleTo(options.value(QStringLiteral("operator")));
     for (const QString& name : options.values(QStringLiteral("group"))) {
@@ -127,7 +127,7 @@ bool buildList(const Cli::Options& options, std::vector<SendListRow>& list, QStr
             *problem = QStringLiteral("没有这个短信群组: ") + name;
             return false;
         }
-        for (SendListRow& row : MailRecipientsOfMembers(SmsGroupMemberTable::membersOf(group->groupId)))
+        for (SendListRow& row : mailRecipientsOfMembers(SmsGroupMemberTable::membersOf(group->groupId)))
             candidates.push_back(row);
     }
     for (const SendListRow& row : candidates) {
@@ -149,8 +149,8 @@ int sendChecked(const Cli::Options& options)
     MailBoxes boxes;
     boxes.ownAddress = held.email;
     const QStringList to = options.values(QStringLiteral("to"));
-    boxes.typed = to.isEmpty() ? QString() : LowerAscii(to.first());
-    boxes.contactText = ContactTextForAddress(boxes.typed).value_or(QString());
+    boxes.typed = to.isEmpty() ? QString() : lowerAscii(to.first());
+    boxes.contactText = contactTextForAddress(boxes.typed).value_or(QString());
     boxes.subject = options.value(QStringLiteral("subject"));
     QString body = options.value(QStringLiteral("body"));
     if (options.has(QStringLiteral("body-file"))) {
@@ -175,7 +175,7 @@ int sendChecked(const Cli::Options& options)
         print(QStringLiteral("ErrorText"), problem);
         return 1;
     }
-    PreparedMail prepared = PrepareMail(boxes, list, held);
+    PreparedMail prepared = prepareMail(boxes, list, held);
     if (prepared.stop != MailStop::Ready) {
         print(QStringLiteral("Succeeded"), QStringLiteral("false"));
         print(QStringLiteral("ErrorText"), prepared.message.isEmpty() ? Cli::oneLine(MailText::NeedMailbox)
@@ -188,15 +188,15 @@ int sendChecked(const Cli::Options& options)
         for (const QString& line : run.handle(status).lines)
             Cli::out(line);
     };
-    SendMailMessage(prepared.account, prepared.mail, events);
+    sendMailMessage(prepared.account, prepared.mail, events);
     print(QStringLiteral("Succeeded"), run.succeeded() ? QStringLiteral("true") : QStringLiteral("false"));
     print(QStringLiteral("Recipients"), QString::number(prepared.mail.to.size()));
     if (!run.succeeded())
         return 1;
-    SentMail record{boxes.typed, boxes.contactText, prepared.list, MailBodyText(boxes.bodyLines),
+    SentMail record{boxes.typed, boxes.contactText, prepared.list, mailBodyText(boxes.bodyLines),
                     options.value(QStringLiteral("operator"))};
     try {
-        RecordSentMail(record);
+        recordSentMail(record);
     } catch (const DataError& e) {
         print(QStringLiteral("ErrorText"), MailText::NotRecorded + Cli::oneLine(e.text()));
         return 3;

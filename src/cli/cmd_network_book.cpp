@@ -44,17 +44,17 @@ int networkBook(const QStringList& arguments)
 
     if (!Cli::openDataFile(options))
         return 1;
-    Session().OperatorName = options.value(QStringLiteral("operator"));
+    currentSession().OperatorName = options.value(QStringLiteral("operator"));
     TransferResult result;
     try {
-        Session().GatewayAccount = AccountRecord::number().value_or(QString());
-        Session().GatewayPassword = AccountRecord::password().value_or(QString());
+        currentSession().GatewayAccount = AccountRecord::number().value_or(QString());
+        currentSession().GatewayPassword = AccountRecord::password().value_or(QString());
         DirectGateway gateway(endpoint);
         if (upload) {
-            result = UploadNetworkBook(gateway, options.has(QStringLiteral("replace")));
+            result = uploadNetworkBook(gateway, options.has(QStringLiteral("replace")));
         } else {
             ImportProgress quiet;
-            result = DownloadNetworkBook(gateway, Session().OperatorName, quiet);
+            result = downloadNetworkBook(gateway, currentSession().OperatorName, quiet);
         }
     } catch (const AppError& e) {
         Database::close();

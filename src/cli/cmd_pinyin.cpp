@@ -12,13 +12,13 @@ int pinyin(const QStringList& arguments)
         return Cli::usageError(QStringLiteral("usage: ") + Usage);
     const QString text = arguments.first();
     Cli::out(PinyinCode(text));
-    Cli::out(QStringLiteral("Alternatives: ") + AlternativeCodes(text, true).join(u' '));
+    Cli::out(QStringLiteral("Alternatives: ") + alternativeCodes(text, true).join(u' '));
     QStringList readings;
     for (qsizetype i = 0; i < text.size(); ++i) {
         const qsizetype length = text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
         const QString character = text.mid(i, length);
         i += length - 1;
-        const QStringList listed = ReadingsOf(character);
+        const QStringList listed = readingsOf(character);
         if (!listed.isEmpty())
             readings << character + u' ' + listed.join(u'/');
     }

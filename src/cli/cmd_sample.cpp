@@ -30,7 +30,7 @@ int makeSample(const QStringList& arguments)
     try {
         QElapsedTimer timer;
         timer.start();
-        const SampleBookSummary summary = MakeSampleBook(contacts, seed, options.value(QStringLiteral("creator")));
+        const SampleBookSummary summary = makeSampleBook(contacts, seed, options.value(QStringLiteral("creator")));
         Cli::out(QStringLiteral("%1 groups and %2 contacts written to %3 in %4 ms")
                      .arg(summary.groups)
                      .arg(summary.contacts)

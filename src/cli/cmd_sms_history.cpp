@@ -51,7 +51,7 @@ int smsHistoryCommand(const QStringList& arguments)
         return 1;
     if (byNumber) {
         for (const NumberHistoryRow& row :
-             LoadNumberHistory(options.value(QStringLiteral("number")), operatorName))
+             loadNumberHistory(options.value(QStringLiteral("number")), operatorName))
             Cli::out(Cli::historyTime(row.time) + u'\t' + Cli::historyField(row.text));
     } else {
         HistoryListModel list(HistoryListModel::Kind::Sms);
@@ -75,10 +75,10 @@ int smsHistoryCommand(const QStringList& arguments)
 int smsCommand(const QStringList& arguments)
 {
     if (!arguments.isEmpty() && arguments.first() == QStringLiteral("send"))
-        return SmsSendCommand(arguments);
+        return smsSendCommand(arguments);
     return smsHistoryCommand(arguments);
 }
 
-const CliRegistration registration({QStringLiteral("sms"), Usage + QStringLiteral("\n  ") + SmsSendUsage(),
+const CliRegistration registration({QStringLiteral("sms"), Usage + QStringLiteral("\n  ") + smsSendUsage(),
                                     smsCommand});
 } // namespace

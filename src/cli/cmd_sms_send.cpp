@@ -35,12 +35,12 @@ enum ExitCode { SentAndRecorded = 0, NotSent = 1, SentNotRecorded = 3, OutcomeUn
 bool addNumbers(const Cli::Options& options, std::vector<SendListRow>& list, QString* problem)
 {
     for (const QString& given : options.values(QStringLiteral("to"))) {
-        const QString number = TrimBlanks(given);
+        const QString number = trimBlanks(given);
         if (!IsMobileNumber(number)) {
             *problem = QStringLiteral("不是手机号码: ") + given;
             return false;
         }
-        list.push_back(ListRowForNumber(number));
+        list.push_back(listRowForNumber(number));
     }
     return true;
 }
@@ -60,8 +60,8 @@ bool addGroups(const Cli::Options& options, const QString& operatorName, std::ve
         }
         std::vector<GroupMemberNumbers> members;
         for (const SmsGroupMember& m : SmsGroupMemberTable::membersOf(group->groupId))
-            members.push_back(NumbersOf(m));
-        for (SendListRow& row : SmsRecipientsOfMembers(members))
+            members.push_back(numbersOf(m));
+        for (SendListRow& row : smsRecipientsOfMembers(members))
             list.push_back(std::move(row));
     }
     return true;
@@ -83,16 +83,16 @@ int exitCodeOf(SendStop stop)
 
 int sendChecked(const Cli::Options& options, Gateway& gateway)
 {
-    CopyAccountIntoSession(LoadAccountRecord());
-    const Signing signing = LoadSigning();
+    copyAccountIntoSession(loadAccountRecord());
+    const Signing signing = loadSigning();
     ComposerBoxes boxes;
-    boxes.body = MessageBody(options.value(QStringLiteral("text")).split(u'\n'));
+    boxes.body = messageBody(options.value(QStringLiteral("text")).split(u'\n'));
     boxes.signature =
         options.has(QStringLiteral("signature")) ? options.value(QStringLiteral("signature")) : signing.signature;
     boxes.sender =
         options.has(QStringLiteral("sender")) ? options.value(QStringLiteral("sender")) : signing.sender;
-    boxes.balanceText = Session().SmsBalance.toText();
-    boxes.priceText = Session().SmsPrice.toText();
+    boxes.balanceText = currentSession().SmsBalance.toText();
+    boxes.priceText = currentSession().SmsPrice.toText();
 
     QString problem;
     std::vector<SendListRow> list;
@@ -102,8 +102,8 @@ int sendChecked(const Cli::Options& options, Gateway& gateway)
         print(QStringLiteral("ErrorText"), problem);
         return NotSent;
     }
-    const SendOutcome out = SendComposedMessage(boxes, std::move(list), options.value(QStringLiteral("operator")),
-                                                LoadForbiddenWords(ForbiddenWordsFile()), gateway);
+    const SendOutcome out = sendComposedMessage(boxes, std::move(list), options.value(QStringLiteral("operator")),
+                                                loadForbiddenWords(forbiddenWordsFile()), gateway);
     // The outcome first, plainly: a cron job must never take a charged send
     // for a failure and send it again.
     const bool unknown = out.stop == SendStop::OutcomeUnknown;
@@ -116,7 +116,7 @@ int sendChecked(const Cli::Options& options, Gateway& gateway)
                                                                               : QStringLiteral("pending"));
     print(QStringLiteral("Recipients"), QString::number(out.recipients));
     print(QStringLiteral("Charge"), unknown ? QStringLiteral("unknown") : out.charge.toText());
-    print(QStringLiteral("Balance"), Session().SmsBalance.toText());
+    print(QStringLiteral("Balance"), currentSession().SmsBalance.toText());
     if (out.stop == SendStop::Sent)
         return SentAndRecorded;
     // The window's questions (set up an account? recharge?) have no one to ask here: their status says it.
@@ -138,7 +138,7 @@ int send(const Cli::Options& options, Gateway& gateway)
 }
 } // namespace
 
-QString SmsSendUsage()
+QString smsSendUsage()
 {
     return QStringLiteral(
         "sms send --text TEXT [--to NUMBER]... [--group NAME]... [--signature S] [--sender NAME] --operator NAME "
@@ -151,7 +151,7 @@ QString SmsSendUsage()
         "(check the balance before sending again)");
 }
 
-int SmsSendCommand(const QStringList& arguments)
+int smsSendCommand(const QStringList& arguments)
 {
     Cli::Options options;
     QString message;
@@ -163,7 +163,7 @@ int SmsSendCommand(const QStringList& arguments)
         return Cli::usageError(message);
     if (options.positional() != QStringList{QStringLiteral("send")} || !options.has(QStringLiteral("operator")) ||
         !options.has(QStringLiteral("text")))
-        return Cli::usageError(QStringLiteral("usage: ") + SmsSendUsage());
+        return Cli::usageError(QStringLiteral("usage: ") + smsSendUsage());
     GatewayEndpoint endpoint;
     if (!Cli::gatewayEndpointOf(options, &endpoint, &message))
         return Cli::usageError(message);

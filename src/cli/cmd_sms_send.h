@@ -3,6 +3,6 @@
 #include <QStringList>
 
 // "qinghe-cli sms send ...": the arguments after "sms", "send" among them.
-int SmsSendCommand(const QStringList& arguments);
+int smsSendCommand(const QStringList& arguments);
 // A function, not a static: other files' statics read it while starting up.
-QString SmsSendUsage();
+QString smsSendUsage();

@@ -26,10 +26,10 @@ int suiteSync(const QStringList& arguments)
         return Cli::usageError(QStringLiteral("usage: ") + Usage);
     if (!Cli::openDataFile(options))
         return 1;
-    Session().OperatorName = options.value(QStringLiteral("operator"));
-    Session().Edition = editionFor(options.value(QStringLiteral("edition")));
+    currentSession().OperatorName = options.value(QStringLiteral("operator"));
+    currentSession().Edition = editionFor(options.value(QStringLiteral("edition")));
     SuiteSyncProgress quiet;
-    const SuiteSyncResult result = RunSuiteSync(SuiteModuleFor(Session().Edition), quiet);
+    const SuiteSyncResult result = RunSuiteSync(suiteModuleFor(currentSession().Edition), quiet);
     Database::close();
     if (!result.succeeded)
         return Cli::failure(Cli::oneLine(result.errorText));

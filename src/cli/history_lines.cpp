@@ -41,12 +41,12 @@ bool historyRangeOf(const Cli::Options& options, QDate asOf, DateRange* range, Q
         return false;
     }
     if (period) {
-        const std::optional<PresetRange> option = PresetRangeNamed(options.value(QStringLiteral("period")));
+        const std::optional<PresetRange> option = presetRangeNamed(options.value(QStringLiteral("period")));
         if (!option || *option == PresetRange::Custom) {
             *message = QStringLiteral("unknown --period %1").arg(options.value(QStringLiteral("period")));
             return false;
         }
-        *range = PresetDateRange(*option, asOf);
+        *range = presetDateRange(*option, asOf);
         return true;
     }
     if (from || to) {
@@ -64,7 +64,7 @@ bool historyRangeOf(const Cli::Options& options, QDate asOf, DateRange* range, Q
         *range = {first, last.addDays(1)};
         return true;
     }
-    *range = RecentDaysRange(asOf);
+    *range = recentDaysRange(asOf);
     return true;
 }
 

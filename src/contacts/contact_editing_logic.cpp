@@ -23,7 +23,7 @@ const QString KeyGroup = QStringLiteral("Edit6");
 
 void bringIn(QString& box, const QString& key)
 {
-    if (IsBlank(box))
+    if (isBlank(box))
         box = Settings::lastEntry(key, box);
 }
 
@@ -63,7 +63,7 @@ ContactInput inputOf(const ContactEntry& e)
 ContactMarks typedMarks(const ContactEntry& e)
 {
     ContactMarks marks;
-    marks.creator = Session().OperatorName;
+    marks.creator = currentSession().OperatorName;
     marks.changeMark = OleDate::now();
     marks.isPrivate = !e.isPublic;
     return marks;
@@ -76,7 +76,7 @@ void bookSaved(qint64 id)
 }
 } // namespace
 
-LastEntry LastEntryOf(const ContactEntry& e)
+LastEntry lastEntryOf(const ContactEntry& e)
 {
     return {e.department, e.post, e.company, e.address, e.remark, e.groupPath};
 }
@@ -91,7 +91,7 @@ void WriteLastEntry(const LastEntry& e)
     Settings::setLastEntry(KeyGroup, e.groupPath);
 }
 
-void BringInLastEntry(ContactEntry& e)
+void bringInLastEntry(ContactEntry& e)
 {
     bringIn(e.department, KeyDepartment);
     bringIn(e.post, KeyPost);
@@ -101,25 +101,25 @@ void BringInLastEntry(ContactEntry& e)
     bringIn(e.groupPath, KeyGroup);
 }
 
-void TrimEntry(ContactEntry& e)
+void trimEntry(ContactEntry& e)
 {
     for (QString* box : {&e.name, &e.mobile, &e.company, &e.address, &e.remark, &e.groupPath, &e.tel})
-        *box = TrimBlanks(*box);
+        *box = trimBlanks(*box);
 }
 
-QString CheckEntry(const ContactEntry& e)
+QString checkEntry(const ContactEntry& e)
 {
     if (e.name.isEmpty() && e.company.isEmpty())
         return QStringLiteral("必须输入联系人或公司");
     if (!e.mobile.isEmpty() && !IsMobileNumber(e.mobile))
         return QStringLiteral("必须输入合法的手机号");
     // The path of a deep group with long names can outgrow the column.
-    if (e.groupPath.size() > ColumnWidth("KSMS_lxr", "fltext"))
+    if (e.groupPath.size() > columnWidth("KSMS_lxr", "fltext"))
         return GroupPathTooLongText;
     return {};
 }
 
-ContactEntry NewEntry(const QString& groupPath)
+ContactEntry newEntry(const QString& groupPath)
 {
     ContactEntry e;
     e.groupPath = groupPath;
@@ -127,7 +127,7 @@ ContactEntry NewEntry(const QString& groupPath)
     return e;
 }
 
-ContactEntry EntryFromContact(const Contact& c)
+ContactEntry entryFromContact(const Contact& c)
 {
     ContactEntry e;
     e.name = c.name;
@@ -139,7 +139,7 @@ ContactEntry EntryFromContact(const Contact& c)
     e.tel = c.tel;
     e.department = c.department;
     e.post = c.post;
-    e.email = LowerAscii(c.email);
+    e.email = lowerAscii(c.email);
     e.fax = c.fax;
     e.qq = c.qq;
     e.msn = c.msn;
@@ -150,7 +150,7 @@ ContactEntry EntryFromContact(const Contact& c)
     return e;
 }
 
-bool IsSuiteContact(const Contact& c)
+bool isSuiteContact(const Contact& c)
 {
     return c.origin && *c.origin != 0;
 }
@@ -160,49 +160,49 @@ std::optional<Contact> storedContact(qint64 id)
     return ContactTable::find(id);
 }
 
-AddOutcome AddContact(const ContactEntry& entry)
+AddOutcome addContact(const ContactEntry& entry)
 {
     if (entry.isPublic && !entry.mobile.isEmpty() &&
-        ContactTable::findByMobileAndCreator(entry.mobile, Session().OperatorName))
+        ContactTable::findByMobileAndCreator(entry.mobile, currentSession().OperatorName))
         return {std::nullopt, true};
     ContactMarks marks = typedMarks(entry);
     marks.faxInLowerCase = true;
     Contact c;
-    FillContact(c, inputOf(entry), marks);
+    fillContact(c, inputOf(entry), marks);
     const qint64 id = ContactTable::insert(c);
     bookSaved(id);
     return {id, false};
 }
 
-std::optional<qint64> AddContactForSentNumber(const ContactEntry& typed)
+std::optional<qint64> addContactForSentNumber(const ContactEntry& typed)
 {
     ContactEntry entry = typed;
-    TrimEntry(entry);
+    trimEntry(entry);
     if (ContactTable::findByMobile(entry.mobile))
         return std::nullopt;
     // No creator, time mark or private flag either: the rest stays empty.
     Contact c;
-    FillContact(c, cardOf(entry), {});
+    fillContact(c, cardOf(entry), {});
     const qint64 id = ContactTable::insert(c);
     bookSaved(id);
     return id;
 }
 
-void SaveEditedContact(const Contact& stored, const ContactEntry& entry)
+void saveEditedContact(const Contact& stored, const ContactEntry& entry)
 {
     Contact c = stored;
-    FillContact(c, inputOf(entry), typedMarks(entry));
+    fillContact(c, inputOf(entry), typedMarks(entry));
     ContactTable::update(c);
     bookSaved(c.id);
 }
 
-QString DeleteSelectionQuestion(int count)
+QString deleteSelectionQuestion(int count)
 {
     return QStringLiteral("你选中了共") + QString::number(count) + QStringLiteral("个联系人?") + u'\r' +
            QStringLiteral("你确定要全部删除吗");
 }
 
-void DeleteContacts(const std::vector<qint64>& ids)
+void deleteContacts(const std::vector<qint64>& ids)
 {
     ContactTable::removeMany(ids);
     if (ContactBook* book = ContactBook::current())

@@ -38,29 +38,29 @@ struct LastEntry {
     QString groupPath;  // Edit6
 };
 
-LastEntry LastEntryOf(const ContactEntry& entry);
+LastEntry lastEntryOf(const ContactEntry& entry);
 void WriteLastEntry(const LastEntry& entry);
 // Fills each of the six boxes that is empty after trimming from [lrjy]; a box
 // that holds text keeps it, and a missing key leaves the box as it is.
-void BringInLastEntry(ContactEntry& entry);
+void bringInLastEntry(ContactEntry& entry);
 
 // Trims the boxes the editor trims before its checks (name, mobile, company,
 // address, remark, group, desk phone).
-void TrimEntry(ContactEntry& entry);
+void trimEntry(ContactEntry& entry);
 // The editor's own checks on a trimmed entry: the text to show, or empty when
 // the entry may be saved.
-QString CheckEntry(const ContactEntry& entry);
+QString checkEntry(const ContactEntry& entry);
 inline const QString GroupPathTooLongText =
     QStringLiteral("所选分组的路径超过50个字，联系人不能放入该分组，请选择其他分组");
 
 // A new contact starts public, without birthday, in the given group.
-ContactEntry NewEntry(const QString& groupPath);
+ContactEntry newEntry(const QString& groupPath);
 // An entry filled from a stored contact for editing.
-ContactEntry EntryFromContact(const Contact& contact);
+ContactEntry entryFromContact(const Contact& contact);
 
 // Contacts copied from the business suite are kept by the synchronisation and
 // not edited here.
-bool IsSuiteContact(const Contact& contact);
+bool isSuiteContact(const Contact& contact);
 
 // The stored contact with this id, as the editor is filled from it.
 std::optional<Contact> storedContact(qint64 id);
@@ -74,17 +74,17 @@ struct AddOutcome {
 };
 // Saves a new contact for the logged-in operator, unless that operator
 // already has a public contact with the same mobile number.
-AddOutcome AddContact(const ContactEntry& entry);
+AddOutcome addContact(const ContactEntry& entry);
 // After an SMS to a number the book did not know: the editor's contact joins
 // the book unless some contact already has its mobile number. It keeps the
 // name, company, address, mobile number, remark, group and the birthday when
 // one was chosen, with the search codes; the rest stays empty. Returns the new
 // contact's id.
-std::optional<qint64> AddContactForSentNumber(const ContactEntry& entry);
+std::optional<qint64> addContactForSentNumber(const ContactEntry& entry);
 // Writes an edited entry over the stored contact. Columns the editor does not
 // show (origin, last SMS date, ...) keep their values.
-void SaveEditedContact(const Contact& stored, const ContactEntry& entry);
+void saveEditedContact(const Contact& stored, const ContactEntry& entry);
 
-QString DeleteSelectionQuestion(int count);
+QString deleteSelectionQuestion(int count);
 // Deletes all the given contacts in one transaction.
-void DeleteContacts(const std::vector<qint64>& ids);
+void deleteContacts(const std::vector<qint64>& ids);

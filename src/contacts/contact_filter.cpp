@@ -28,7 +28,7 @@ bool containsExactly(QStringView haystack, const QString& needle)
 
 bool IsAllLetters(const QString& text)
 {
-    const QString t = TrimBlanks(text);
+    const QString t = trimBlanks(text);
     if (t.isEmpty())
         return false;
     for (QChar c : t) {
@@ -46,12 +46,12 @@ ContactFilter::ContactFilter(QDate today) : m_today(today.isValid() ? today : QD
 
 void ContactFilter::setNameBox(const QString& text)
 {
-    QString t = TrimBlanks(text);
+    QString t = trimBlanks(text);
     if (t == NameBoxInitialText)
         t.clear();
     m_nameCode.clear();
     if (IsAllLetters(t)) {
-        m_nameCode = UpperAscii(t);
+        m_nameCode = upperAscii(t);
         m_nameWords.clear();
     } else {
         m_nameWords = t;
@@ -63,16 +63,16 @@ void ContactFilter::setCompanyBox(const QString& text)
     m_companyWord1.clear();
     m_companyWord2.clear();
     m_companyCode.clear();
-    QString t = text == CompanyBoxInitialText ? QString() : TrimBlanks(text);
+    QString t = text == CompanyBoxInitialText ? QString() : trimBlanks(text);
     if (IsAllLetters(t)) {
-        m_companyCode = UpperAscii(t);
+        m_companyCode = upperAscii(t);
         return;
     }
     const qsizetype blank = t.indexOf(u' ');
     if (blank >= 0) {
         // One split only: whatever follows the first blank is searched as one text.
-        m_companyWord2 = TrimBlanks(t.mid(blank, 100));
-        m_companyWord1 = TrimBlanks(t.left(blank + 1));
+        m_companyWord2 = trimBlanks(t.mid(blank, 100));
+        m_companyWord1 = trimBlanks(t.left(blank + 1));
     } else {
         m_companyWord1 = t;
     }
@@ -80,19 +80,19 @@ void ContactFilter::setCompanyBox(const QString& text)
 
 void ContactFilter::setMobileBox(const QString& text)
 {
-    m_mobileWords = TrimBlanks(text);
+    m_mobileWords = trimBlanks(text);
 }
 void ContactFilter::setDepartmentBox(const QString& text)
 {
-    m_departmentWords = UpperAscii(TrimBlanks(text));
+    m_departmentWords = upperAscii(trimBlanks(text));
 }
 void ContactFilter::setPostBox(const QString& text)
 {
-    m_postWords = UpperAscii(TrimBlanks(text));
+    m_postWords = upperAscii(trimBlanks(text));
 }
 void ContactFilter::setRemarkBox(const QString& text)
 {
-    m_remarkWords = UpperAscii(TrimBlanks(text));
+    m_remarkWords = upperAscii(trimBlanks(text));
 }
 void ContactFilter::setBirthdayChoice(int item)
 {
@@ -205,15 +205,15 @@ bool ContactFilter::accepts(const ContactRow& row) const
     return true;
 }
 
-QString GroupPathOfLabels(const QStringList& labelsFromTop)
+QString groupPathOfLabels(const QStringList& labelsFromTop)
 {
     QString path;
     for (const QString& label : labelsFromTop)
-        path += TrimBlanks(label) + u'\\';
-    return UpperAscii(path);
+        path += trimBlanks(label) + u'\\';
+    return upperAscii(path);
 }
 
-QString GroupFilterPath(const QString& entryPath, const QString& allEntryText, const QString& ungroupedEntryText)
+QString groupFilterPath(const QString& entryPath, const QString& allEntryText, const QString& ungroupedEntryText)
 {
     if (entryPath.isEmpty() || entryPath == allEntryText + u'\\')
         return {};

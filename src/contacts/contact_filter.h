@@ -59,7 +59,7 @@ public:
     static int silentItemOfDays(int days);
     static QString birthdayDaysOffered();
     static QString silentDaysOffered();
-    // A path from GroupFilterPath: empty for all, "-1" for ungrouped, else a prefix.
+    // A path from groupFilterPath: empty for all, "-1" for ungrouped, else a prefix.
     void setGroupPath(const QString& path) { m_groupPath = path; }
     // The e-mail picker lists only contacts with an e-mail address or a QQ number.
     void setRequireEmailOrQq(bool on) { m_requireEmailOrQq = on; }
@@ -115,7 +115,7 @@ inline bool AcceptContact(const ContactFilter& filter, const ContactRow& row)
 
 // The path of a tree entry from its labels, top entry first: each label
 // trimmed and followed by a backslash, ASCII letters upper-cased.
-QString GroupPathOfLabels(const QStringList& labelsFromTop);
+QString groupPathOfLabels(const QStringList& labelsFromTop);
 // What choosing a tree entry with that path sets as the group condition: the
 // "all contacts" entry and no entry clear it, the ungrouped entry gives "-1".
-QString GroupFilterPath(const QString& entryPath, const QString& allEntryText, const QString& ungroupedEntryText);
+QString groupFilterPath(const QString& entryPath, const QString& allEntryText, const QString& ungroupedEntryText);

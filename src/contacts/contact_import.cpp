@@ -128,7 +128,7 @@ QString lowerCased(const QString& text)
 {
     for (const QChar c : text)
         if (c >= u'A' && c <= u'Z')
-            return LowerAscii(text);
+            return lowerAscii(text);
     return text;
 }
 
@@ -147,7 +147,7 @@ ContactInput inputOf(const SelectionRow& r, BirthdayReader& birthdays, const Imp
     // The tree forms a group's path with its letters in capitals and finds the
     // contacts whose path begins with it; a path staged as typed elsewhere
     // ("vip\\") would file the contact under no group at all.
-    in.groupPath = rules.targetGroupPath ? *rules.targetGroupPath : UpperAscii(r.fz);
+    in.groupPath = rules.targetGroupPath ? *rules.targetGroupPath : upperAscii(r.fz);
     in.qq = r.QQ;
     in.msn = r.MSN;
     in.email = r.email;
@@ -213,7 +213,7 @@ std::vector<GroupRow> rewriteGroupPaths()
         if (length < 3 || length > 15 || length % 3 != 0)
             continue;
         const int level = int(length / 3);
-        const QString path = (level > 1 ? above[level - 2] : QString()) + TrimBlanks(g.text) + u'\\';
+        const QString path = (level > 1 ? above[level - 2] : QString()) + trimBlanks(g.text) + u'\\';
         above[level - 1] = path;
         if (path != g.pathText) {
             GroupTable::setPathText(g.id, path);
@@ -235,11 +235,11 @@ void createMissingGroups(BookImportCounts& counts)
     // ASCII letters, the first in code order.
     QHash<QString, QString> codeOfPath;
     for (const GroupRow& g : rewriteGroupPaths())
-        if (!g.pathText.isEmpty() && !codeOfPath.contains(UpperAscii(g.pathText)))
-            codeOfPath.insert(UpperAscii(g.pathText), g.code);
+        if (!g.pathText.isEmpty() && !codeOfPath.contains(upperAscii(g.pathText)))
+            codeOfPath.insert(upperAscii(g.pathText), g.code);
 
     for (const GroupPathRow& row : paths) {
-        const QString key = UpperAscii(row.fltext);
+        const QString key = upperAscii(row.fltext);
         if (codeOfPath.contains(key))
             continue;
         QString code;
@@ -251,7 +251,7 @@ void createMissingGroups(BookImportCounts& counts)
             // empty name above, or the parent left out itself) the group has
             // no place: filed under whichever group came last, it would show
             // under a stranger.
-            const QString parent = UpperAscii(row.fltext.chopped(row.by1.size() + 1));
+            const QString parent = upperAscii(row.fltext.chopped(row.by1.size() + 1));
             const auto up = codeOfPath.constFind(parent);
             if (up == codeOfPath.constEnd()) {
                 ++counts.groupsWithoutParent;
@@ -265,7 +265,7 @@ void createMissingGroups(BookImportCounts& counts)
             ++counts.groupsWithoutParent;
             continue;
         }
-        const QString name = TrimBlanks(row.by1);
+        const QString name = trimBlanks(row.by1);
         GroupTable::insert(name, code, PinyinCode(name), row.fltext);
         codeOfPath.insert(key, code);
         ++counts.groupsCreated;
@@ -273,12 +273,12 @@ void createMissingGroups(BookImportCounts& counts)
 }
 } // namespace
 
-QString SearchCodeOf(const QString& text)
+QString searchCodeOf(const QString& text)
 {
-    return UpperAscii(PinyinCode(text));
+    return upperAscii(PinyinCode(text));
 }
 
-void FillContact(Contact& row, const ContactInput& in, const ContactMarks& marks)
+void fillContact(Contact& row, const ContactInput& in, const ContactMarks& marks)
 {
     row.name = in.name;
     row.company = in.company;
@@ -296,8 +296,8 @@ void FillContact(Contact& row, const ContactInput& in, const ContactMarks& marks
     row.other = in.other;
     if (in.birthday)
         row.birthday = in.birthday;
-    row.nameCode = SearchCodeOf(in.name);
-    row.companyCode = SearchCodeOf(in.company);
+    row.nameCode = searchCodeOf(in.name);
+    row.companyCode = searchCodeOf(in.company);
     if (marks.creator)
         row.creator = *marks.creator;
     if (marks.changeMark)
@@ -310,10 +310,10 @@ void FillContact(Contact& row, const ContactInput& in, const ContactMarks& marks
         row.deleteMark = *marks.deleteMark;
 }
 
-std::vector<std::pair<QString, QString>> GroupPathsOf(const QString& path)
+std::vector<std::pair<QString, QString>> groupPathsOf(const QString& path)
 {
     std::vector<std::pair<QString, QString>> paths;
-    const QString trimmed = TrimBlanks(path);
+    const QString trimmed = trimBlanks(path);
     QString down;
     qsizetype from = 0;
     for (int level = 0; level < MostLevels; ++level) {
@@ -329,9 +329,9 @@ std::vector<std::pair<QString, QString>> GroupPathsOf(const QString& path)
     return paths;
 }
 
-std::optional<double> NewerChangeMark(const QString& recordMark, std::optional<double> contactMark)
+std::optional<double> newerChangeMark(const QString& recordMark, std::optional<double> contactMark)
 {
-    if (IsBlank(recordMark))
+    if (isBlank(recordMark))
         return std::nullopt;
     const std::optional<Money> mark = Money::parse(recordMark);
     // The upload carries a mark at four decimals: the contact's own mark is
@@ -343,7 +343,7 @@ std::optional<double> NewerChangeMark(const QString& recordMark, std::optional<d
     return mark->toDouble() + 0.1;
 }
 
-BookImportCounts ImportStagedContacts(const ImportRules& rules, const std::function<void()>& stepProgress)
+BookImportCounts importStagedContacts(const ImportRules& rules, const std::function<void()>& stepProgress)
 {
     BookImportCounts counts;
     const SqlDialect::BulkWriteCache cache(64);
@@ -361,28 +361,28 @@ BookImportCounts ImportStagedContacts(const ImportRules& rules, const std::funct
     for (const SelectionRow& record : records) {
         if (stepProgress && ++done % (step + 1) == 0)
             stepProgress();
-        const QString mobile = TrimBlanks(record.tel);
-        const QString tel = TrimBlanks(record.zj);
+        const QString mobile = trimBlanks(record.tel);
+        const QString tel = trimBlanks(record.zj);
         if (mobile.isEmpty() && tel.isEmpty()) {
             ++counts.skipped;
             continue;
         }
         Contact written;
-        if (const ContactKeys* found = index.find(mobile, TrimBlanks(record.lxr), tel)) {
-            marks.changeMark = NewerChangeMark(record.sjb, found->changeMark);
+        if (const ContactKeys* found = index.find(mobile, trimBlanks(record.lxr), tel)) {
+            marks.changeMark = newerChangeMark(record.sjb, found->changeMark);
             if (!marks.changeMark) {
                 ++counts.skipped;
                 continue;
             }
             written.id = found->id;
-            FillContact(written, inputOf(record, birthdays, rules), marks);
+            fillContact(written, inputOf(record, birthdays, rules), marks);
             contacts.update(written, overwrittenColumns(written, *found));
             index.change(keysOf(written));
             counts.writtenIds.push_back(written.id);
             ++counts.updated;
         } else {
             marks.changeMark = now;
-            FillContact(written, inputOf(record, birthdays, rules), marks);
+            fillContact(written, inputOf(record, birthdays, rules), marks);
             written.id = contacts.insert(written);
             index.add(keysOf(written));
             counts.writtenIds.push_back(written.id);
@@ -390,7 +390,7 @@ BookImportCounts ImportStagedContacts(const ImportRules& rules, const std::funct
         }
         if (rules.targetGroupPath)
             continue;
-        for (const auto& [path, name] : GroupPathsOf(record.fz)) {
+        for (const auto& [path, name] : groupPathsOf(record.fz)) {
             if (collected.contains(path))
                 continue;
             collected.insert(path);

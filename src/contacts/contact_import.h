@@ -46,14 +46,14 @@ struct ContactMarks {
 
 // A name's or company's search code, as the list's filter compares it: the
 // pinyin initials with their letters in capitals (cxm, companycxm).
-QString SearchCodeOf(const QString& text);
+QString searchCodeOf(const QString& text);
 
 // Writes the input into the row with the columns derived from it: the search
 // codes of name and company, QQ and e-mail in lower case (the filter and the
 // mail pickers look for them so), and the marks. Columns the input does not
 // name (last SMS date, id, the deletion mark unless marks give it) stay as
 // they are.
-void FillContact(Contact& row, const ContactInput& input, const ContactMarks& marks);
+void fillContact(Contact& row, const ContactInput& input, const ContactMarks& marks);
 
 // What an import of staged records did.
 struct BookImportCounts {
@@ -84,7 +84,7 @@ struct ImportRules {
 // - it overwrites that contact only when its time mark is a number greater
 //   than the contact's (which then becomes the mark + 0.1); it becomes a new
 //   contact (marked now) when it stands for none;
-// - it is written as it stands, with the columns FillContact derives, origin 0
+// - it is written as it stands, with the columns fillContact derives, origin 0
 //   and its group path in capitals (the tree looks for it so);
 // - with a target group, it goes into that group instead, and creates none;
 // - the groups its path names and that are missing are created, a group found
@@ -96,15 +96,15 @@ struct ImportRules {
 // The contact book is not told row by row: whoever shows it reads it again
 // once the import is done (ContactBook::load, the main window's
 // ReloadContacts).
-BookImportCounts ImportStagedContacts(const ImportRules& rules, const std::function<void()>& stepProgress = {});
+BookImportCounts importStagedContacts(const ImportRules& rules, const std::function<void()>& stepProgress = {});
 
 // The group paths a contact's path names, top level first: for each of its
 // first five names that is not empty (each name ends with a backslash; text
 // after the last backslash names nothing), the path down to that name and the
 // name itself. "A\B\" gives {"A\", "A"} and {"A\B\", "B"}.
-std::vector<std::pair<QString, QString>> GroupPathsOf(const QString& path);
+std::vector<std::pair<QString, QString>> groupPathsOf(const QString& path);
 
 // The mark a staged record overwrites its contact with, when its time mark
 // (money text, as the gateway and the exported files carry it) is a number
 // above the contact's rounded to the same four decimals.
-std::optional<double> NewerChangeMark(const QString& recordMark, std::optional<double> contactMark);
+std::optional<double> newerChangeMark(const QString& recordMark, std::optional<double> contactMark);

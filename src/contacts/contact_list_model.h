@@ -21,7 +21,7 @@ class ContactFilterScan;
 // changes its one row in place, so the current row and the selection stay.
 //
 //   auto* model = new ContactListModel(ContactBook::current(), today, this);
-//   model->setLoadAllRows(Session().ContactCount <= SessionState::LargeBookThreshold);
+//   model->setLoadAllRows(currentSession().ContactCount <= SessionState::LargeBookThreshold);
 //   model->applyFilter(filter);        // Enter in a filter box
 //   model->pinContact(newId);          // show a new contact that does not pass
 //   model->contactIdAt(row);           // the contact of a view row

@@ -6,7 +6,7 @@
 #include "store/text_checks.h"
 #include "store/text_utils.h"
 
-PickableContact PickableContactOf(const ContactBook& book, int slot)
+PickableContact pickableContactOf(const ContactBook& book, int slot)
 {
     const auto text = [&](ContactBlock::Text field) { return book.text(slot, field).toString(); };
     PickableContact c;
@@ -40,10 +40,10 @@ ContactSelection::Taken ContactSelection::taken(const PickableContact& contact) 
 {
     if (m_rule == Rule::Email)
         return Taken::No; // the address decides, in rowUnlessTaken
-    if (m_tels.contains(TrimBlanks(contact.mobile)) || m_tels.contains(TrimBlanks(contact.tel)))
+    if (m_tels.contains(trimBlanks(contact.mobile)) || m_tels.contains(trimBlanks(contact.tel)))
         return Taken::Chosen;
     // One row per name as well: two contacts of the same name cannot both be chosen.
-    if (m_names.contains(TrimBlanks(contact.name)))
+    if (m_names.contains(trimBlanks(contact.name)))
         return m_ids.contains(contact.id) ? Taken::Chosen : Taken::SameName;
     return Taken::No;
 }
@@ -66,14 +66,14 @@ std::optional<SelectionRow> ContactSelection::rowUnlessTaken(const PickableConta
     row.bm = contact.department;
     row.zw = contact.post;
     if (m_rule == Rule::Sms) {
-        const QString mobile = TrimBlanks(contact.mobile);
-        const QString tel = TrimBlanks(contact.tel);
+        const QString mobile = trimBlanks(contact.mobile);
+        const QString tel = trimBlanks(contact.tel);
         row.tel = IsMobileNumber(mobile) ? mobile : IsMobileNumber(tel) ? tel : NoMobileText;
         return row;
     }
-    QString address = TrimBlanks(contact.email);
+    QString address = trimBlanks(contact.email);
     if (address.isEmpty())
-        address = TrimBlanks(contact.qq) + u'@' + m_qqMailDomain;
+        address = trimBlanks(contact.qq) + u'@' + m_qqMailDomain;
     if (m_tels.contains(address)) {
         *why = Taken::Chosen;
         return std::nullopt;
@@ -153,7 +153,7 @@ void ContactSelection::removeAt(int index)
     m_rows.erase(m_rows.begin() + index);
 }
 
-bool WasEverSentSms(const std::optional<double>& lastDate, QDate today)
+bool wasEverSentSms(const std::optional<double>& lastDate, QDate today)
 {
     return lastDate && *lastDate > OleDate::fromDate(today) - PlaceholderDateAge;
 }

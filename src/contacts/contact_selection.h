@@ -24,7 +24,7 @@ struct PickableContact {
 };
 
 // The contact held in this slot of the book.
-PickableContact PickableContactOf(const ContactBook& book, int slot);
+PickableContact pickableContactOf(const ContactBook& book, int slot);
 
 // What the SMS picker writes for a contact with no number an SMS can reach.
 inline const QString NoMobileText = QStringLiteral("无手机不能发短信");
@@ -77,4 +77,4 @@ private:
 
 // Whether an SMS was ever sent to a contact: its last SMS day is recorded
 // and is not the placeholder of an old date.
-bool WasEverSentSms(const std::optional<double>& lastDate, QDate today);
+bool wasEverSentSms(const std::optional<double>& lastDate, QDate today);

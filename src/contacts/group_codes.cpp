@@ -14,7 +14,7 @@ bool isGroupCodeLength(qsizetype length)
 
 int longestGroupName(int level)
 {
-    return ColumnWidth("kcategory", "text") - (level - 1);
+    return columnWidth("kcategory", "text") - (level - 1);
 }
 
 int groupLevel(const QString& code)
@@ -35,7 +35,7 @@ int groupLevel(const QString& code)
 
 QString storedGroupName(const QString& typedName, int level)
 {
-    return QString(std::max(0, level - 1), u' ') + UpperAscii(TrimBlanks(typedName));
+    return QString(std::max(0, level - 1), u' ') + upperAscii(trimBlanks(typedName));
 }
 
 QString NextGroupCode(const QString& code, bool sameLevel)

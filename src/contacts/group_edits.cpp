@@ -66,11 +66,11 @@ QString renameGroup(qint64 id, const QString& typedName, const QString& mnemonic
     const std::optional<GroupRow> row = GroupTable::find(id);
     if (!row)
         throw DataError(QStringLiteral("The group %1 no longer exists").arg(id));
-    const QString storedName = QString(leadingSpaces(row->text), u' ') + UpperAscii(TrimBlanks(typedName));
+    const QString storedName = QString(leadingSpaces(row->text), u' ') + upperAscii(trimBlanks(typedName));
     GroupTable::rename(id, storedName, mnemonic);
     // A blank old path would match every grouped contact; a blank name gives no
     // path worth moving them to.
-    if (!IsBlank(typedName) && !IsBlank(oldPath) && !IsBlank(newPath))
+    if (!isBlank(typedName) && !isBlank(oldPath) && !isBlank(newPath))
         replaceContactPathPrefix(oldPath, newPath);
     transaction.commit();
     return storedName;
@@ -79,7 +79,7 @@ QString renameGroup(qint64 id, const QString& typedName, const QString& mnemonic
 void deleteGroup(qint64 id, const QString& path)
 {
     Transaction transaction;
-    if (!IsBlank(path))
+    if (!isBlank(path))
         ContactTable::clearGroupPath(path);
     GroupTable::remove(id);
     transaction.commit();
@@ -92,7 +92,7 @@ int replaceContactPathPrefix(const QString& oldPrefix, const QString& newPrefix)
 
 int moveGroupContacts(const QString& sourcePath, const QString& targetPath)
 {
-    if (IsBlank(sourcePath))
+    if (isBlank(sourcePath))
         return 0;
     Transaction transaction;
     const int moved = ContactTable::setGroupPathUnder(sourcePath, targetPath);
@@ -103,7 +103,7 @@ int moveGroupContacts(const QString& sourcePath, const QString& targetPath)
 std::vector<GroupSearchHit> findGroupsByMnemonic(const QString& text)
 {
     std::vector<GroupSearchHit> hits;
-    for (const GroupRow& row : GroupTable::findByMnemonicPrefix(TrimBlanks(text)))
+    for (const GroupRow& row : GroupTable::findByMnemonicPrefix(trimBlanks(text)))
         hits.push_back({row.id, GroupFullName(row.id), row.mnemonic});
     return hits;
 }

@@ -20,7 +20,7 @@ std::vector<GroupNode> buildGroupTree(const std::vector<GroupRow>& rows)
         if (length < 3 || length > 15 || length % 3 != 0)
             continue;
         const int level = int(length / 3);
-        GroupNode node{row.id, TrimBlanks(row.text), row.code, row.mnemonic, {}};
+        GroupNode node{row.id, trimBlanks(row.text), row.code, row.mnemonic, {}};
         std::vector<GroupNode>* siblings = nullptr;
         if (level == 1) {
             siblings = &top;
@@ -46,13 +46,13 @@ QString SelectedGroupPath(const QStringList& labelsTopDown)
 {
     if (labelsTopDown.isEmpty())
         return {};
-    QString path = TrimBlanks(labelsTopDown.last());
+    QString path = trimBlanks(labelsTopDown.last());
     const qsizetype first = std::max<qsizetype>(0, labelsTopDown.size() - 5);
     for (qsizetype i = labelsTopDown.size() - 2; i >= first; --i)
-        path = TrimBlanks(labelsTopDown.at(i)) + u'\\' + path;
-    if (!IsBlank(path))
+        path = trimBlanks(labelsTopDown.at(i)) + u'\\' + path;
+    if (!isBlank(path))
         path += u'\\';
-    return UpperAscii(path);
+    return upperAscii(path);
 }
 
 QString GroupFullName(qint64 id)
@@ -61,12 +61,12 @@ QString GroupFullName(qint64 id)
     if (!group)
         return {};
     const QString& zid = group->code;
-    QString name = TrimBlanks(group->text);
+    QString name = trimBlanks(group->text);
     for (int length = 12; length >= 3; length -= 3) {
         if (length >= zid.size())
             continue;
         const std::optional<QString> text = GroupTable::textOfCode(zid.left(length));
-        name = (text ? TrimBlanks(*text) : QString()) + u'\\' + name;
+        name = (text ? trimBlanks(*text) : QString()) + u'\\' + name;
     }
     return name;
 }

@@ -3,39 +3,39 @@
 #include "store/column_widths.h"
 #include "store/text_utils.h"
 
-int LongestPhrase()
+int longestPhrase()
 {
-    return ColumnWidth("ksmsbz", "content");
+    return columnWidth("ksmsbz", "content");
 }
 
-bool PhraseShown(const QString& category, const QString& filterText)
+bool phraseShown(const QString& category, const QString& filterText)
 {
-    const QString wanted = TrimBlanks(filterText);
+    const QString wanted = trimBlanks(filterText);
     return wanted.isEmpty() || category.contains(wanted, Qt::CaseSensitive);
 }
 
-std::vector<Phrase> FilterPhrases(const std::vector<Phrase>& phrases, const QString& filterText)
+std::vector<Phrase> filterPhrases(const std::vector<Phrase>& phrases, const QString& filterText)
 {
     std::vector<Phrase> shown;
     for (const Phrase& phrase : phrases)
-        if (PhraseShown(phrase.fl, filterText))
+        if (phraseShown(phrase.fl, filterText))
             shown.push_back(phrase);
     return shown;
 }
 
-QString PhraseRefusal(const QString& content)
+QString phraseRefusal(const QString& content)
 {
-    if (IsBlank(content))
+    if (isBlank(content))
         return QStringLiteral("请输入常用语内容");
     // Cutting it short unasked would store a phrase the operator never read.
-    if (content.size() > LongestPhrase())
+    if (content.size() > longestPhrase())
         return QStringLiteral("常用语最多%1个字，现在有%2个字，请删减后再确定")
-            .arg(LongestPhrase())
+            .arg(longestPhrase())
             .arg(content.size());
     return {};
 }
 
-QString PhraseInsertedText(const QString& message, const QString& phrase)
+QString phraseInsertedText(const QString& message, const QString& phrase)
 {
-    return TrimBlanks(message + u' ' + phrase);
+    return trimBlanks(message + u' ' + phrase);
 }

@@ -8,21 +8,21 @@
 // Common phrases: stock SMS texts under free-text categories.
 
 // The longest phrase the data file keeps (ksmsbz.content).
-int LongestPhrase();
+int longestPhrase();
 
 // Whether the list shows a phrase of this category under the filter text: an
 // empty filter shows all, any other must occur in the category exactly as
 // typed (the filter box types capitals, so "ab" never matches "AB").
-bool PhraseShown(const QString& category, const QString& filterText);
+bool phraseShown(const QString& category, const QString& filterText);
 
 // The phrases of the list under the filter, in the list's order.
-std::vector<Phrase> FilterPhrases(const std::vector<Phrase>& phrases, const QString& filterText);
+std::vector<Phrase> filterPhrases(const std::vector<Phrase>& phrases, const QString& filterText);
 
 // The message that refuses a phrase typed into the phrase dialog, or empty
 // text when it will do.
-QString PhraseRefusal(const QString& content);
+QString phraseRefusal(const QString& content);
 
 // The message after a chosen phrase is put in: the message, one space and the
 // phrase, the whole trimmed, so that an empty message or an empty phrase
 // leaves no blank at either end.
-QString PhraseInsertedText(const QString& message, const QString& phrase);
+QString phraseInsertedText(const QString& message, const QString& phrase);

@@ -59,7 +59,7 @@ struct GroupOutline {
     std::vector<GroupOutline> children;
 };
 
-const std::vector<GroupOutline>& GroupTree()
+const std::vector<GroupOutline>& groupOutlines()
 {
     static const std::vector<GroupOutline> tree = {
         {u"客户",
@@ -83,7 +83,7 @@ public:
     void insertGroups()
     {
         int topNumber = 0;
-        for (const GroupOutline& top : GroupTree())
+        for (const GroupOutline& top : groupOutlines())
             insertGroup(top, QString(), QString(), ++topNumber);
     }
 
@@ -116,7 +116,7 @@ public:
             in.qq = chance(35) ? QString::number(10000 + m_random.bounded(900000000)) : QString();
             in.msn = chance(5) ? QStringLiteral("user%1@hotmail.com").arg(i) : QString();
             in.other = chance(5) ? QStringLiteral("生日前一周提醒\r\n喜欢喝茶") : QString();
-            FillContact(c, in, marks);
+            fillContact(c, in, marks);
         });
     }
 
@@ -128,8 +128,8 @@ private:
         const QString code = parentCode + QStringLiteral("%1").arg(number, 3, 10, QLatin1Char('0'));
         const int level = int(code.size() / 3);
         const QString name = QString::fromUtf16(group.name);
-        const QString path = parentPath + UpperAscii(name) + u'\\';
-        GroupTable::insert(QString(level - 1, u' ') + UpperAscii(name), code, UpperAscii(PinyinCode(name)));
+        const QString path = parentPath + upperAscii(name) + u'\\';
+        GroupTable::insert(QString(level - 1, u' ') + upperAscii(name), code, upperAscii(PinyinCode(name)));
         m_groupPaths.push_back(path);
         int child = 0;
         for (const GroupOutline& sub : group.children)
@@ -164,8 +164,8 @@ private:
     // The name's search code, which the contact is written with, in lower case.
     QString mailAddress(const QString& name, int i)
     {
-        const QString code = SearchCodeOf(name);
-        return LowerAscii(code.isEmpty() ? QStringLiteral("user") : code) + QString::number(i) + u'@' +
+        const QString code = searchCodeOf(name);
+        return lowerAscii(code.isEmpty() ? QStringLiteral("user") : code) + QString::number(i) + u'@' +
                pick(MailHosts);
     }
     // Unique in the book: the running number fills the last digits.
@@ -183,7 +183,7 @@ private:
 };
 } // namespace
 
-SampleBookSummary MakeSampleBook(int contacts, quint32 seed, const QString& creator)
+SampleBookSummary makeSampleBook(int contacts, quint32 seed, const QString& creator)
 {
     if (ContactTable::count() > 0 || !GroupTable::isEmpty())
         throw AppError(

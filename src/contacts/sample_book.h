@@ -12,4 +12,4 @@ struct SampleBookSummary {
 
 // Fills the open data file, which must hold no contacts and no groups yet,
 // in one transaction. Throws AppError when the book is not empty.
-SampleBookSummary MakeSampleBook(int contacts, quint32 seed = 20261214, const QString& creator = {});
+SampleBookSummary makeSampleBook(int contacts, quint32 seed = 20261214, const QString& creator = {});

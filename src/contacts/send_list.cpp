@@ -2,7 +2,7 @@
 
 #include <QSet>
 
-int JoinSendList(const std::vector<SendListRow>& candidates)
+int joinSendList(const std::vector<SendListRow>& candidates)
 {
     QSet<QString> listed;
     for (const SendListRow& row : SendListTable::all())

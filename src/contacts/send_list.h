@@ -11,4 +11,4 @@
 // Appends the candidates whose address (tel, as given) is neither in the list
 // yet nor taken by an earlier candidate, in one transaction. Returns how many
 // joined.
-int JoinSendList(const std::vector<SendListRow>& candidates);
+int joinSendList(const std::vector<SendListRow>& candidates);

@@ -19,10 +19,10 @@ SmsGroup groupOf(const SmsGroupFields& fields, const QString& operatorName)
 }
 } // namespace
 
-QString SmsGroupNameRefusal(const QString& groupname)
+QString smsGroupNameRefusal(const QString& groupname)
 {
     // A group without a name cannot be told apart in the list or in a chooser.
-    if (IsBlank(groupname))
+    if (isBlank(groupname))
         return QStringLiteral("请输入分类群组名称");
     return {};
 }
@@ -47,7 +47,7 @@ void deleteSmsGroup(qint64 groupId)
     transaction.commit();
 }
 
-std::vector<qint64> ChosenContactIds()
+std::vector<qint64> chosenContactIds()
 {
     std::vector<qint64> ids;
     for (const SelectionRow& row : SelectionTable::all())
@@ -71,7 +71,7 @@ SendListAdded addSendListToGroup(qint64 groupId)
     return result;
 }
 
-QString SendListLeftOutMessage(const SendListAdded& added)
+QString sendListLeftOutMessage(const SendListAdded& added)
 {
     if (added.withoutContact == 0)
         return {};

@@ -18,7 +18,7 @@ struct SmsGroupFields {
 };
 
 // The message that refuses a group name, or empty text when it will do.
-QString SmsGroupNameRefusal(const QString& groupname);
+QString smsGroupNameRefusal(const QString& groupname);
 
 // Adds a group made today by the operator. Returns its id.
 qint64 addSmsGroup(const SmsGroupFields& fields, const QString& operatorName);
@@ -29,7 +29,7 @@ void deleteSmsGroup(qint64 groupId);
 
 // The contacts of the pickers' selection list (sms_chose) that have an id,
 // in the order chosen.
-std::vector<qint64> ChosenContactIds();
+std::vector<qint64> chosenContactIds();
 
 // What adding a send list to a group did.
 struct SendListAdded {
@@ -41,4 +41,4 @@ struct SendListAdded {
 // member of the group, skipping those that are members already.
 SendListAdded addSendListToGroup(qint64 groupId);
 // Tells the operator about entries that could not join; empty when all could.
-QString SendListLeftOutMessage(const SendListAdded& added);
+QString sendListLeftOutMessage(const SendListAdded& added);

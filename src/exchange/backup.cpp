@@ -49,7 +49,7 @@ public:
 void onlineCopy(const QString& source, const QString& partial, const QString& backup)
 {
     const auto failed = [&](int code, const QString& engineText) {
-        backupFailed(nativePath(backup) + u'\r' + DataFileWords(code) + u'\r' + engineText);
+        backupFailed(nativePath(backup) + u'\r' + dataFileWords(code) + u'\r' + engineText);
     };
     SqliteHandle from;
     int rc = sqlite3_open_v2(QFile::encodeName(source).constData(), &from.db, SQLITE_OPEN_READONLY, nullptr);
@@ -112,10 +112,10 @@ QString keepCurrentDataFile(const QString& dataFile)
 {
     if (!QFileInfo(dataFile).isFile())
         return QString();
-    const QString folder = BackupFolder();
+    const QString folder = backupFolder();
     if (!QDir().mkpath(folder))
         restoreFailed(QStringLiteral("无法建立备份文件夹 ") + nativePath(folder));
-    const QString kept = freeName(folder, KeptDataFileName(Clock::current().now()));
+    const QString kept = freeName(folder, keptDataFileName(Clock::current().now()));
     if (!QFile::copy(dataFile, kept))
         restoreFailed(QStringLiteral("无法保留当前数据文件到 ") + nativePath(kept));
     return kept;
@@ -145,17 +145,17 @@ void writeCopy(const QString& source, const QString& dataFile)
 }
 } // namespace
 
-QString BackupFolder()
+QString backupFolder()
 {
     return AppPaths::programFile(QStringLiteral("bak"));
 }
 
-QString BackupFileName(QDate day)
+QString backupFileName(QDate day)
 {
     return QStringLiteral("zaveve%1年%2月%3日备份.mdb").arg(day.year()).arg(day.month()).arg(day.day());
 }
 
-QString KeptDataFileName(const QDateTime& moment)
+QString keptDataFileName(const QDateTime& moment)
 {
     const QDate d = moment.date();
     const QTime t = moment.time();
@@ -168,12 +168,12 @@ QString KeptDataFileName(const QDateTime& moment)
         .arg(t.second(), 2, 10, QLatin1Char('0'));
 }
 
-QString BackUpDataFile()
+QString backUpDataFile()
 {
-    const QString folder = BackupFolder();
+    const QString folder = backupFolder();
     if (!QDir().mkpath(folder))
         backupFailed(QStringLiteral("无法建立备份文件夹 ") + nativePath(folder));
-    const QString target = QDir(folder).filePath(BackupFileName(Clock::current().today()));
+    const QString target = QDir(folder).filePath(backupFileName(Clock::current().today()));
     const QString partial = target + QStringLiteral(".part");
     removePartialCopy(partial);
     try {
@@ -190,25 +190,25 @@ QString BackUpDataFile()
     return target;
 }
 
-QStringList ListBackups()
+QStringList listBackups()
 {
-    return QDir(BackupFolder()).entryList({QStringLiteral("*.mdb")}, QDir::Files, QDir::Unsorted);
+    return QDir(backupFolder()).entryList({QStringLiteral("*.mdb")}, QDir::Files, QDir::Unsorted);
 }
 
-bool DeleteBackup(const QString& name)
+bool deleteBackup(const QString& name)
 {
-    return QFile::remove(QDir(BackupFolder()).filePath(name));
+    return QFile::remove(QDir(backupFolder()).filePath(name));
 }
 
-bool IsRestorableBackup(const QString& path)
+bool isRestorableBackup(const QString& path)
 {
     if (path.isEmpty())
         return false;
-    const QString full = LowerAscii(QFileInfo(path).absoluteFilePath());
+    const QString full = lowerAscii(QFileInfo(path).absoluteFilePath());
     return full.contains(QStringLiteral("zaveve")) && full.contains(QStringLiteral("mdb"));
 }
 
-QString RestoreDataFile(const QString& source)
+QString restoreDataFile(const QString& source)
 {
     const QString dataFile = AppPaths::dataFile();
     const bool wasOpen = Database::isOpen();

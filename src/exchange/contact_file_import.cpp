@@ -9,7 +9,7 @@
 
 #include <QFile>
 
-ImportFileRead ReadImportFile(const QString& path)
+ImportFileRead readImportFile(const QString& path)
 {
     ImportFileRead read;
     QFile file(path);
@@ -17,13 +17,13 @@ ImportFileRead ReadImportFile(const QString& path)
         read.error = QStringLiteral("无法打开文件：") + path;
         return read;
     }
-    if (LooksLikeVCard(file.peek(4096))) {
+    if (looksLikeVCard(file.peek(4096))) {
         file.close();
         const VCardRead cards = readVCardFile(path, MostImportedRows);
         if (!cards.ok())
             read.error = cards.error;
         else
-            read.rows = StageVCards(cards.cards);
+            read.rows = stageVCards(cards.cards);
         return read;
     }
     file.close();
@@ -36,48 +36,48 @@ ImportFileRead ReadImportFile(const QString& path)
         return read;
     }
     // A sheet without our headers may be a mail client's address book.
-    if (FindSheetLayout(sheet.rows).fixed)
-        if (std::optional<std::vector<SelectionRow>> mailClient = StageMailClientRows(sheet.rows)) {
+    if (findSheetLayout(sheet.rows).fixed)
+        if (std::optional<std::vector<SelectionRow>> mailClient = stageMailClientRows(sheet.rows)) {
             read.rows = std::move(*mailClient);
             return read;
         }
-    read.rows = StageSheetRows(sheet.rows);
+    read.rows = stageSheetRows(sheet.rows);
     return read;
 }
 
 ImportFileRead LoadImportFile(const QString& path)
 {
-    ImportFileRead read = ReadImportFile(path);
+    ImportFileRead read = readImportFile(path);
     if (read.ok())
         SelectionTable::replaceAll(read.rows);
     return read;
 }
 
-bool StagedRowsHaveGroups()
+bool stagedRowsHaveGroups()
 {
     for (const SelectionRow& row : SelectionTable::all())
-        if (!IsBlank(row.fz))
+        if (!isBlank(row.fz))
             return true;
     return false;
 }
 
-QString GroupQuestionText()
+QString groupQuestionText()
 {
     return QStringLiteral("通讯录文件中含有分组信息，你确定要连分组信息一起倒入吗?\r如果你不想倒入分组信息,请先指定程序的导入添加到分组");
 }
 
-BookImportCounts MergeStagedImport(const QString& operatorName, const QString& targetGroupPath,
+BookImportCounts mergeStagedImport(const QString& operatorName, const QString& targetGroupPath,
                                    const std::function<void()>& stepProgress)
 {
     ImportRules rules;
     rules.creator = operatorName;
     rules.isPrivate = true;
-    if (!IsBlank(targetGroupPath))
+    if (!isBlank(targetGroupPath))
         rules.targetGroupPath = targetGroupPath;
-    return ImportStagedContacts(rules, stepProgress);
+    return importStagedContacts(rules, stepProgress);
 }
 
-bool FollowImportedContacts(const BookImportCounts& counts)
+bool followImportedContacts(const BookImportCounts& counts)
 {
     // Each contact is read again on its own: past this many, reading the
     // whole table once is quicker.
@@ -90,7 +90,7 @@ bool FollowImportedContacts(const BookImportCounts& counts)
     return true;
 }
 
-QString ImportDoneText(const BookImportCounts& counts)
+QString importDoneText(const BookImportCounts& counts)
 {
     return QStringLiteral("成功导入") + QString::number(counts.added + counts.updated) + QStringLiteral("条,通讯录");
 }
@@ -112,12 +112,12 @@ bool findPath(const std::vector<GroupNode>& nodes, QStringList& chain, const QSt
 }
 } // namespace
 
-std::optional<QString> ChosenGroupPath(const QString& typed)
+std::optional<QString> chosenGroupPath(const QString& typed)
 {
     QStringList names;
     for (const QString& name : typed.split(u'\\'))
-        if (!IsBlank(name))
-            names.append(TrimBlanks(name));
+        if (!isBlank(name))
+            names.append(trimBlanks(name));
     if (names.isEmpty())
         return std::nullopt;
     const QString wanted = SelectedGroupPath(names);

@@ -20,35 +20,35 @@ struct ImportFileRead {
 
 // The rows a file gives by the import's rules, vCard or sheet told by the
 // file's content.
-ImportFileRead ReadImportFile(const QString& path);
+ImportFileRead readImportFile(const QString& path);
 
 // Reads the file and, when it could be read, puts its rows in place of
 // sms_chose. Returns what was read.
 ImportFileRead LoadImportFile(const QString& path);
 
 // Whether any staged row carries a group path.
-bool StagedRowsHaveGroups();
+bool stagedRowsHaveGroups();
 
 // Asked when the staged rows carry group paths and no target group is chosen.
-QString GroupQuestionText();
+QString groupQuestionText();
 
 // Merges the staged rows as the import window's "确定导入" does: marked
 // private and created by the operator, into the target group when one is
 // given (not empty), else into the groups their paths name. One transaction:
 // a DataError leaves the book and the groups as they were.
-BookImportCounts MergeStagedImport(const QString& operatorName, const QString& targetGroupPath,
+BookImportCounts mergeStagedImport(const QString& operatorName, const QString& targetGroupPath,
                                    const std::function<void()>& stepProgress = {});
 
 // The path of the group of the tree that the typed path names (trimmed names,
 // a last backslash or not, ASCII letters in any case), as the group chooser
 // gives it: "客户\VIP\". Nothing when no group has that path.
-std::optional<QString> ChosenGroupPath(const QString& typed);
+std::optional<QString> chosenGroupPath(const QString& typed);
 
 // Tells the contact book of the running window (when there is one and it has
 // read the whole table) about the contacts a merge wrote, one by one, so that
 // it need not read 100,000 contacts again for a few hundred. False when it
 // could not follow: its opener reads the book again.
-bool FollowImportedContacts(const BookImportCounts& counts);
+bool followImportedContacts(const BookImportCounts& counts);
 
 // "成功导入N条,通讯录": the new and the updated contacts.
-QString ImportDoneText(const BookImportCounts& counts);
+QString importDoneText(const BookImportCounts& counts);

@@ -31,7 +31,7 @@ QChar separatorOf(QStringView text)
 SheetRead readCsvBytes(const QByteArray& bytes, const SheetLimits& limits)
 {
     SheetRead read;
-    const QString text = DecodeTextFile(bytes);
+    const QString text = decodeTextFile(bytes);
     const QChar separator = separatorOf(text);
     const qsizetype n = text.size();
     const QChar* s = text.constData();

@@ -54,7 +54,7 @@ SheetLayout layoutOfRow(const QStringList& row)
     layout.fixed = false;
     std::vector<QString> keys;
     for (qsizetype c = 0; c < std::min<qsizetype>(row.size(), HeaderColumnsMatched); ++c)
-        keys.push_back(HeaderKey(row[c]));
+        keys.push_back(headerKey(row[c]));
     for (const HeaderName& h : HeaderNames) {
         if (layout.columnOf(h.field) >= 0)
             continue;
@@ -81,17 +81,17 @@ int SheetLayout::columnOf(QString SelectionRow::*field) const
     return -1;
 }
 
-QString HeaderKey(const QString& cell)
+QString headerKey(const QString& cell)
 {
     QString key;
     key.reserve(cell.size());
     for (const QChar c : cell)
         if (!isBlankChar(c))
             key += c;
-    return UpperAscii(key);
+    return upperAscii(key);
 }
 
-SheetLayout FindSheetLayout(const std::vector<QStringList>& rows)
+SheetLayout findSheetLayout(const std::vector<QStringList>& rows)
 {
     SheetLayout found;
     for (int r = 0; r < HeaderRowsSearched; ++r) {
@@ -109,7 +109,7 @@ SheetLayout FindSheetLayout(const std::vector<QStringList>& rows)
     return fixed;
 }
 
-QString PhoneDigits(const QString& text)
+QString phoneDigits(const QString& text)
 {
     QString digits;
     for (const QChar c : text)
@@ -118,10 +118,10 @@ QString PhoneDigits(const QString& text)
     return digits;
 }
 
-std::vector<SelectionRow> StageSheetRows(const std::vector<QStringList>& rows)
+std::vector<SelectionRow> stageSheetRows(const std::vector<QStringList>& rows)
 {
     std::vector<SelectionRow> staged;
-    const SheetLayout layout = FindSheetLayout(rows);
+    const SheetLayout layout = findSheetLayout(rows);
     // The header row and whatever stands above it (a title, a date line) are
     // no contacts, even where a phone cell there holds a digit.
     const size_t first = layout.fixed ? 0 : size_t(layout.headerRow);
@@ -130,14 +130,14 @@ std::vector<SelectionRow> StageSheetRows(const std::vector<QStringList>& rows)
     for (size_t r = first; r < last; ++r) {
         SelectionRow row;
         for (const auto& [field, column] : layout.columns)
-            row.*field = TrimBlanks(rows[r].value(column));
+            row.*field = trimBlanks(rows[r].value(column));
         if (rowIsBlank(row)) {
             if (++blankRows > BlankRowsAllowed)
                 break;
             continue;
         }
-        row.tel = PhoneDigits(row.tel);
-        row.zj = PhoneDigits(row.zj);
+        row.tel = phoneDigits(row.tel);
+        row.zj = phoneDigits(row.zj);
         if (row.tel.isEmpty() && row.zj.isEmpty())
             continue;
         staged.push_back(std::move(row));
@@ -158,11 +158,11 @@ bool hasNonAscii(const QString& text)
 // between them, Latin ones given name first.
 QString nameOf(const QString& shown, const QString& familyName, const QString& givenName)
 {
-    const QString formatted = TrimBlanks(shown);
+    const QString formatted = trimBlanks(shown);
     if (!formatted.isEmpty())
         return formatted;
-    const QString family = TrimBlanks(familyName);
-    const QString given = TrimBlanks(givenName);
+    const QString family = trimBlanks(familyName);
+    const QString given = trimBlanks(givenName);
     if (family.isEmpty() || given.isEmpty() || hasNonAscii(family) || hasNonAscii(given))
         return family + given;
     return given + u' ' + family;
@@ -178,7 +178,7 @@ int mailClientColumn(const QStringList& header, std::initializer_list<const char
 {
     for (int c = 0; c < header.size(); ++c)
         for (const char16_t* name : names)
-            if (HeaderKey(header[c]) == QStringView(name))
+            if (headerKey(header[c]) == QStringView(name))
                 return c;
     return -1;
 }
@@ -187,12 +187,12 @@ QString mobileOf(const VCard& card)
 {
     for (const VCardTel& tel : card.tels)
         if (tel.types.contains(u"CELL") || tel.types.contains(u"MOBILE"))
-            return PhoneDigits(tel.number);
-    return card.tels.empty() ? QString() : PhoneDigits(card.tels.front().number);
+            return phoneDigits(tel.number);
+    return card.tels.empty() ? QString() : phoneDigits(card.tels.front().number);
 }
 } // namespace
 
-std::vector<SelectionRow> StageVCards(const std::vector<VCard>& cards)
+std::vector<SelectionRow> stageVCards(const std::vector<VCard>& cards)
 {
     std::vector<SelectionRow> staged;
     for (const VCard& card : cards) {
@@ -208,7 +208,7 @@ std::vector<SelectionRow> StageVCards(const std::vector<VCard>& cards)
     return staged;
 }
 
-std::optional<std::vector<SelectionRow>> StageMailClientRows(const std::vector<QStringList>& rows)
+std::optional<std::vector<SelectionRow>> stageMailClientRows(const std::vector<QStringList>& rows)
 {
     if (rows.empty())
         return std::nullopt;
@@ -224,7 +224,7 @@ std::optional<std::vector<SelectionRow>> StageMailClientRows(const std::vector<Q
     std::vector<SelectionRow> staged;
     for (size_t r = 1; r < rows.size() && staged.size() < size_t(MostImportedRows); ++r) {
         SelectionRow row;
-        row.tel = PhoneDigits(rows[r].value(mobile));
+        row.tel = phoneDigits(rows[r].value(mobile));
         if (row.tel.isEmpty())
             continue;
         row.lxr = nameOf(rows[r].value(shown), rows[r].value(family), rows[r].value(given));

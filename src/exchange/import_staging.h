@@ -26,28 +26,28 @@ struct SheetLayout {
 
 // A header cell as it is compared: every blank removed (the ideographic one
 // too), ASCII letters in capitals.
-QString HeaderKey(const QString& cell);
+QString headerKey(const QString& cell);
 
-SheetLayout FindSheetLayout(const std::vector<QStringList>& rows);
+SheetLayout findSheetLayout(const std::vector<QStringList>& rows);
 
 // The ASCII digits 0 to 9 of a phone number, every other character dropped.
-QString PhoneDigits(const QString& text);
+QString phoneDigits(const QString& text);
 
 // The rows below the header row (all rows in the fixed layout), each value
 // trimmed, mobile and landline reduced to their digits; a row whose name,
 // mobile, company and landline are all blank counts as blank and the
 // eleventh blank row, counted over the whole sheet, ends the rows; a row with
 // no digit in either phone is left out.
-std::vector<SelectionRow> StageSheetRows(const std::vector<QStringList>& rows);
+std::vector<SelectionRow> stageSheetRows(const std::vector<QStringList>& rows);
 
 // The address book a mail client writes as CSV (Outlook, Thunderbird, Google,
 // with English or Chinese headers in row 1): staged like a card, the name from
 // the display name, else family and given name, the mobile's digits. Nothing
 // when row 1 names no mobile column: the file is no such address book.
-std::optional<std::vector<SelectionRow>> StageMailClientRows(const std::vector<QStringList>& rows);
+std::optional<std::vector<SelectionRow>> stageMailClientRows(const std::vector<QStringList>& rows);
 
 // One row a card: the name is the card's formatted name, else family and
 // given name (without a blank between Chinese names); the mobile is the first
 // TEL typed CELL, else the first TEL, digits only. A card without a digit in
 // it is left out.
-std::vector<SelectionRow> StageVCards(const std::vector<VCard>& cards);
+std::vector<SelectionRow> stageVCards(const std::vector<VCard>& cards);

@@ -37,7 +37,7 @@ private:
 };
 } // namespace
 
-QString NumberCellText(double value)
+QString numberCellText(double value)
 {
     if (!std::isfinite(value))
         return QString();
@@ -48,7 +48,7 @@ QString NumberCellText(double value)
     return QString::number(value, 'g', 15);
 }
 
-QString DecodeUnmarkedText(const QByteArray& bytes)
+QString decodeUnmarkedText(const QByteArray& bytes)
 {
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     const QString text = utf8(bytes);
@@ -62,7 +62,7 @@ QString DecodeUnmarkedText(const QByteArray& bytes)
     return gbk(bytes);
 }
 
-QString DecodeTextFile(const QByteArray& bytes)
+QString decodeTextFile(const QByteArray& bytes)
 {
     if (bytes.startsWith("\xEF\xBB\xBF"))
         return QString::fromUtf8(bytes.constData() + 3, bytes.size() - 3);
@@ -74,7 +74,7 @@ QString DecodeTextFile(const QByteArray& bytes)
         QStringDecoder d(QStringDecoder::Utf16BE);
         return d(QByteArrayView(bytes).sliced(2));
     }
-    return DecodeUnmarkedText(bytes);
+    return decodeUnmarkedText(bytes);
 }
 
 // FreeXL holds every cell of the sheet the file claims, read or not: a sheet
@@ -136,7 +136,7 @@ SheetRead readXlsHere(const QString& path, const SheetLimits& limits)
                     text = QString::number(cell.value.int_value);
                     break;
                 case FREEXL_CELL_DOUBLE:
-                    text = NumberCellText(cell.value.double_value);
+                    text = numberCellText(cell.value.double_value);
                     break;
                 case FREEXL_CELL_TEXT:
                 case FREEXL_CELL_SST_TEXT:
@@ -195,7 +195,7 @@ SheetRead readXlsFile(const QString& path, const SheetLimits& limits)
     constexpr int MostSeconds = 60;
     constexpr qint64 MostAnswer = 512LL * 1024 * 1024;
     const std::optional<QByteArray> answer =
-        RunIsolated([&] { return serialized(readXlsHere(path, limits)); }, MostSeconds * 1000, MostAnswer);
+        runIsolated([&] { return serialized(readXlsHere(path, limits)); }, MostSeconds * 1000, MostAnswer);
     std::optional<SheetRead> read = answer ? deserialized(*answer) : std::nullopt;
     if (!read) {
         SheetRead damaged;

@@ -38,11 +38,11 @@ SheetRead readCsvBytes(const QByteArray& bytes, const SheetLimits& limits = {});
 
 // A number cell as a person typed it: 13912345678 rather than 1.39123E+10 or
 // 13912345678.0, 39940.625 for a time mark.
-QString NumberCellText(double value);
+QString numberCellText(double value);
 
 // The text of a file whose encoding is told by a byte-order mark (UTF-8,
 // UTF-16 either way), else UTF-8 when the bytes are sound UTF-8, else GB18030
 // (which holds GBK and GB2312). Shared by the text formats: .csv and vCard.
-QString DecodeTextFile(const QByteArray& bytes);
+QString decodeTextFile(const QByteArray& bytes);
 // Bytes without a mark: UTF-8 when they are sound UTF-8, else GB18030.
-QString DecodeUnmarkedText(const QByteArray& bytes);
+QString decodeUnmarkedText(const QByteArray& bytes);

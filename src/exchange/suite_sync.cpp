@@ -115,8 +115,8 @@ private:
         SuiteSyncStepper stepper(qsizetype(rows.size()));
         for (const Row& read : rows) {
             const SuiteRow row = rowOf(read);
-            const QString first = TrimBlanks(row.firstNumber);
-            const QString second = TrimBlanks(row.secondNumber);
+            const QString first = trimBlanks(row.firstNumber);
+            const QString second = trimBlanks(row.secondNumber);
             if (!first.isEmpty() && IsMobileNumber(first)) {
                 UpsertSyncedContact(first, row, source);
                 ++counts.written;
@@ -144,7 +144,7 @@ private:
         marks.isPrivate = false;
         marks.deleteMark = false;
         Contact written;
-        FillContact(written, input, marks);
+        fillContact(written, input, marks);
         const auto found = m_firstByMobile.constFind(number);
         if (found != m_firstByMobile.constEnd()) {
             written.id = *found;
@@ -175,7 +175,7 @@ QString failureText(const std::optional<SuiteSource>& source, const AppError& er
 }
 } // namespace
 
-SuiteModule SuiteModuleFor(const QString& edition)
+SuiteModule suiteModuleFor(const QString& edition)
 {
     return edition == QStringLiteral("连分") ? SuiteModule::BranchStore : SuiteModule::Standard;
 }

@@ -20,7 +20,7 @@ inline constexpr std::array<SuiteSource, 4> SuiteSources = {SuiteSource::Supplie
 // edition's (TDataModule1: KCustomer, KHy_cust, kEmploee).
 enum class SuiteModule { Standard, BranchStore };
 // "连分" is the branch-store edition; every other Edition the standard one.
-SuiteModule SuiteModuleFor(const QString& edition);
+SuiteModule suiteModuleFor(const QString& edition);
 
 namespace SuiteSync {
 inline const QString StartMessage =

@@ -14,7 +14,7 @@ const QString Key = QStringLiteral("path");
 
 QString suiteDataFile()
 {
-    const QString path = TrimBlanks(busiIni().readString(Section, Key));
+    const QString path = trimBlanks(busiIni().readString(Section, Key));
     if (path.isEmpty())
         return {};
     return QDir(AppPaths::programDir()).absoluteFilePath(path);

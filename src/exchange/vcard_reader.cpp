@@ -17,7 +17,7 @@ QByteArray plainBytes(const QByteArray& bytes)
     if (bytes.startsWith("\xEF\xBB\xBF"))
         return bytes.mid(3);
     if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF"))
-        return DecodeTextFile(bytes).toUtf8();
+        return decodeTextFile(bytes).toUtf8();
     return bytes;
 }
 
@@ -84,7 +84,7 @@ QString decodedText(const QByteArray& bytes, const QByteArray& charset)
         QStringDecoder gb("GB18030");
         return gb.isValid() ? gb(bytes) : QString::fromUtf8(bytes);
     }
-    return DecodeUnmarkedText(bytes);
+    return decodeUnmarkedText(bytes);
 }
 
 // Splits a structured value at the semicolons that are not escaped.
@@ -185,9 +185,9 @@ bool endsCard(const Property& p)
 }
 } // namespace
 
-bool LooksLikeVCard(const QByteArray& head)
+bool looksLikeVCard(const QByteArray& head)
 {
-    const QString text = DecodeTextFile(head).trimmed();
+    const QString text = decodeTextFile(head).trimmed();
     return text.startsWith(u"BEGIN:VCARD", Qt::CaseInsensitive);
 }
 

@@ -34,4 +34,4 @@ VCardRead readVCardFile(const QString& path, int mostCards = 10000);
 
 // True when the bytes look like a vCard file (its first line, blanks aside,
 // is BEGIN:VCARD), in any of the encodings readVCards takes.
-bool LooksLikeVCard(const QByteArray& head);
+bool looksLikeVCard(const QByteArray& head);

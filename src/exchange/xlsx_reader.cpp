@@ -198,7 +198,7 @@ QString cellText(const QString& type, const QString& value, const std::vector<QS
     if (type.isEmpty() || type == u"n") {
         bool ok = false;
         const double number = value.toDouble(&ok);
-        return ok ? NumberCellText(number) : value;
+        return ok ? numberCellText(number) : value;
     }
     return value; // str (a formula's text), e (an error), d (an ISO date)
 }

@@ -25,7 +25,7 @@ void HistoryListModel::load(const QString& operatorName, const DateRange& range,
     const bool wantEmail = m_kind == Kind::Email;
     for (SentMessageListRow& r : read) {
         // The other history's rows never show here, whatever the keyword.
-        if (IsEmailHeader(r.message.firstNumber) != wantEmail)
+        if (isEmailHeader(r.message.firstNumber) != wantEmail)
             continue;
         HistoryRow row;
         row.key = r.message.key;
@@ -52,11 +52,11 @@ void HistoryListModel::applyKeyword(const QString& keywordBox)
 
 void HistoryListModel::filter(const QString& keywordBox)
 {
-    const QString keyword = HistoryKeyword(keywordBox);
+    const QString keyword = historyKeyword(keywordBox);
     if (!keyword.isEmpty() && !m_folded) {
         m_foldedTexts.reserve(m_rows.size());
         for (std::size_t i = 0; i < m_rows.size(); ++i)
-            m_foldedTexts.push_back(UpperAscii(readableRow(i).text));
+            m_foldedTexts.push_back(upperAscii(readableRow(i).text));
         m_folded = true;
     }
     m_shown.clear();
@@ -76,7 +76,7 @@ const HistoryRow* HistoryListModel::rowAt(int row) const
 const HistoryRow& HistoryListModel::readableRow(std::size_t i) const
 {
     if (!m_deciphered[i]) {
-        m_rows[i].text = ShownText(m_ciphers[i]);
+        m_rows[i].text = shownText(m_ciphers[i]);
         m_ciphers[i] = QString();
         m_deciphered[i] = 1;
     }
@@ -112,7 +112,7 @@ QVariant HistoryListModel::data(const QModelIndex& index, int role) const
     if (!row)
         return {};
     if (role == Qt::ToolTipRole && index.column() == ContentColumn)
-        return MultiLineText(row->text);
+        return multiLineText(row->text);
     if (role == Qt::ToolTipRole && index.column() == ResultColumn && row->outcomeUnknown)
         return UnknownOutcomeHint;
     if (role == Qt::TextAlignmentRole && index.column() == CountColumn)
@@ -121,9 +121,9 @@ QVariant HistoryListModel::data(const QModelIndex& index, int role) const
         return {};
     switch (index.column()) {
     case ContentColumn:
-        return OneLineText(row->text);
+        return oneLineText(row->text);
     case DateColumn:
-        return HistoryTimeText(row->time());
+        return historyTimeText(row->time());
     case NameColumn:
         return row->firstName;
     case NumberColumn:

@@ -7,17 +7,17 @@
 #include "store/sent_message_table.h"
 #include "store/text_utils.h"
 
-QString HistoryKeyword(const QString& boxText)
+QString historyKeyword(const QString& boxText)
 {
-    return UpperAscii(TrimBlanks(boxText));
+    return upperAscii(trimBlanks(boxText));
 }
 
-bool IsEmailHeader(const QString& firstNumber)
+bool isEmailHeader(const QString& firstNumber)
 {
     return firstNumber.contains(u'@');
 }
 
-QString ShownText(const QString& cipher)
+QString shownText(const QString& cipher)
 {
     try {
         return DecryptContent(cipher);
@@ -26,20 +26,20 @@ QString ShownText(const QString& cipher)
     }
 }
 
-QString HistoryTimeText(const QDateTime& time)
+QString historyTimeText(const QDateTime& time)
 {
     return LocaleFormats::formatShortDateTime(time);
 }
 
-RecipientName SplitRecipientName(const QString& recorded)
+RecipientName splitRecipientName(const QString& recorded)
 {
     const qsizetype arrow = recorded.indexOf(QStringLiteral("->"));
     if (arrow < 0)
-        return {TrimBlanks(recorded), {}};
-    return {TrimBlanks(recorded.left(arrow)), TrimBlanks(recorded.mid(arrow + 2))};
+        return {trimBlanks(recorded), {}};
+    return {trimBlanks(recorded.left(arrow)), trimBlanks(recorded.mid(arrow + 2))};
 }
 
-QString OneLineText(const QString& text)
+QString oneLineText(const QString& text)
 {
     QString line = text;
     line.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
@@ -48,7 +48,7 @@ QString OneLineText(const QString& text)
     return line;
 }
 
-QString MultiLineText(const QString& text)
+QString multiLineText(const QString& text)
 {
     QString lines = text;
     lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
@@ -56,15 +56,15 @@ QString MultiLineText(const QString& text)
     return lines;
 }
 
-std::vector<NumberHistoryRow> LoadNumberHistory(const QString& number, const QString& operatorName)
+std::vector<NumberHistoryRow> loadNumberHistory(const QString& number, const QString& operatorName)
 {
     std::vector<NumberHistoryRow> rows;
     for (const SentMessage& m : SentMessageTable::historyOfNumber(number, operatorName))
-        rows.push_back({OleDate::toDateTime(m.time), ShownText(m.content)});
+        rows.push_back({OleDate::toDateTime(m.time), shownText(m.content)});
     return rows;
 }
 
-std::vector<MessageRecipient> LoadRecipients(qint64 messageKey)
+std::vector<MessageRecipient> loadRecipients(qint64 messageKey)
 {
     return MessageRecipientTable::ofMessage(messageKey);
 }

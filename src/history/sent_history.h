@@ -10,18 +10,18 @@
 // their tables: the operator sees only his or her own, texts deciphered.
 
 // The keyword as the filters take it: trimmed, ASCII letters upper-cased.
-QString HistoryKeyword(const QString& boxText);
+QString historyKeyword(const QString& boxText);
 
 // A header is an e-mail exactly when its first recipient's number holds "@".
-bool IsEmailHeader(const QString& firstNumber);
+bool isEmailHeader(const QString& firstNumber);
 
 // The stored text deciphered; a text the cipher cannot read shows as it is
 // stored, so one damaged row does not hide the whole history.
-QString ShownText(const QString& cipher);
+QString shownText(const QString& cipher);
 
 // Date and time of a sending as the history windows show it (short date, then
 // the time of day).
-QString HistoryTimeText(const QDateTime& time);
+QString historyTimeText(const QDateTime& time);
 
 // A recipient's recorded name split for the number history's boxes: the
 // composer records a chosen contact as name "->" company, a typed number with
@@ -30,19 +30,19 @@ struct RecipientName {
     QString name;
     QString company;
 };
-RecipientName SplitRecipientName(const QString& recorded);
+RecipientName splitRecipientName(const QString& recorded);
 
 // A text as one line of a grid: line breaks become blanks.
-QString OneLineText(const QString& text);
+QString oneLineText(const QString& text);
 // A stored text with its CR line breaks as a text box wants them.
-QString MultiLineText(const QString& text);
+QString multiLineText(const QString& text);
 
 // One line of a number's history.
 struct NumberHistoryRow {
     QDateTime time;
     QString text; // deciphered
 };
-std::vector<NumberHistoryRow> LoadNumberHistory(const QString& number, const QString& operatorName);
+std::vector<NumberHistoryRow> loadNumberHistory(const QString& number, const QString& operatorName);
 
 // The recipient rows of one sending, in the order they were written.
-std::vector<MessageRecipient> LoadRecipients(qint64 messageKey);
+std::vector<MessageRecipient> loadRecipients(qint64 messageKey);

@@ -11,30 +11,30 @@
 #include <QFileInfo>
 #include <QSet>
 
-QString AccountOfAddress(const QString& address)
+QString accountOfAddress(const QString& address)
 {
     return address.left(address.indexOf(u'@'));
 }
 
-QString SuggestedServer(const QString& address)
+QString suggestedServer(const QString& address)
 {
     return QStringLiteral("smtp.") + address.mid(address.indexOf(u'@') + 1);
 }
 
-SettingsStop CheckMailboxBoxes(const QString& email, const QString& password, const QString& server)
+SettingsStop checkMailboxBoxes(const QString& email, const QString& password, const QString& server)
 {
     if (!IsValidEmail(email))
         return SettingsStop::BadAddress;
-    if (IsBlank(password))
+    if (isBlank(password))
         return SettingsStop::NoPassword;
-    if (IsBlank(server))
+    if (isBlank(server))
         return SettingsStop::NoServer;
     return SettingsStop::Accepted;
 }
 
-std::optional<QString> ContactTextForAddress(const QString& typed)
+std::optional<QString> contactTextForAddress(const QString& typed)
 {
-    const QString address = TrimBlanks(typed);
+    const QString address = trimBlanks(typed);
     if (address.isEmpty())
         return std::nullopt;
     const std::optional<qint64> id = ContactTable::findByEmail(address);
@@ -43,10 +43,10 @@ std::optional<QString> ContactTextForAddress(const QString& typed)
     const std::optional<Contact> contact = ContactTable::find(*id);
     if (!contact)
         return std::nullopt;
-    return TrimBlanks(contact->name + u' ' + contact->company);
+    return trimBlanks(contact->name + u' ' + contact->company);
 }
 
-SendListRow MailListRowForAddress(const QString& address)
+SendListRow mailListRowForAddress(const QString& address)
 {
     SendListRow row{0, {}, {}, address, std::nullopt};
     if (const std::optional<qint64> id = ContactTable::findByEmail(address))
@@ -58,31 +58,31 @@ SendListRow MailListRowForAddress(const QString& address)
     return row;
 }
 
-std::vector<SendListRow> MailRecipientsOfPicked(const std::vector<SelectionRow>& rows)
+std::vector<SendListRow> mailRecipientsOfPicked(const std::vector<SelectionRow>& rows)
 {
     std::vector<SendListRow> out;
     for (const SelectionRow& row : rows) {
-        const QString address = TrimBlanks(row.tel);
-        if (IsSendableAddress(address))
+        const QString address = trimBlanks(row.tel);
+        if (isSendableAddress(address))
             out.push_back({0, row.lxr, row.company, address, row.id});
     }
     return out;
 }
 
-std::vector<SendListRow> MailRecipientsOfMembers(const std::vector<SmsGroupMember>& members)
+std::vector<SendListRow> mailRecipientsOfMembers(const std::vector<SmsGroupMember>& members)
 {
     std::vector<SendListRow> out;
     for (const SmsGroupMember& m : members) {
-        QString address = TrimBlanks(m.email);
+        QString address = trimBlanks(m.email);
         if (!IsValidEmail(address))
             address += u'@' + QString::fromUtf8(BuildSettings::QqMailDomain);
-        if (IsSendableAddress(address))
+        if (isSendableAddress(address))
             out.push_back({0, m.name, m.company, address, m.lxr_id});
     }
     return out;
 }
 
-MailJoin JoinMailList(const std::vector<SendListRow>& candidates)
+MailJoin joinMailList(const std::vector<SendListRow>& candidates)
 {
     QSet<QString> listed;
     for (const SendListRow& row : SendListTable::all())
@@ -104,7 +104,7 @@ MailJoin JoinMailList(const std::vector<SendListRow>& candidates)
     return join;
 }
 
-PreparedMail PrepareMail(MailBoxes& boxes, std::vector<SendListRow> list, Settings::MailSettings held)
+PreparedMail prepareMail(MailBoxes& boxes, std::vector<SendListRow> list, Settings::MailSettings held)
 {
     PreparedMail p;
     const auto stop = [&p](MailStop why, const QString& message) {
@@ -112,16 +112,16 @@ PreparedMail PrepareMail(MailBoxes& boxes, std::vector<SendListRow> list, Settin
         p.message = message;
         return p;
     };
-    const QString typed = TrimBlanks(boxes.typed);
-    if (IsBlank(boxes.ownAddress))
+    const QString typed = trimBlanks(boxes.typed);
+    if (isBlank(boxes.ownAddress))
         return stop(MailStop::NeedMailbox, MailText::NeedMailbox);
     if (typed.isEmpty() && list.empty())
         return stop(MailStop::NoRecipient, MailText::NoRecipient);
-    if (!typed.isEmpty() && !IsSendableAddress(typed))
+    if (!typed.isEmpty() && !isSendableAddress(typed))
         return stop(MailStop::BadTypedAddress, MailText::BadTypedAddress);
-    if (IsBlank(boxes.subject))
+    if (isBlank(boxes.subject))
         return stop(MailStop::NoSubject, MailText::NoSubject);
-    if (HasControlCharacters(boxes.subject))
+    if (hasControlCharacters(boxes.subject))
         return stop(MailStop::BadSubject, MailText::BadSubject);
 
     // The typed address is sent and recorded once, as the typed recipient.
@@ -147,17 +147,17 @@ PreparedMail PrepareMail(MailBoxes& boxes, std::vector<SendListRow> list, Settin
     p.settings = held;
     if (held.server.isEmpty() || held.email.isEmpty())
         return stop(MailStop::SettingsIncomplete, {});
-    if (!IsSendableAddress(held.email))
+    if (!isSendableAddress(held.email))
         return stop(MailStop::BadSender, MailText::BadSender);
 
-    p.account = SmtpAccountOf(held);
-    p.mail.from = TrimBlanks(held.email);
+    p.account = smtpAccountOf(held);
+    p.mail.from = trimBlanks(held.email);
     p.mail.to = to;
     p.mail.subject = boxes.subject;
-    p.mail.htmlLines = HtmlBodyLines(boxes.signature, boxes.bodyLines);
-    const QString bodyFile = BodyFilePath();
+    p.mail.htmlLines = htmlBodyLines(boxes.signature, boxes.bodyLines);
+    const QString bodyFile = bodyFilePath();
     try {
-        WriteBodyFile(RawBodyLines(boxes.signature, boxes.bodyLines), bodyFile);
+        writeBodyFile(rawBodyLines(boxes.signature, boxes.bodyLines), bodyFile);
     } catch (const AppError& e) {
         return stop(MailStop::BodyFileFailed, e.text());
     }
@@ -170,7 +170,7 @@ PreparedMail PrepareMail(MailBoxes& boxes, std::vector<SendListRow> list, Settin
     return p;
 }
 
-QStringList TranslateMailStatus(const QString& s)
+QStringList translateMailStatus(const QString& s)
 {
     QStringList lines;
     if (s.contains(QStringLiteral(" Sending Message:")))
@@ -201,7 +201,7 @@ QStringList TranslateMailStatus(const QString& s)
 MailSendRun::Step MailSendRun::handle(const QString& status)
 {
     Step step;
-    step.lines = TranslateMailStatus(status);
+    step.lines = translateMailStatus(status);
     if (status.contains(QStringLiteral("Sending Message: None"), Qt::CaseInsensitive)) {
         m_result = MailText::Failed;
         step.lines << status;
@@ -213,37 +213,37 @@ MailSendRun::Step MailSendRun::handle(const QString& status)
     return step;
 }
 
-QString WorkTitle(qint64 done, qint64 total)
+QString workTitle(qint64 done, qint64 total)
 {
     return MailText::SendingTitle + QString::number(done) + QStringLiteral(" of ") + QString::number(total);
 }
 
-int WorkPercent(qint64 done, qint64 total)
+int workPercent(qint64 done, qint64 total)
 {
     return total != 0 ? int(done * 100 / total) : -1;
 }
 
-qint64 RecordSentMail(const SentMail& mail)
+qint64 recordSentMail(const SentMail& mail)
 {
     SentMessageRecord record;
     record.time = Clock::current().now();
     record.operatorName = mail.operatorName;
     record.text = mail.body;
-    const QString typed = TrimBlanks(mail.typed);
+    const QString typed = trimBlanks(mail.typed);
     if (!typed.isEmpty()) {
         record.firstNumber = typed;
         record.firstName = mail.contactText;
-        record.recipients.push_back({typed, TrimBlanks(mail.contactText)});
+        record.recipients.push_back({typed, trimBlanks(mail.contactText)});
     } else if (!mail.list.empty()) {
         record.firstNumber = mail.list.front().tel;
-        record.firstName = TrimBlanks(mail.list.front().lxr + u' ' + mail.list.front().company);
+        record.firstName = trimBlanks(mail.list.front().lxr + u' ' + mail.list.front().company);
     }
     for (const SendListRow& row : mail.list)
         record.recipients.push_back({row.tel, row.lxr + QStringLiteral("->") + row.company});
-    return RecordSentMessage(record);
+    return recordSentMessage(record);
 }
 
-QString MailBodyText(const QStringList& bodyLines)
+QString mailBodyText(const QStringList& bodyLines)
 {
     return bodyLines.join(QStringLiteral("\r\n"));
 }

@@ -51,33 +51,33 @@ inline constexpr int MailListLimit = 15;
 
 // Typing aids of the settings dialog: the account is the text before the
 // first "@", the suggested server "smtp." and everything after it.
-QString AccountOfAddress(const QString& address);
-QString SuggestedServer(const QString& address);
+QString accountOfAddress(const QString& address);
+QString suggestedServer(const QString& address);
 
 // The checks of the settings dialog's "确定", in their order.
 enum class SettingsStop { Accepted, BadAddress, NoPassword, NoServer };
-SettingsStop CheckMailboxBoxes(const QString& email, const QString& password, const QString& server);
+SettingsStop checkMailboxBoxes(const QString& email, const QString& password, const QString& server);
 
 // The contact box for a typed address: "name company", trimmed, of the first
 // contact whose e-mail is exactly the trimmed text; nullopt when there is none.
-std::optional<QString> ContactTextForAddress(const QString& typed);
+std::optional<QString> contactTextForAddress(const QString& typed);
 
 // An address as a list row: with the name, company and id of the first
 // contact whose e-mail it is, when there is one.
-SendListRow MailListRowForAddress(const QString& address);
+SendListRow mailListRowForAddress(const QString& address);
 
 // Candidates for the list: the picked rows' addresses (tel), trimmed, that can
 // head a mail; an SMS group's members by their e-mail, else that text at the
 // QQ mail service.
-std::vector<SendListRow> MailRecipientsOfPicked(const std::vector<SelectionRow>& rows);
-std::vector<SendListRow> MailRecipientsOfMembers(const std::vector<SmsGroupMember>& members);
+std::vector<SendListRow> mailRecipientsOfPicked(const std::vector<SelectionRow>& rows);
+std::vector<SendListRow> mailRecipientsOfMembers(const std::vector<SmsGroupMember>& members);
 // Candidates with an address not yet in the list join while it holds fewer
 // than MailListLimit rows. leftOut counts those that found no room.
 struct MailJoin {
     int joined = 0;
     int leftOut = 0;
 };
-MailJoin JoinMailList(const std::vector<SendListRow>& candidates);
+MailJoin joinMailList(const std::vector<SendListRow>& candidates);
 
 // What the composer's boxes hold when "发送" is pressed.
 struct MailBoxes {
@@ -114,10 +114,10 @@ struct PreparedMail {
     SmtpAccount account;
     OutgoingMail mail;
 };
-PreparedMail PrepareMail(MailBoxes& boxes, std::vector<SendListRow> list, Settings::MailSettings held);
+PreparedMail prepareMail(MailBoxes& boxes, std::vector<SendListRow> list, Settings::MailSettings held);
 
 // The status box's lines for one status text of the sender.
-QStringList TranslateMailStatus(const QString& status);
+QStringList translateMailStatus(const QString& status);
 
 // One send from the first status text to "Disconnected".
 class MailSendRun {
@@ -136,8 +136,8 @@ private:
 
 // The window's title and the bar for a work event; the bar is -1 when the
 // total is not known.
-QString WorkTitle(qint64 done, qint64 total);
-int WorkPercent(qint64 done, qint64 total);
+QString workTitle(qint64 done, qint64 total);
+int workPercent(qint64 done, qint64 total);
 
 // The record of an accepted mail: one header and its recipients in one
 // transaction. The body is the operator's text as written.
@@ -148,7 +148,7 @@ struct SentMail {
     QString body;
     QString operatorName;
 };
-qint64 RecordSentMail(const SentMail& mail);
+qint64 recordSentMail(const SentMail& mail);
 
 // The composer's body box text as it is recorded.
-QString MailBodyText(const QStringList& bodyLines);
+QString mailBodyText(const QStringList& bodyLines);

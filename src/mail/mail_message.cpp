@@ -24,11 +24,11 @@ constexpr qint64 ChunkBytes = LineBytes * 1150;
 QStringList bodyLines(const QString& signature, const QStringList& lines, QString (*escape)(const QString&))
 {
     QStringList out;
-    if (!IsBlank(signature))
+    if (!isBlank(signature))
         out << escape(signature) + u':' + LineBreak;
     for (const QString& line : lines)
         out << escape(line) + LineBreak;
-    out << LineBreak + QStringLiteral("青禾短信通发送邮件") + u' ' + escape(ProductPageUrl());
+    out << LineBreak + QStringLiteral("青禾短信通发送邮件") + u' ' + escape(productPageUrl());
     return out;
 }
 
@@ -53,7 +53,7 @@ bool isPlainAscii(const QString& text)
 QByteArray base64Lines(const QByteArray& bytes)
 {
     QByteArray out;
-    out.reserve(Base64LinesSize(bytes.size()));
+    out.reserve(base64LinesSize(bytes.size()));
     for (qsizetype at = 0; at < bytes.size(); at += LineBytes)
         out += bytes.mid(at, LineBytes).toBase64() + "\r\n";
     return out;
@@ -88,7 +88,7 @@ QByteArray percentEncoded(const QByteArray& utf8)
 
 QByteArray contentTypeOf(const QString& path)
 {
-    if (QFileInfo(path).fileName() == BodyFileName())
+    if (QFileInfo(path).fileName() == bodyFileName())
         return QByteArrayLiteral("text/plain; charset=\"GB18030\"");
     const QMimeType type = QMimeDatabase().mimeTypeForFile(path, QMimeDatabase::MatchExtension);
     const QString name = type.isValid() && !type.isDefault() ? type.name() : QStringLiteral("application/octet-stream");
@@ -114,32 +114,32 @@ QByteArray domainOf(const QString& address)
 }
 } // namespace
 
-QString ProductPageUrl()
+QString productPageUrl()
 {
     return QString::fromUtf8(BuildSettings::VendorUrl) + QStringLiteral("/sp/");
 }
 
-QStringList RawBodyLines(const QString& signature, const QStringList& lines)
+QStringList rawBodyLines(const QString& signature, const QStringList& lines)
 {
     return bodyLines(signature, lines, asIs);
 }
 
-QStringList HtmlBodyLines(const QString& signature, const QStringList& lines)
+QStringList htmlBodyLines(const QString& signature, const QStringList& lines)
 {
     return bodyLines(signature, lines, htmlEscaped);
 }
 
-QString BodyFileName()
+QString bodyFileName()
 {
     return QStringLiteral("邮件正文若有乱码请下载该文件查看.txt");
 }
 
-QString BodyFilePath()
+QString bodyFilePath()
 {
-    return AppPaths::tempFile(BodyFileName());
+    return AppPaths::tempFile(bodyFileName());
 }
 
-void WriteBodyFile(const QStringList& lines, const QString& path)
+void writeBodyFile(const QStringList& lines, const QString& path)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
     QStringEncoder encoder("GB18030");
@@ -155,7 +155,7 @@ void WriteBodyFile(const QStringList& lines, const QString& path)
                            .arg(QDir::toNativeSeparators(path)));
 }
 
-bool HasControlCharacters(const QString& text)
+bool hasControlCharacters(const QString& text)
 {
     for (QChar c : text)
         if (c.unicode() < 0x20 || c.unicode() == 0x7F || c == QChar(0x2028) || c == QChar(0x2029))
@@ -163,9 +163,9 @@ bool HasControlCharacters(const QString& text)
     return false;
 }
 
-bool IsSendableAddress(const QString& address)
+bool isSendableAddress(const QString& address)
 {
-    if (!IsValidEmail(address) || HasControlCharacters(address))
+    if (!IsValidEmail(address) || hasControlCharacters(address))
         return false;
     static const QString breaking = QStringLiteral("<>,;\"()[]\\ ");
     for (QChar c : address)
@@ -174,7 +174,7 @@ bool IsSendableAddress(const QString& address)
     return true;
 }
 
-QByteArray EncodedHeaderText(const QString& text)
+QByteArray encodedHeaderText(const QString& text)
 {
     if (isPlainAscii(text) && !text.contains(QStringLiteral("=?")))
         return text.toLatin1();
@@ -188,7 +188,7 @@ QByteArray EncodedHeaderText(const QString& text)
     return out;
 }
 
-QByteArray AttachmentHeaders(const QString& fileName, const QByteArray& contentType)
+QByteArray attachmentHeaders(const QString& fileName, const QByteArray& contentType)
 {
     QByteArray out = "Content-Type: " + contentType + ";\r\n";
     if (isPlainAscii(fileName) && !fileName.contains(u'"') && !fileName.contains(u'\\')) {
@@ -199,7 +199,7 @@ QByteArray AttachmentHeaders(const QString& fileName, const QByteArray& contentT
         return out;
     }
     // Older clients read the name from RFC 2047 words, newer ones from RFC 2231.
-    out += " name=\"" + EncodedHeaderText(fileName) + "\"\r\n";
+    out += " name=\"" + encodedHeaderText(fileName) + "\"\r\n";
     out += "Content-Transfer-Encoding: base64\r\n";
     out += "Content-Disposition: attachment";
     int index = 0;
@@ -220,7 +220,7 @@ QByteArray AttachmentHeaders(const QString& fileName, const QByteArray& contentT
     return out + "\r\n";
 }
 
-qint64 Base64LinesSize(qint64 bytes)
+qint64 base64LinesSize(qint64 bytes)
 {
     const qint64 full = bytes / LineBytes;
     const qint64 rest = bytes % LineBytes;
@@ -233,7 +233,7 @@ MailSource::MailSource(const OutgoingMail& mail)
     QByteArray head;
     head += "From: " + mail.from.toUtf8() + "\r\n";
     head += "To: " + addressList(mail.to) + "\r\n";
-    head += "Subject: " + EncodedHeaderText(mail.subject) + "\r\n";
+    head += "Subject: " + encodedHeaderText(mail.subject) + "\r\n";
     head += "Date: " + Clock::current().now().toString(Qt::RFC2822Date).toLatin1() + "\r\n";
     head += "Message-ID: <" + QUuid::createUuid().toByteArray(QUuid::Id128) + '@' + domainOf(mail.from) + ">\r\n";
     head += "MIME-Version: 1.0\r\n";
@@ -252,14 +252,14 @@ MailSource::MailSource(const OutgoingMail& mail)
     for (const QString& path : mail.attachments) {
         QFileInfo info(path);
         QByteArray partHead = "\r\n--" + boundary + "\r\n";
-        partHead += AttachmentHeaders(info.fileName(), contentTypeOf(path));
+        partHead += attachmentHeaders(info.fileName(), contentTypeOf(path));
         partHead += "\r\n";
         m_parts.push_back({partHead, {}, 0});
         m_parts.push_back({{}, info.absoluteFilePath(), info.size()});
     }
     m_parts.push_back({"\r\n--" + boundary + "--\r\n", {}, 0});
     for (const Part& part : m_parts)
-        m_total += part.filePath.isEmpty() ? part.text.size() : Base64LinesSize(part.fileSize);
+        m_total += part.filePath.isEmpty() ? part.text.size() : base64LinesSize(part.fileSize);
 }
 
 MailSource::~MailSource() = default;

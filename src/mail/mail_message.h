@@ -23,35 +23,35 @@ struct OutgoingMail {
 // The body lines as the composer builds them: the signature line (when it is
 // not blank) made of the signature, ":" and "<br/>"; each line of the body
 // followed by "<br/>"; last "<br/>", the product's name, a blank and its web
-// page. RawBodyLines gives them as they stand (the body file has them so);
-// HtmlBodyLines the same with the operator's texts HTML-escaped, so that a "<"
+// page. rawBodyLines gives them as they stand (the body file has them so);
+// htmlBodyLines the same with the operator's texts HTML-escaped, so that a "<"
 // typed in the body shows as "<".
-QStringList RawBodyLines(const QString& signature, const QStringList& bodyLines);
-QStringList HtmlBodyLines(const QString& signature, const QStringList& bodyLines);
+QStringList rawBodyLines(const QString& signature, const QStringList& bodyLines);
+QStringList htmlBodyLines(const QString& signature, const QStringList& bodyLines);
 // The vendor's product page named in the closing line.
-QString ProductPageUrl();
+QString productPageUrl();
 
 // The body file every mail carries first, for a reader whose mail client
 // garbles the HTML: in the temporary folder, GB18030 (read as GBK by a Chinese
 // Windows), CRLF line ends.
-QString BodyFileName();
-QString BodyFilePath();
+QString bodyFileName();
+QString bodyFilePath();
 // Writes the lines, replacing an older file; throws AppError when it cannot.
-void WriteBodyFile(const QStringList& lines, const QString& path);
+void writeBodyFile(const QStringList& lines, const QString& path);
 
 // An address or subject carrying a line break (or another control character)
 // would add header lines of its own: such mail is refused, nothing sent.
-bool HasControlCharacters(const QString& text);
+bool hasControlCharacters(const QString& text);
 // An address the mail may carry: passes IsValidEmail and holds nothing that
 // would break the headers or the SMTP commands.
-bool IsSendableAddress(const QString& address);
+bool isSendableAddress(const QString& address);
 
 // RFC 2047 encoded words ("=?UTF-8?B?...?="), folded between words; plain
 // printable ASCII stays as it is.
-QByteArray EncodedHeaderText(const QString& text);
+QByteArray encodedHeaderText(const QString& text);
 // The name parameters of an attachment: Content-Type's name and
 // Content-Disposition's filename (RFC 2231 for anything but plain ASCII).
-QByteArray AttachmentHeaders(const QString& fileName, const QByteArray& contentType);
+QByteArray attachmentHeaders(const QString& fileName, const QByteArray& contentType);
 
 // The message text, made as the server reads it, so a 20 MB attachment never
 // stands in memory whole or in base64. total() is known from the start (the
@@ -86,4 +86,4 @@ private:
 };
 
 // The size of a file in 76-character base64 lines with CRLF.
-qint64 Base64LinesSize(qint64 bytes);
+qint64 base64LinesSize(qint64 bytes);

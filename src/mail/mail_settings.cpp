@@ -33,7 +33,7 @@ QString mailSecurityName(MailSecurity security)
 
 MailSecurity mailSecurityNamed(const QString& name)
 {
-    const QString n = LowerAscii(TrimBlanks(name));
+    const QString n = lowerAscii(trimBlanks(name));
     if (n == QStringLiteral("smtps"))
         return MailSecurity::Smtps;
     if (n == QStringLiteral("starttls"))
@@ -112,19 +112,19 @@ void loadMailSettings(MailSettings& held)
 {
     const auto take = [](const char* name, QString& into) {
         if (const std::optional<QString> v = ConfigTable::value(QString::fromLatin1(name)))
-            into = TrimBlanks(*v);
+            into = trimBlanks(*v);
     };
     take("ememail", held.email);
     if (const std::optional<QString> v = ConfigTable::value(QStringLiteral("empassword")))
-        held.password = storedMailPassword(TrimBlanks(*v));
+        held.password = storedMailPassword(trimBlanks(*v));
     take("emsmtp", held.server);
     if (const std::optional<QString> v = ConfigTable::value(QStringLiteral("emport"))) {
-        held.port = TrimBlanks(*v);
+        held.port = trimBlanks(*v);
         if (held.port.isEmpty())
             held.port = QStringLiteral("25");
     }
     if (const std::optional<QString> v = ConfigTable::value(QStringLiteral("emsfyz")))
-        held.authenticationType = TrimBlanks(*v) == QStringLiteral("F") ? 0 : 1;
+        held.authenticationType = trimBlanks(*v) == QStringLiteral("F") ? 0 : 1;
     take("emcount", held.account);
     take("emqsinfo", held.signature);
     if (const std::optional<QString> v = ConfigTable::value(QStringLiteral("emtls")))
@@ -134,7 +134,7 @@ void loadMailSettings(MailSettings& held)
 
 void saveMailSettings(const MailSettings& held)
 {
-    const QString port = TrimBlanks(held.port);
+    const QString port = trimBlanks(held.port);
     ConfigTable::setValue(QStringLiteral("ememail"), held.email);
     // A cipher text of digits alone would read back as a password kept in the
     // clear: the random first pair is drawn again until a letter shows.
@@ -144,14 +144,14 @@ void saveMailSettings(const MailSettings& held)
          ++tries)
         cipher = EncryptContent(held.password);
     ConfigTable::setValue(QStringLiteral("empassword"), cipher);
-    ConfigTable::setValue(QStringLiteral("emsmtp"), TrimBlanks(held.server));
+    ConfigTable::setValue(QStringLiteral("emsmtp"), trimBlanks(held.server));
     ConfigTable::setValue(QStringLiteral("emport"), port.isEmpty() ? QStringLiteral("25") : port);
     ConfigTable::setValue(QStringLiteral("emsfyz"), held.authenticationType == 1 ? QStringLiteral("T")
                                                                                  : QStringLiteral("F"));
-    ConfigTable::setValue(QStringLiteral("emcount"), TrimBlanks(held.account));
-    ConfigTable::setValue(QStringLiteral("emqsinfo"), TrimBlanks(held.signature));
+    ConfigTable::setValue(QStringLiteral("emcount"), trimBlanks(held.account));
+    ConfigTable::setValue(QStringLiteral("emqsinfo"), trimBlanks(held.signature));
     ConfigTable::setValue(QStringLiteral("emtls"), mailSecurityName(held.security));
-    ConfigTable::setValue(QStringLiteral("emcafile"), TrimBlanks(held.caFile));
+    ConfigTable::setValue(QStringLiteral("emcafile"), trimBlanks(held.caFile));
 }
 
 MailHandOver handOverOf(const MailSettings& held)
@@ -183,7 +183,7 @@ void takeHandOver(MailSettings& held, const MailHandOver& v)
 int mailPortOf(const QString& portText)
 {
     bool ok = false;
-    const int port = TrimBlanks(portText).toInt(&ok);
+    const int port = trimBlanks(portText).toInt(&ok);
     return ok && port > 0 && port < 65536 ? port : 25;
 }
 

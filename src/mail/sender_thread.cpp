@@ -13,5 +13,5 @@ void TSenderThread::run()
         Q_EMIT status(text);
     };
     events.work = [this](qint64 done, qint64 total) { Q_EMIT work(done, total); };
-    m_accepted = SendMailMessage(m_account, m_mail, events);
+    m_accepted = sendMailMessage(m_account, m_mail, events);
 }

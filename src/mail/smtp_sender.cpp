@@ -199,7 +199,7 @@ CURLcode runAttempt(const SmtpAccount& account, const OutgoingMail& mail, Tls tl
 }
 } // namespace
 
-SmtpAccount SmtpAccountOf(const Settings::MailSettings& s)
+SmtpAccount smtpAccountOf(const Settings::MailSettings& s)
 {
     SmtpAccount a;
     a.host = s.server.trimmed();
@@ -212,7 +212,7 @@ SmtpAccount SmtpAccountOf(const Settings::MailSettings& s)
     return a;
 }
 
-bool SendMailMessage(const SmtpAccount& account, const OutgoingMail& mail, const SmtpEvents& events)
+bool sendMailMessage(const SmtpAccount& account, const OutgoingMail& mail, const SmtpEvents& events)
 {
     static CurlGlobal global;
     const auto tell = [&](const QString& text) {

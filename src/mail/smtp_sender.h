@@ -23,7 +23,7 @@ struct SmtpAccount {
     Settings::MailSecurity security = Settings::MailSecurity::Auto;
     QString caFile;
 };
-SmtpAccount SmtpAccountOf(const Settings::MailSettings& settings);
+SmtpAccount smtpAccountOf(const Settings::MailSettings& settings);
 
 struct SmtpEvents {
     std::function<void(const QString& status)> status;
@@ -31,4 +31,4 @@ struct SmtpEvents {
 };
 
 // True when the server accepted the message.
-bool SendMailMessage(const SmtpAccount& account, const OutgoingMail& mail, const SmtpEvents& events);
+bool sendMailMessage(const SmtpAccount& account, const OutgoingMail& mail, const SmtpEvents& events);

@@ -3,7 +3,7 @@
 #include <exception>
 
 // An error that ends the event handler that raised it. The application shows
-// its text in the standard error box (see RunGuarded, platform/ui/guarded.h); tests
+// its text in the standard error box (see runGuarded, platform/ui/guarded.h); tests
 // catch it where they call a handler directly.
 class AppError : public std::exception {
 public:

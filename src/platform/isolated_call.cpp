@@ -27,7 +27,7 @@ bool writeAll(int fd, const char* data, qsizetype size)
 }
 } // namespace
 
-std::optional<QByteArray> RunIsolated(const std::function<QByteArray()>& work, int timeoutMs, qint64 mostBytes)
+std::optional<QByteArray> runIsolated(const std::function<QByteArray()>& work, int timeoutMs, qint64 mostBytes)
 {
     int fds[2];
     if (::pipe(fds) != 0)
@@ -81,7 +81,7 @@ std::optional<QByteArray> RunIsolated(const std::function<QByteArray()>& work, i
     return answer;
 }
 #else
-std::optional<QByteArray> RunIsolated(const std::function<QByteArray()>& work, int, qint64 mostBytes)
+std::optional<QByteArray> runIsolated(const std::function<QByteArray()>& work, int, qint64 mostBytes)
 {
     QByteArray answer = work();
     if (answer.size() > mostBytes)

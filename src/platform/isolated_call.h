@@ -11,4 +11,4 @@
 // timeoutMs (it is then ended). The child shares nothing with the program
 // once it runs: work must not touch windows, the data file or other threads'
 // objects. Where processes cannot be forked, work runs in the program itself.
-std::optional<QByteArray> RunIsolated(const std::function<QByteArray()>& work, int timeoutMs, qint64 mostBytes);
+std::optional<QByteArray> runIsolated(const std::function<QByteArray()>& work, int timeoutMs, qint64 mostBytes);

@@ -45,7 +45,7 @@ bool IsProcessRunning(const QString& fileName)
     return CountProcesses(fileName) > 0;
 }
 
-QString ProgramExecutableName()
+QString programExecutableName()
 {
 #ifdef Q_OS_WIN
     return QStringLiteral("Qinghe.exe");
@@ -54,7 +54,7 @@ QString ProgramExecutableName()
 #endif
 }
 
-QString UpdaterExecutableName()
+QString updaterExecutableName()
 {
 #ifdef Q_OS_WIN
     return QStringLiteral("QingheUpdate.exe");

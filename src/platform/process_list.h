@@ -8,5 +8,5 @@ int CountProcesses(const QString& fileName);
 
 // Executable names of this program and of its updater on this platform
 // ("Qinghe.exe" and "QingheUpdate.exe" on Windows).
-QString ProgramExecutableName();
-QString UpdaterExecutableName();
+QString programExecutableName();
+QString updaterExecutableName();

@@ -30,12 +30,12 @@ int weekdayFromSunday(QDate day)
 }
 } // namespace
 
-QString PresetRangeName(PresetRange option)
+QString presetRangeName(PresetRange option)
 {
     return QString::fromUtf16(PresetNames[int(option)]);
 }
 
-std::optional<PresetRange> PresetRangeNamed(const QString& name)
+std::optional<PresetRange> presetRangeNamed(const QString& name)
 {
     for (int i = 0; i < PresetRangeCount; ++i)
         if (name == QString::fromUtf16(PresetNames[i]))
@@ -43,7 +43,7 @@ std::optional<PresetRange> PresetRangeNamed(const QString& name)
     return std::nullopt;
 }
 
-DateRange PresetDateRange(PresetRange option, QDate today, const DateRange& current)
+DateRange presetDateRange(PresetRange option, QDate today, const DateRange& current)
 {
     const int y = today.year();
     const int m = today.month();
@@ -79,18 +79,18 @@ DateRange PresetDateRange(PresetRange option, QDate today, const DateRange& curr
     return current;
 }
 
-QString DateRangeLabel(const DateRange& range)
+QString dateRangeLabel(const DateRange& range)
 {
     return QStringLiteral("日期范围") + LocaleFormats::formatShortDate(range.start) + QStringLiteral("到") +
            LocaleFormats::formatShortDate(range.lastDay());
 }
 
-DateRange RecentDaysRange(QDate today)
+DateRange recentDaysRange(QDate today)
 {
     return {today.addDays(-7), today.addDays(1)};
 }
 
-FreeRangeResult ComputeFreeRange(const FreeRangeInput& input)
+FreeRangeResult computeFreeRange(const FreeRangeInput& input)
 {
     FreeRangeResult result;
     const QDate today = input.now.date();

@@ -30,18 +30,18 @@ enum class PresetRange {
 inline constexpr int PresetRangeCount = 10;
 
 // The option's caption ("本日", "昨日", ...).
-QString PresetRangeName(PresetRange option);
-std::optional<PresetRange> PresetRangeNamed(const QString& name);
+QString presetRangeName(PresetRange option);
+std::optional<PresetRange> presetRangeNamed(const QString& name);
 
 // The range an option stands for on the given day. Weeks run from Monday to
 // Sunday; "自定义" keeps the current range.
-DateRange PresetDateRange(PresetRange option, QDate today, const DateRange& current = {});
+DateRange presetDateRange(PresetRange option, QDate today, const DateRange& current = {});
 
 // "日期范围" + first day + "到" + last day, in the short date format.
-QString DateRangeLabel(const DateRange& range);
+QString dateRangeLabel(const DateRange& range);
 
 // The range a history list opens on: the last seven days and today.
-DateRange RecentDaysRange(QDate today);
+DateRange recentDaysRange(QDate today);
 
 // The free range dialog's modes and what its "确定" makes of them.
 enum class FreeRangeMode { Between, Months, Days, Years };
@@ -61,7 +61,7 @@ struct FreeRangeResult {
     QString refusal; // the message shown when not accepted
 };
 
-FreeRangeResult ComputeFreeRange(const FreeRangeInput& input);
+FreeRangeResult computeFreeRange(const FreeRangeInput& input);
 
 inline const QString ReversedRangeMessage = QStringLiteral("起止日期顺序颠倒了，请重新检查输入");
 

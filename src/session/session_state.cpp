@@ -8,12 +8,12 @@ SessionState& instance()
 }
 } // namespace
 
-SessionState& Session()
+SessionState& currentSession()
 {
     return instance();
 }
 
-void ResetSession()
+void resetSession()
 {
     instance() = SessionState{};
 }

@@ -20,9 +20,9 @@ struct SessionState {
     static constexpr qint32 LargeBookThreshold = 5000;
 };
 
-SessionState& Session();
+SessionState& currentSession();
 // Back to the empty record of a fresh start (tests).
-void ResetSession();
+void resetSession();
 
 // The Edition of a start's first argument (and of qinghe-cli's --edition):
 // "ss" 连主, "lsfd" 连分, "cwzd" 财务, "pos" POS; anything else 未定义. The

@@ -7,7 +7,7 @@ int StoreDownloadedBook(const QString& addressBooks)
 {
     if (addressBooks.isEmpty())
         return 0;
-    const std::vector<SelectionRow> records = ReadAddressBooks(addressBooks);
+    const std::vector<SelectionRow> records = readAddressBooks(addressBooks);
     SelectionTable::replaceAll(records);
     return int(records.size());
 }

@@ -7,7 +7,7 @@ void Gateway::pause(int milliseconds)
     QThread::msleep(ulong(milliseconds));
 }
 
-ClientCall ClientCallOf(Gateway::Operation operation)
+ClientCall clientCallOf(Gateway::Operation operation)
 {
     switch (operation) {
     case Gateway::Register:
@@ -32,6 +32,6 @@ GatewayFields DirectGateway::run(Operation operation, const GatewayFields& input
 {
     GatewayClient client(m_endpoint);
     client.fields = inputs;
-    (client.*ClientCallOf(operation))();
+    (client.*clientCallOf(operation))();
     return client.fields;
 }

@@ -38,7 +38,7 @@ public:
 
 // The client's call that runs an operation.
 using ClientCall = void (GatewayClient::*)();
-ClientCall ClientCallOf(Gateway::Operation operation);
+ClientCall clientCallOf(Gateway::Operation operation);
 
 // The gateway reached without a window: the command line, and the tests
 // against the local gateway.

@@ -37,9 +37,9 @@ QString failureText(const GatewayFields& answer, const QString& what)
 }
 } // namespace
 
-void CopyAccountIntoSession(const AccountValues& values)
+void copyAccountIntoSession(const AccountValues& values)
 {
-    SessionState& session = Session();
+    SessionState& session = currentSession();
     session.GatewayAccount = values.number;
     session.GatewayPassword = values.password;
     if (const std::optional<Money> balance = Money::parse(values.balanceText))
@@ -48,7 +48,7 @@ void CopyAccountIntoSession(const AccountValues& values)
         session.SmsPrice = *price;
 }
 
-AccountValues LoadAccountRecord()
+AccountValues loadAccountRecord()
 {
     Transaction transaction;
     AccountValues values;
@@ -65,7 +65,7 @@ AccountValues LoadAccountRecord()
     return values;
 }
 
-AccountValues PeekAccountRecord()
+AccountValues peekAccountRecord()
 {
     const std::optional<QString> number = AccountRecord::number();
     if (!number)
@@ -74,7 +74,7 @@ AccountValues PeekAccountRecord()
             AccountRecord::balanceText().value_or(QString()), AccountRecord::priceText().value_or(QString())};
 }
 
-void RecordRegisteredAccount(AccountValues& values, const QString& number, const QString& password)
+void recordRegisteredAccount(AccountValues& values, const QString& number, const QString& password)
 {
     values.number = number;
     values.password = password;
@@ -86,39 +86,39 @@ void RecordRegisteredAccount(AccountValues& values, const QString& number, const
     transaction.commit();
 }
 
-void RecordGatewayPassword(AccountValues& values, const QString& password)
+void recordGatewayPassword(AccountValues& values, const QString& password)
 {
     values.password = password;
     AccountRecord::setPassword(password);
 }
 
-void RecordLocalAccount(AccountValues& values, const QString& number, const QString& password)
+void recordLocalAccount(AccountValues& values, const QString& number, const QString& password)
 {
-    values.number = TrimBlanks(number);
-    values.password = TrimBlanks(password);
+    values.number = trimBlanks(number);
+    values.password = trimBlanks(password);
     values.balanceText = QStringLiteral("0");
     if (values.number.isEmpty())
         values = AccountValues{};
     storeAll(values);
 }
 
-void ClearAccountRecord(AccountValues& values)
+void clearAccountRecord(AccountValues& values)
 {
     values = AccountValues{};
     storeAll(values);
 }
 
-FetchResult FetchBalance(AccountValues& values, Gateway& gateway)
+FetchResult fetchBalance(AccountValues& values, Gateway& gateway)
 {
     FetchResult result;
-    if (IsBlank(values.number)) {
+    if (isBlank(values.number)) {
         result.message = AccountMessage::NeedNumberToFetch;
         return result;
     }
     result.started = true;
     GatewayFields inputs;
-    inputs.AccountNumber = TrimBlanks(values.number);
-    inputs.AccountPassword = TrimBlanks(values.password);
+    inputs.AccountNumber = trimBlanks(values.number);
+    inputs.AccountPassword = trimBlanks(values.password);
     const GatewayFields answer = gateway.run(Gateway::GetAccountInfo, inputs, AccountMessage::FetchWaiting);
     result.succeeded = answer.Succeeded;
     if (!answer.Succeeded) {
@@ -134,35 +134,35 @@ FetchResult FetchBalance(AccountValues& values, Gateway& gateway)
         AccountRecord::setPriceText(values.priceText);
         transaction.commit();
     }
-    if (IsBlank(values.balanceText))
+    if (isBlank(values.balanceText))
         values.balanceText = QStringLiteral("0");
     result.message = QStringLiteral("获取服务器账户金额成功\r账户余额:") + values.balanceText +
                      QStringLiteral("\r短信计费标准:") + values.priceText;
     return result;
 }
 
-bool IsTypedMobileNumber(const QString& text)
+bool isTypedMobileNumber(const QString& text)
 {
     return IsMobileNumberStrict(text);
 }
 
-QString MobileCheckText(const QString& text)
+QString mobileCheckText(const QString& text)
 {
-    return MobileCheckCaption + (IsTypedMobileNumber(text) ? QStringLiteral("正确") : QStringLiteral("错误"));
+    return MobileCheckCaption + (isTypedMobileNumber(text) ? QStringLiteral("正确") : QStringLiteral("错误"));
 }
 
-bool IsSelfReferral(const RegistrationEntry& entry)
+bool isSelfReferral(const RegistrationEntry& entry)
 {
-    return TrimBlanks(entry.mobile) == TrimBlanks(entry.referrer);
+    return trimBlanks(entry.mobile) == trimBlanks(entry.referrer);
 }
 
-RegistrationEntry TrimmedRegistration(const RegistrationEntry& entry)
+RegistrationEntry trimmedRegistration(const RegistrationEntry& entry)
 {
-    return {TrimBlanks(entry.mobile), TrimBlanks(entry.password), TrimBlanks(entry.passwordAgain),
-            TrimBlanks(entry.name),   TrimBlanks(entry.company),  entry.referrer};
+    return {trimBlanks(entry.mobile), trimBlanks(entry.password), trimBlanks(entry.passwordAgain),
+            trimBlanks(entry.name),   trimBlanks(entry.company),  entry.referrer};
 }
 
-QString RegistrationProblem(const RegistrationEntry& entry)
+QString registrationProblem(const RegistrationEntry& entry)
 {
     if (!IsMobileNumber(entry.mobile))
         return QStringLiteral("请输入真实手机号");
@@ -177,7 +177,7 @@ QString RegistrationProblem(const RegistrationEntry& entry)
     return QString();
 }
 
-GatewayStepResult RegisterAccount(const RegistrationEntry& entry, Gateway& gateway)
+GatewayStepResult registerAccount(const RegistrationEntry& entry, Gateway& gateway)
 {
     GatewayFields inputs;
     inputs.AccountNumber = entry.mobile;
@@ -191,7 +191,7 @@ GatewayStepResult RegisterAccount(const RegistrationEntry& entry, Gateway& gatew
     return {false, failureText(answer, AccountMessage::RegisterFailed)};
 }
 
-QString PasswordChangeProblem(const QString& oldPassword, const QString& newPassword, const QString& again)
+QString gatewayPasswordChangeProblem(const QString& oldPassword, const QString& newPassword, const QString& again)
 {
     if (oldPassword.isEmpty())
         return QStringLiteral("请正确输入原密码");
@@ -202,7 +202,7 @@ QString PasswordChangeProblem(const QString& oldPassword, const QString& newPass
     return QString();
 }
 
-PasswordChangeResult ChangeGatewayPassword(const QString& number, const QString& oldPassword,
+PasswordChangeResult changeGatewayPassword(const QString& number, const QString& oldPassword,
                                            const QString& newPassword, Gateway& gateway)
 {
     GatewayFields inputs;
@@ -226,7 +226,7 @@ PasswordChangeResult ChangeGatewayPassword(const QString& number, const QString&
     return {true, false, failureText(answer, AccountMessage::PasswordChangeFailed)};
 }
 
-LocalRecordVerdict CheckLocalRecord(const QString& number, const QString& password, const QString& again,
+LocalRecordVerdict checkLocalRecord(const QString& number, const QString& password, const QString& again,
                                     QString* problem)
 {
     if (number.isEmpty())

@@ -20,25 +20,25 @@ struct AccountValues {
 // The session sends with what the window shows: number and password as they
 // stand; balance and price read as money, where a text that is no number
 // leaves the session's value as it was.
-void CopyAccountIntoSession(const AccountValues& values);
+void copyAccountIntoSession(const AccountValues& values);
 
 // The window's creation. Reads the four rows, inserting a missing one empty. A
 // record without the account number is started afresh: all four rows end up
 // empty, whatever balance, price or password they held.
-AccountValues LoadAccountRecord();
+AccountValues loadAccountRecord();
 // What the window would show, read without writing anything.
-AccountValues PeekAccountRecord();
+AccountValues peekAccountRecord();
 
 // Each writes the rows of what it changed in one transaction.
 // Registered on the gateway: the new number and password, no balance yet.
-void RecordRegisteredAccount(AccountValues& values, const QString& number, const QString& password);
+void recordRegisteredAccount(AccountValues& values, const QString& number, const QString& password);
 // The gateway took a new password.
-void RecordGatewayPassword(AccountValues& values, const QString& password);
+void recordGatewayPassword(AccountValues& values, const QString& password);
 // The operator names the account to use (trimmed); the balance shows 0 until
 // it is fetched. An empty number forgets the whole account.
-void RecordLocalAccount(AccountValues& values, const QString& number, const QString& password);
+void recordLocalAccount(AccountValues& values, const QString& number, const QString& password);
 // Forgets the account here; the gateway keeps it.
-void ClearAccountRecord(AccountValues& values);
+void clearAccountRecord(AccountValues& values);
 
 // Fetching the balance. Without an account number nothing is asked and the
 // message tells why, even to a quiet caller (started false). Otherwise the
@@ -48,13 +48,13 @@ struct FetchResult {
     bool succeeded = false;
     QString message;
 };
-FetchResult FetchBalance(AccountValues& values, Gateway& gateway);
+FetchResult fetchBalance(AccountValues& values, Gateway& gateway);
 
 // The live check under a mobile-number box: the number as typed, 11 digits
 // starting with "1" and nothing more (no leading "0" allowed, unlike the
 // registration's own check).
-bool IsTypedMobileNumber(const QString& text);
-QString MobileCheckText(const QString& text);
+bool isTypedMobileNumber(const QString& text);
+QString mobileCheckText(const QString& text);
 inline const QString MobileCheckCaption = QStringLiteral("手机号输入检测：");
 
 struct RegistrationEntry {
@@ -66,20 +66,20 @@ struct RegistrationEntry {
     QString referrer; // as typed; the gateway gets it untrimmed
 };
 // The holder names himself as referrer (both trimmed texts equal).
-bool IsSelfReferral(const RegistrationEntry& entry);
+bool isSelfReferral(const RegistrationEntry& entry);
 // Every box trimmed except the referrer's.
-RegistrationEntry TrimmedRegistration(const RegistrationEntry& entry);
+RegistrationEntry trimmedRegistration(const RegistrationEntry& entry);
 // The checks of the registration, in their order, on a trimmed entry: empty
 // when all pass, else the message.
-QString RegistrationProblem(const RegistrationEntry& entry);
+QString registrationProblem(const RegistrationEntry& entry);
 struct GatewayStepResult {
     bool succeeded = false;
     QString message; // the failure message; empty on success unless said otherwise
 };
-GatewayStepResult RegisterAccount(const RegistrationEntry& entry, Gateway& gateway);
+GatewayStepResult registerAccount(const RegistrationEntry& entry, Gateway& gateway);
 
 // The checks of the password change, in their order, on trimmed boxes.
-QString PasswordChangeProblem(const QString& oldPassword, const QString& newPassword, const QString& again);
+QString gatewayPasswordChangeProblem(const QString& oldPassword, const QString& newPassword, const QString& again);
 // Reads the holder's details with the old password, then changes the
 // password keeping them as they were.
 struct PasswordChangeResult {
@@ -87,13 +87,13 @@ struct PasswordChangeResult {
     bool succeeded = false;
     QString message; // shown in every case
 };
-PasswordChangeResult ChangeGatewayPassword(const QString& number, const QString& oldPassword,
+PasswordChangeResult changeGatewayPassword(const QString& number, const QString& oldPassword,
                                            const QString& newPassword, Gateway& gateway);
 
 // The local-record dialog's OK, on trimmed boxes: an empty number asks
 // whether to forget the account; otherwise the password checks.
 enum class LocalRecordVerdict { AskToForget, Problem, Accept };
-LocalRecordVerdict CheckLocalRecord(const QString& number, const QString& password, const QString& again,
+LocalRecordVerdict checkLocalRecord(const QString& number, const QString& password, const QString& again,
                                     QString* problem);
 
 namespace AccountMessage {

@@ -32,12 +32,12 @@ bool GatewayClient::exchange(const QByteArray& request, const QString& operation
         return false;
     }
     // GBK cannot hold the replacement mark: where it shows, bytes were no GBK.
-    if (AnswerField(fields.AnswerText, QStringLiteral("RESULT")).contains(QChar::ReplacementCharacter)) {
+    if (answerField(fields.AnswerText, QStringLiteral("RESULT")).contains(QChar::ReplacementCharacter)) {
         fields.ErrorText = GatewayText::AnswerNotGbk;
         return false;
     }
     // An answer need not name its operation; one that names another is not ours.
-    const QString answered = TrimBlanks(AnswerField(fields.AnswerText, QStringLiteral("OPERATION")));
+    const QString answered = trimBlanks(answerField(fields.AnswerText, QStringLiteral("OPERATION")));
     if (!answered.isEmpty() && answered != operation) {
         fields.ErrorText = GatewayText::answerOfOtherOperation(answered);
         return false;
@@ -58,7 +58,7 @@ void GatewayClient::SendMessages()
         return;
     GatewayAnswer::readSendMessages(fields.AnswerText, fields);
     if (fields.Succeeded)
-        Session().LastSendValue = fields.Value;
+        currentSession().LastSendValue = fields.Value;
 }
 
 void GatewayClient::UploadBook()
@@ -91,7 +91,7 @@ void GatewayClient::DownloadBook()
 {
     fetchBook();
     if (fields.Succeeded)
-        StoreDownloadedBook(AnswerField(fields.AnswerText, QStringLiteral("ADDRESSBOOKS")));
+        StoreDownloadedBook(answerField(fields.AnswerText, QStringLiteral("ADDRESSBOOKS")));
 }
 
 void GatewayClient::GetProgramVersion()

@@ -14,13 +14,13 @@ GatewayEndpoint GatewayEndpoint::fromSettings()
 {
     GatewayEndpoint endpoint{QString::fromUtf8(BuildSettings::GatewayHost), quint16(BuildSettings::GatewayPort)};
     const QString host = qEnvironmentVariable("QINGHE_GATEWAY_HOST");
-    if (!IsBlank(host))
+    if (!isBlank(host))
         endpoint.host = host;
     bool ok = false;
     const int port = qEnvironmentVariableIntValue("QINGHE_GATEWAY_PORT", &ok);
     if (ok && port > 0 && port < 65536)
         endpoint.port = quint16(port);
-    endpoint.host = TrimBlanks(endpoint.host);
+    endpoint.host = trimBlanks(endpoint.host);
     return endpoint;
 }
 

@@ -10,7 +10,7 @@ struct GatewayFields {
     QString AccountPassword; // the old password in a change
     QString NewPassword;
     QString MessageText;
-    QString ReceiverList; // RECEIVER elements, see ReceiverElement()
+    QString ReceiverList; // RECEIVER elements, see receiverElement()
     QString HolderName;
     QString HolderUnit;
     QString HolderRemark; // at registration: the referrer's mobile number

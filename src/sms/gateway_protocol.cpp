@@ -316,23 +316,23 @@ private:
 
 Money moneyOr(const QString& answer, const QString& tag, Money fallback)
 {
-    return Money::parse(AnswerField(answer, tag)).value_or(fallback);
+    return Money::parse(answerField(answer, tag)).value_or(fallback);
 }
 
 bool containsSuccess(const QString& result)
 {
-    return !TrimBlanks(result).isEmpty() && result.contains(QStringLiteral("成功"));
+    return !trimBlanks(result).isEmpty() && result.contains(QStringLiteral("成功"));
 }
 
 QString result(const QString& answer)
 {
-    return AnswerField(answer, QStringLiteral("RESULT"));
+    return answerField(answer, QStringLiteral("RESULT"));
 }
 
 void fail(const QString& answer, GatewayFields& f)
 {
     f.Succeeded = false;
-    f.ErrorText = AnswerField(answer, QStringLiteral("DESCRIPTION"));
+    f.ErrorText = answerField(answer, QStringLiteral("DESCRIPTION"));
 }
 } // namespace
 
@@ -391,7 +391,7 @@ QByteArray Base64Decode(QByteArrayView text)
     return out;
 }
 
-QString ReceiverElement(const QString& number, const QString& name)
+QString receiverElement(const QString& number, const QString& name)
 {
     QString out = QStringLiteral("<RECEIVER>\r<NUMBER>") + QString::fromLatin1(b64(number)) +
                   QStringLiteral("</NUMBER>\r<NAME>") + QString::fromLatin1(b64(name)) +
@@ -460,7 +460,7 @@ QByteArray uploadBook(const GatewayFields& f, const std::vector<Contact>& contac
     {
         RecordWriter writer(out);
         for (const Contact& c : contacts) {
-            if (IsBlank(c.mobile) || IsBlank(c.name))
+            if (isBlank(c.mobile) || isBlank(c.name))
                 continue;
             writer.write(c);
         }
@@ -473,7 +473,7 @@ QByteArray uploadBook(const GatewayFields& f, const std::vector<Contact>& contac
 }
 } // namespace GatewayRequest
 
-QString AnswerField(const QString& answer, const QString& tag)
+QString answerField(const QString& answer, const QString& tag)
 {
     const QString open = u'<' + tag + u'>';
     const qsizetype start = answer.indexOf(open);
@@ -517,9 +517,9 @@ void readAccountInfo(const QString& answer, GatewayFields& f)
         return fail(answer, f);
     f.Succeeded = true;
     // The gateway sends these three unencoded.
-    f.HolderName = AnswerField(answer, QStringLiteral("NAME"));
-    f.HolderUnit = AnswerField(answer, QStringLiteral("UNIT"));
-    f.HolderRemark = AnswerField(answer, QStringLiteral("REMARK"));
+    f.HolderName = answerField(answer, QStringLiteral("NAME"));
+    f.HolderUnit = answerField(answer, QStringLiteral("UNIT"));
+    f.HolderRemark = answerField(answer, QStringLiteral("REMARK"));
     f.Balance = moneyOr(answer, QStringLiteral("BALANCE"), Money::unknown());
     f.Price = moneyOr(answer, QStringLiteral("PRICE"), Money::unknown());
 }
@@ -561,7 +561,7 @@ void readDownloadBook(const QString& answer, GatewayFields& f)
     // VALUE is the deduction (negative), as for an upload, but a download keeps
     // it turned around: Value is the amount charged and Price, VALUE as sent,
     // the negated fee.
-    const std::optional<Money> value = Money::parse(AnswerField(answer, QStringLiteral("VALUE")));
+    const std::optional<Money> value = Money::parse(answerField(answer, QStringLiteral("VALUE")));
     f.Value = value ? -*value : TransferFallback;
     f.Price = -f.Value;
 }
@@ -573,17 +573,17 @@ void readProgramVersion(const QString& answer, GatewayFields& f)
     if (!result(answer).contains(QStringLiteral("成功")))
         return;
     f.Succeeded = true;
-    f.VersionText = AnswerField(answer, QStringLiteral("DESCRIPTION"));
+    f.VersionText = answerField(answer, QStringLiteral("DESCRIPTION"));
 }
 } // namespace GatewayAnswer
 
 namespace {
 constexpr size_t RecordTagCount = std::size(RecordTags);
 
-// The seventeen fields of one record by the same rule as AnswerField (text
+// The seventeen fields of one record by the same rule as answerField (text
 // from the end of a tag's first opening to its first closing), found in one
 // pass over the record instead of two searches per field.
-std::array<QStringView, RecordTagCount> RecordFields(QStringView record, const std::vector<QString>& tags)
+std::array<QStringView, RecordTagCount> recordFields(QStringView record, const std::vector<QString>& tags)
 {
     constexpr qsizetype None = -1;
     std::array<qsizetype, RecordTagCount> opened, closed;
@@ -626,7 +626,7 @@ std::array<QStringView, RecordTagCount> RecordFields(QStringView record, const s
 }
 } // namespace
 
-std::vector<SelectionRow> ReadAddressBooks(const QString& addressBooks)
+std::vector<SelectionRow> readAddressBooks(const QString& addressBooks)
 {
     const QString open = QStringLiteral("<通讯录>");
     const QString close = QStringLiteral("</通讯录>");
@@ -660,7 +660,7 @@ std::vector<SelectionRow> ReadAddressBooks(const QString& addressBooks)
                                        ? text.sliced(start + open.size(), end - start - open.size())
                                        : QStringView();
         position = end + close.size();
-        const std::array<QStringView, RecordTagCount> fields = RecordFields(record, tags);
+        const std::array<QStringView, RecordTagCount> fields = recordFields(record, tags);
         SelectionRow& c = records.emplace_back();
         for (size_t t = 0; t < RecordTagCount; ++t) {
             if (!columns[t] || fields[t].isEmpty())

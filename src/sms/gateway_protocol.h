@@ -33,7 +33,7 @@ inline const QString ProgramVersion = QStringLiteral("获取程序版本号");
 
 // One recipient of a send request, its lines each ending in CR. A ReceiverList
 // is a run of these.
-QString ReceiverElement(const QString& number, const QString& name);
+QString receiverElement(const QString& number, const QString& name);
 
 namespace GatewayRequest {
 QByteArray registerAccount(const GatewayFields& f);
@@ -49,7 +49,7 @@ QByteArray uploadBook(const GatewayFields& f, const std::vector<Contact>& contac
 
 // The text between the first opening tag and the first closing tag of a field,
 // anywhere in the answer; empty when either is missing or they are out of order.
-QString AnswerField(const QString& answer, const QString& tag);
+QString answerField(const QString& answer, const QString& tag);
 
 // Each reader is given a complete answer (one that holds "</SMS>") and sets
 // the outputs of its operation.
@@ -67,4 +67,4 @@ void readProgramVersion(const QString& answer, GatewayFields& f);
 // The records of an ADDRESSBOOKS text, in order, decoded into the selection
 // list's columns (lxr, company, tel, zj, bm, zw, bz, fz, birthday, sjb, email,
 // QQ, MSN, fax, address, other); the others stay empty.
-std::vector<SelectionRow> ReadAddressBooks(const QString& addressBooks);
+std::vector<SelectionRow> readAddressBooks(const QString& addressBooks);

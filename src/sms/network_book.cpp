@@ -23,8 +23,8 @@ const QString ChargedButNotImported = QStringLiteral("已扣费，但通讯录�
 GatewayFields accountFields()
 {
     GatewayFields fields;
-    fields.AccountNumber = Session().GatewayAccount;
-    fields.AccountPassword = Session().GatewayPassword;
+    fields.AccountNumber = currentSession().GatewayAccount;
+    fields.AccountPassword = currentSession().GatewayPassword;
     return fields;
 }
 
@@ -46,11 +46,11 @@ bool balanceAllows(Gateway& gateway, const QString& status, const QString& noBal
         result.errorText = fields.ErrorText;
         return false;
     }
-    Session().SmsBalance = fields.Balance;
+    currentSession().SmsBalance = fields.Balance;
     AccountRecord::setBalanceText(fields.Balance.toText());
     AccountRecord::setPriceText(fields.Price.toText());
     result.balance = fields.Balance;
-    if (!(Session().SmsBalance > Money())) {
+    if (!(currentSession().SmsBalance > Money())) {
         refuse(result, noBalance);
         return false;
     }
@@ -64,7 +64,7 @@ void recordTransfer(const GatewayFields& fields, Money fee, TransferResult& resu
     result.transferred = true;
     result.balance = fields.Balance;
     result.fee = fee;
-    Session().SmsBalance = fields.Balance;
+    currentSession().SmsBalance = fields.Balance;
     AccountRecord::setBalanceText(fields.Balance.toText());
     AccountRecord::setTransferFeeText(fee.toText());
 }
@@ -76,13 +76,13 @@ QString balanceAndFee(const TransferResult& result)
 }
 } // namespace
 
-TransferResult UploadNetworkBook(Gateway& gateway, bool replace)
+TransferResult uploadNetworkBook(Gateway& gateway, bool replace)
 {
     TransferResult result;
     // Both refusals are told before the upload ends.
     if (ContactTable::count() == 0)
         refuse(result, NoContacts);
-    if (IsBlank(Session().GatewayAccount))
+    if (isBlank(currentSession().GatewayAccount))
         refuse(result, NoAccount);
     if (!result.messages.isEmpty())
         return result;
@@ -106,11 +106,11 @@ TransferResult UploadNetworkBook(Gateway& gateway, bool replace)
     return result;
 }
 
-TransferResult DownloadNetworkBook(Gateway& gateway, const QString& operatorName, ImportProgress& progress)
+TransferResult downloadNetworkBook(Gateway& gateway, const QString& operatorName, ImportProgress& progress)
 {
     TransferResult result;
     SelectionTable::clear();
-    if (IsBlank(Session().GatewayAccount)) {
+    if (isBlank(currentSession().GatewayAccount)) {
         refuse(result, NoAccount);
         return result;
     }
@@ -133,12 +133,12 @@ TransferResult DownloadNetworkBook(Gateway& gateway, const QString& operatorName
         // The client turns a download's answer around: its price is the
         // negated fee.
         recordTransfer(fields, -fields.Price, result);
-        StoreDownloadedBook(AnswerField(fields.AnswerText, QStringLiteral("ADDRESSBOOKS")));
+        StoreDownloadedBook(answerField(fields.AnswerText, QStringLiteral("ADDRESSBOOKS")));
         gateway.pause(NetworkBook::PauseBeforeImportMs);
         gateway.hideStatus();
         progress.begin(NetworkBook::ImportTitle);
         importing = true;
-        result.counts = ImportDownloadedBook(operatorName, [&progress] { progress.step(); });
+        result.counts = importDownloadedBook(operatorName, [&progress] { progress.step(); });
         importing = false;
         progress.end();
         result.messages << QStringLiteral("通讯录数据成功从网络下载");
@@ -154,7 +154,7 @@ TransferResult DownloadNetworkBook(Gateway& gateway, const QString& operatorName
     return result;
 }
 
-BookImportCounts ImportDownloadedBook(const QString& operatorName, const std::function<void()>& stepProgress)
+BookImportCounts importDownloadedBook(const QString& operatorName, const std::function<void()>& stepProgress)
 {
-    return ImportStagedContacts({operatorName, false}, stepProgress);
+    return importStagedContacts({operatorName, false}, stepProgress);
 }

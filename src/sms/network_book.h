@@ -43,16 +43,16 @@ struct TransferResult {
     bool importFailed = false;
 };
 
-// The session's gateway account (Session().GatewayAccount and
+// The session's gateway account (currentSession().GatewayAccount and
 // GatewayPassword) sends; every answer of the gateway refreshes
-// Session().SmsBalance and the recorded balance, price and fee.
-TransferResult UploadNetworkBook(Gateway& gateway, bool replace);
+// currentSession().SmsBalance and the recorded balance, price and fee.
+TransferResult uploadNetworkBook(Gateway& gateway, bool replace);
 // The downloaded contacts become the operator's (creator operatorName). Once
 // the gateway has charged, balance and fee are recorded before the records are
 // stored and imported; a failure after that is importFailed, its errorText
 // saying that the fee was paid.
-TransferResult DownloadNetworkBook(Gateway& gateway, const QString& operatorName, ImportProgress& progress);
+TransferResult downloadNetworkBook(Gateway& gateway, const QString& operatorName, ImportProgress& progress);
 
-// The import of a download's records, staged in sms_chose (ImportStagedContacts):
+// The import of a download's records, staged in sms_chose (importStagedContacts):
 // they become public contacts of the operator.
-BookImportCounts ImportDownloadedBook(const QString& operatorName, const std::function<void()>& stepProgress = {});
+BookImportCounts importDownloadedBook(const QString& operatorName, const std::function<void()>& stepProgress = {});

@@ -23,64 +23,64 @@ const QString SenderRow = QStringLiteral("smsuser");
 
 } // namespace
 
-QString TooLongMessage(int length)
+QString tooLongMessage(int length)
 {
     return QStringLiteral("短信长度限制为70个汉字\r发送内容长度以达") + QString::number(length) + u'\r' +
            QStringLiteral("请精简短信内容或分两次发送");
 }
 
-QString ForbiddenWordMessage(const QString& word)
+QString forbiddenWordMessage(const QString& word)
 {
     return QStringLiteral("短信内容里含有禁止发送关键字【") + word + QStringLiteral("】") + u'\r' +
            QStringLiteral("请修改短信，并且短信不得发送涉黄内容");
 }
 
-QString ForbiddenWordStatus(const QString& word)
+QString forbiddenWordStatus(const QString& word)
 {
     return QStringLiteral("短信内容里含有禁止发送关键字【") + word + QStringLiteral("】") +
            QStringLiteral("请修改");
 }
 
-QString BalanceShownMessage(const QString& balanceText)
+QString balanceShownMessage(const QString& balanceText)
 {
     return QStringLiteral("你的网络充值计费余额为:") + balanceText + QStringLiteral("元");
 }
 
-QString BalanceAlreadyCheckedMessage(const QString& balanceText)
+QString balanceAlreadyCheckedMessage(const QString& balanceText)
 {
     return QStringLiteral("你已经检测了网络计费余额为") + balanceText + QStringLiteral("元") + u'\r' +
            QStringLiteral("系统进入短信发送模块只允许你检测1次充值") + u'\r' +
            QStringLiteral("退出发送短信模块，在进入后才允许你再次检测");
 }
 
-QString NotRecordedMessage(Money charge, const QString& reason)
+QString notRecordedMessage(Money charge, const QString& reason)
 {
     return QStringLiteral("短信已成功发送，本次扣费") + charge.toText() + QStringLiteral("元，") + u'\r' +
            QStringLiteral("但本次发送未能记入短信记录，发送人员列表已保留，请勿重复发送。") + u'\r' +
            QStringLiteral("原因：") + reason;
 }
 
-QString ClearRecipientsQuestion(Money charge, Money price, Money balance)
+QString clearRecipientsQuestion(Money charge, Money price, Money balance)
 {
     return QStringLiteral("短信成功发送,需要清已添加的短信的接收人员吗?\r\r本次发送短信扣费") + charge.toText() +
            QStringLiteral("元") + u'\r' + QStringLiteral("资费标准") + price.toText() + QStringLiteral("元/条") +
            u'\r' + QStringLiteral("发送短信后账户余额") + balance.toText();
 }
 
-QString MessageBody(const QStringList& shownLines)
+QString messageBody(const QStringList& shownLines)
 {
     QString body;
     for (const QString& line : shownLines)
-        body += TrimBlanks(line);
+        body += trimBlanks(line);
     return body == ComposerText::MemoPlaceholder ? QString() : body;
 }
 
-int CounterCount(const QString& body, const QString& signature, const QString& sender)
+int counterCount(const QString& body, const QString& signature, const QString& sender)
 {
     return int(MessageText(signature, sender, body).size());
 }
 
-QString CounterText(int count)
+QString counterText(int count)
 {
     return QStringLiteral("限制短信70字 已输入(含签署):") + QString::number(count) + QStringLiteral("字，还能输") +
            QString::number(MessageLimit - count) + QStringLiteral("字");
@@ -88,52 +88,52 @@ QString CounterText(int count)
 
 QString MessageText(const QString& signature, const QString& sender, const QString& body)
 {
-    return TrimBlanks(signature) + TrimBlanks(sender) + u'\r' + body;
+    return trimBlanks(signature) + trimBlanks(sender) + u'\r' + body;
 }
 
-QString OutgoingText(const QString& messageText)
+QString outgoingText(const QString& messageText)
 {
     const QString tagged = messageText + u'\r' + ComposerText::ProductTag;
     return tagged.size() <= MessageLimit ? tagged : messageText;
 }
 
-QString WithoutSigningLine(const QString& storedText, const QString& signature, const QString& sender)
+QString withoutSigningLine(const QString& storedText, const QString& signature, const QString& sender)
 {
     const qsizetype lineEnd = storedText.indexOf(u'\r');
-    if (lineEnd < 0 || storedText.left(lineEnd) != TrimBlanks(signature) + TrimBlanks(sender))
+    if (lineEnd < 0 || storedText.left(lineEnd) != trimBlanks(signature) + trimBlanks(sender))
         return storedText;
     return storedText.mid(lineEnd + 1);
 }
 
-bool IsTypedNumber(const QString& text)
+bool isTypedNumber(const QString& text)
 {
     return IsMobileNumberStrict(text);
 }
 
-QString TypedNumberOf(const QString& boxText)
+QString typedNumberOf(const QString& boxText)
 {
-    const QString number = TrimBlanks(boxText);
+    const QString number = trimBlanks(boxText);
     return number == ComposerText::NumberPlaceholder ? QString() : number;
 }
 
-QString FoundContactText(const QString& typedNumber)
+QString foundContactText(const QString& typedNumber)
 {
-    const QString number = TrimBlanks(typedNumber);
+    const QString number = trimBlanks(typedNumber);
     if (number.isEmpty())
         return {};
     const std::optional<qint64> id = ContactTable::findByMobile(number);
     if (!id)
         return {};
     const std::optional<Contact> contact = ContactTable::find(*id);
-    return contact ? TrimBlanks(contact->name + u' ' + contact->company) : QString();
+    return contact ? trimBlanks(contact->name + u' ' + contact->company) : QString();
 }
 
-QString ForbiddenWordsFile()
+QString forbiddenWordsFile()
 {
     return AppPaths::programFile(QStringLiteral("sys/wjztxt.txt"));
 }
 
-ForbiddenWordList LoadForbiddenWords(const QString& path)
+ForbiddenWordList loadForbiddenWords(const QString& path)
 {
     ForbiddenWordList list;
     const QFileInfo info(path);
@@ -178,12 +178,12 @@ ForbiddenWordList LoadForbiddenWords(const QString& path)
     return list;
 }
 
-QStringList ReadForbiddenWords(const QString& path)
+QStringList readForbiddenWords(const QString& path)
 {
-    return LoadForbiddenWords(path).words;
+    return loadForbiddenWords(path).words;
 }
 
-std::optional<QString> FirstForbiddenWord(const QStringList& words, const QString& text)
+std::optional<QString> firstForbiddenWord(const QStringList& words, const QString& text)
 {
     for (const QString& word : words)
         if (!word.isEmpty() && text.contains(word, Qt::CaseSensitive))
@@ -191,42 +191,42 @@ std::optional<QString> FirstForbiddenWord(const QStringList& words, const QStrin
     return std::nullopt;
 }
 
-int RecipientCount(const QString& typedNumber, const std::vector<SendListRow>& rows)
+int recipientCount(const QString& typedNumber, const std::vector<SendListRow>& rows)
 {
-    const QString number = TypedNumberOf(typedNumber);
+    const QString number = typedNumberOf(typedNumber);
     int count = int(rows.size());
     // The send refuses a number that breaks the rule, so it costs nothing.
-    if (!IsTypedNumber(number))
+    if (!isTypedNumber(number))
         return count;
     const bool listed =
         std::any_of(rows.begin(), rows.end(), [&](const SendListRow& r) { return r.tel == number; });
     return listed ? count : count + 1;
 }
 
-QString CostLineText(int recipients, Money price)
+QString costLineText(int recipients, Money price)
 {
     const QString cost =
         price < Money() ? QStringLiteral("未知") : (price * recipients).toText() + QStringLiteral(" 元");
     return QStringLiteral("共 ") + QString::number(recipients) + QStringLiteral(" 条，预计扣费 ") + cost;
 }
 
-std::vector<SendListRow> SmsRecipientsOfPicked(const std::vector<SelectionRow>& rows)
+std::vector<SendListRow> smsRecipientsOfPicked(const std::vector<SelectionRow>& rows)
 {
     std::vector<SendListRow> offered;
     for (const SelectionRow& row : rows) {
-        const QString number = TrimBlanks(row.tel);
+        const QString number = trimBlanks(row.tel);
         if (IsMobileNumber(number))
             offered.push_back({0, row.lxr, row.company, number, row.id});
     }
     return offered;
 }
 
-int AddPickedRecipients(const std::vector<SelectionRow>& rows)
+int addPickedRecipients(const std::vector<SelectionRow>& rows)
 {
-    return JoinSendList(SmsRecipientsOfPicked(rows));
+    return joinSendList(smsRecipientsOfPicked(rows));
 }
 
-SendListRow ListRowForNumber(const QString& number)
+SendListRow listRowForNumber(const QString& number)
 {
     SendListRow row;
     row.tel = number;
@@ -239,35 +239,35 @@ SendListRow ListRowForNumber(const QString& number)
     return row;
 }
 
-GroupMemberNumbers NumbersOf(const SmsGroupMember& member)
+GroupMemberNumbers numbersOf(const SmsGroupMember& member)
 {
     return {member.name, member.company, member.Mobiletel, member.tel, member.lxr_id};
 }
 
-std::vector<SendListRow> SmsRecipientsOfMembers(const std::vector<GroupMemberNumbers>& members)
+std::vector<SendListRow> smsRecipientsOfMembers(const std::vector<GroupMemberNumbers>& members)
 {
     std::vector<SendListRow> offered;
     for (const GroupMemberNumbers& member : members) {
-        QString number = TrimBlanks(member.mobile);
+        QString number = trimBlanks(member.mobile);
         if (!IsMobileNumber(number))
-            number = TrimBlanks(member.tel);
+            number = trimBlanks(member.tel);
         if (IsMobileNumber(number))
             offered.push_back({0, member.name, member.company, number, member.contactId});
     }
     return offered;
 }
 
-int AddGroupRecipients(const std::vector<GroupMemberNumbers>& members)
+int addGroupRecipients(const std::vector<GroupMemberNumbers>& members)
 {
-    return JoinSendList(SmsRecipientsOfMembers(members));
+    return joinSendList(smsRecipientsOfMembers(members));
 }
 
-Signing LoadSigning()
+Signing loadSigning()
 {
     Signing s;
     s.signature = Settings::smsSignature();
     s.sender = Settings::smsSender();
-    s.fileWasBlank = IsBlank(s.signature) && IsBlank(s.sender);
+    s.fileWasBlank = isBlank(s.signature) && isBlank(s.sender);
     if (const std::optional<QString> v = ConfigTable::value(SignatureRow))
         s.signature = *v;
     if (const std::optional<QString> v = ConfigTable::value(SenderRow))
@@ -275,7 +275,7 @@ Signing LoadSigning()
     return s;
 }
 
-void RememberSigning(const QString& signature, const QString& sender)
+void rememberSigning(const QString& signature, const QString& sender)
 {
     Settings::setSmsSignature(signature);
     Settings::setSmsSender(sender);

@@ -50,17 +50,17 @@ inline const QString UnknownNumberQuestion =
 } // namespace ComposerText
 
 // "短信长度限制为70个汉字 ..." with the message's length.
-QString TooLongMessage(int length);
-QString ForbiddenWordMessage(const QString& word);
-QString ForbiddenWordStatus(const QString& word);
+QString tooLongMessage(int length);
+QString forbiddenWordMessage(const QString& word);
+QString forbiddenWordStatus(const QString& word);
 // The balance query's answers: once allowed, then refused with the balance shown.
-QString BalanceShownMessage(const QString& balanceText);
-QString BalanceAlreadyCheckedMessage(const QString& balanceText);
+QString balanceShownMessage(const QString& balanceText);
+QString balanceAlreadyCheckedMessage(const QString& balanceText);
 // The message was sent and charged, but its record could not be written.
-QString NotRecordedMessage(Money charge, const QString& reason);
+QString notRecordedMessage(Money charge, const QString& reason);
 // The last question after a send: clear the recipients? With the charge, the
 // price and the balance left.
-QString ClearRecipientsQuestion(Money charge, Money price, Money balance);
+QString clearRecipientsQuestion(Money charge, Money price, Money balance);
 
 // At most this many characters (UTF-16 units) go in one message.
 inline constexpr int MessageLimit = 70;
@@ -68,35 +68,35 @@ inline constexpr int MessageLimit = 70;
 // The text box's content as the composer counts and sends it: the lines as
 // the box shows them, each trimmed, joined without separator; the placeholder
 // counts as nothing.
-QString MessageBody(const QStringList& shownLines);
+QString messageBody(const QStringList& shownLines);
 // What the counter counts: the length of the message text the send checks
 // against the limit, so a remainder below zero means the send will refuse it.
-int CounterCount(const QString& body, const QString& signature, const QString& sender);
-QString CounterText(int count);
+int counterCount(const QString& body, const QString& signature, const QString& sender);
+QString counterText(int count);
 // Trimmed signature and sender, a CR, then the body: what is checked against
 // the limit and recorded.
 QString MessageText(const QString& signature, const QString& sender, const QString& body);
 // What the gateway gets: the product tag on a line of its own when it fits.
-QString OutgoingText(const QString& messageText);
+QString outgoingText(const QString& messageText);
 // A stored message text to send again: its first line goes when it is the
 // line the send puts before the body for this signature and sender, so the
 // old signing is not sent a second time inside the new text.
-QString WithoutSigningLine(const QString& storedText, const QString& signature, const QString& sender);
+QString withoutSigningLine(const QString& storedText, const QString& signature, const QString& sender);
 
 // The number box's rule: the trimmed text is 11 digits starting with "1".
-bool IsTypedNumber(const QString& text);
+bool isTypedNumber(const QString& text);
 // The number box as the send takes it: trimmed, the placeholder read as empty.
-QString TypedNumberOf(const QString& boxText);
+QString typedNumberOf(const QString& boxText);
 // The contact box for a typed number: "name company", trimmed, of the first
 // contact whose mobile number is exactly the trimmed number; empty otherwise.
-QString FoundContactText(const QString& typedNumber);
+QString foundContactText(const QString& typedNumber);
 
 // The list of forbidden words: sys/wjztxt.txt in the program folder.
-QString ForbiddenWordsFile();
+QString forbiddenWordsFile();
 // One entry a line; a missing file has none. The file is read as UTF-8 when
 // it is valid UTF-8 (an editor's default), else as GBK, where a line that is
 // no valid GBK text is skipped.
-QStringList ReadForbiddenWords(const QString& path);
+QStringList readForbiddenWords(const QString& path);
 // The same, and what keeps the list from being read: a folder, a pipe or a
 // device in the file's place, or a file that cannot be opened. Sending waits
 // until that is mended, since the check would silently do nothing.
@@ -104,25 +104,25 @@ struct ForbiddenWordList {
     QStringList words;
     QString problem; // empty when the list was read, or there is none
 };
-ForbiddenWordList LoadForbiddenWords(const QString& path);
+ForbiddenWordList loadForbiddenWords(const QString& path);
 // The first entry, in file order, that occurs in the text (exact and
 // case-sensitive); an empty entry never matches.
-std::optional<QString> FirstForbiddenWord(const QStringList& words, const QString& text);
+std::optional<QString> firstForbiddenWord(const QStringList& words, const QString& text);
 
 // Messages the send will count: the list rows, and the typed number once
 // when it passes the number box's rule and no list row already has it.
-int RecipientCount(const QString& typedNumber, const std::vector<SendListRow>& rows);
+int recipientCount(const QString& typedNumber, const std::vector<SendListRow>& rows);
 // "共 N 条，预计扣费 X 元" under the counter.
-QString CostLineText(int recipients, Money price);
+QString costLineText(int recipients, Money price);
 
 // The picker's rows whose trimmed number passes the mobile-number check, as
 // send-list rows with that number.
-std::vector<SendListRow> SmsRecipientsOfPicked(const std::vector<SelectionRow>& rows);
+std::vector<SendListRow> smsRecipientsOfPicked(const std::vector<SelectionRow>& rows);
 // Those of them not in the send list yet join it. Returns how many joined.
-int AddPickedRecipients(const std::vector<SelectionRow>& rows);
+int addPickedRecipients(const std::vector<SelectionRow>& rows);
 // A number as a send-list row: with the name, company and id of the first
 // contact whose mobile number it is, when there is one.
-SendListRow ListRowForNumber(const QString& number);
+SendListRow listRowForNumber(const QString& number);
 // A member of an SMS group offered to the send list.
 struct GroupMemberNumbers {
     QString name;
@@ -131,12 +131,12 @@ struct GroupMemberNumbers {
     QString tel; // desk phone
     qint64 contactId = 0;
 };
-GroupMemberNumbers NumbersOf(const SmsGroupMember& member);
+GroupMemberNumbers numbersOf(const SmsGroupMember& member);
 // Each member offers its mobile number, else its desk phone when that passes
 // the check; a member with neither is left out.
-std::vector<SendListRow> SmsRecipientsOfMembers(const std::vector<GroupMemberNumbers>& members);
+std::vector<SendListRow> smsRecipientsOfMembers(const std::vector<GroupMemberNumbers>& members);
 // Those not in the send list yet join it. Returns how many joined.
-int AddGroupRecipients(const std::vector<GroupMemberNumbers>& members);
+int addGroupRecipients(const std::vector<GroupMemberNumbers>& members);
 
 // The signature and sender's name the composer opens with: config.ini first,
 // then the data file's rows, which win.
@@ -145,6 +145,6 @@ struct Signing {
     QString sender;
     bool fileWasBlank = false; // both blank in config.ini: the opening shows its tip
 };
-Signing LoadSigning();
+Signing loadSigning();
 // Both places, as the boxes stand.
-void RememberSigning(const QString& signature, const QString& sender);
+void rememberSigning(const QString& signature, const QString& sender);

@@ -7,7 +7,7 @@
 
 // A re-sent text starts over from its first line: when a CR is followed by
 // ">", everything after that CR goes (the CR stays).
-QString ResendText(const QString& text);
+QString resendText(const QString& text);
 
 // What the history hands the SMS composer for a re-send. The signature and
 // sender boxes keep what the composer remembers: a re-send is signed as any
@@ -16,5 +16,5 @@ struct ComposerPreset {
     QString text;            // the stored text, cut; the composer drops its signing line
     QString sendingOperator; // recorded as the sender
 };
-ComposerPreset ResendPreset(const QString& storedText, const QString& operatorName);
+ComposerPreset resendPreset(const QString& storedText, const QString& operatorName);
 

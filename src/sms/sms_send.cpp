@@ -40,9 +40,9 @@ struct BalanceRefresh {
 BalanceRefresh refreshBalance(Gateway& gateway)
 {
     BalanceRefresh refresh;
-    refresh.values = LoadAccountRecord();
-    const FetchResult fetched = FetchBalance(refresh.values, gateway);
-    CopyAccountIntoSession(refresh.values);
+    refresh.values = loadAccountRecord();
+    const FetchResult fetched = fetchBalance(refresh.values, gateway);
+    copyAccountIntoSession(refresh.values);
     refresh.succeeded = fetched.succeeded;
     if (!fetched.succeeded)
         refresh.reason = fetched.message;
@@ -62,7 +62,7 @@ std::optional<Money> knownMoney(const std::optional<Money>& value)
 // the balance or the price is not known. Returns the refusal, if any.
 std::optional<SendOutcome> checkBalance(ComposerBoxes& boxes, int recipients, Gateway& gateway)
 {
-    std::optional<Money> price = knownMoney(Session().SmsPrice);
+    std::optional<Money> price = knownMoney(currentSession().SmsPrice);
     std::optional<Money> balance = knownMoney(Money::parse(boxes.balanceText));
     const bool priceKnownBefore = price.has_value();
     Money cost = price ? *price * recipients : Money();
@@ -70,7 +70,7 @@ std::optional<SendOutcome> checkBalance(ComposerBoxes& boxes, int recipients, Ga
     if (exceeds && boxes.balanceCheckAllowed) {
         const BalanceRefresh refresh = refreshBalance(gateway);
         boxes.balanceText = refresh.values.balanceText;
-        boxes.priceText = Session().SmsPrice.toText();
+        boxes.priceText = currentSession().SmsPrice.toText();
         boxes.balanceCheckAllowed = false;
         // A refresh that failed says why; recharging cannot mend a wrong
         // password or a lost connection.
@@ -78,12 +78,12 @@ std::optional<SendOutcome> checkBalance(ComposerBoxes& boxes, int recipients, Ga
             return stopped(SendStop::RefreshFailed,
                            SendText::RefreshFailedStatus + QStringLiteral("\r原因：") + refresh.reason,
                            SendText::RefreshFailedStatus);
-        price = knownMoney(Session().SmsPrice);
+        price = knownMoney(currentSession().SmsPrice);
         if (price && !priceKnownBefore)
             cost = *price * recipients;
         if (const std::optional<Money> fetched = knownMoney(Money::parse(refresh.values.balanceText)))
             balance = fetched;
-        else if (const std::optional<Money> held = knownMoney(Session().SmsBalance))
+        else if (const std::optional<Money> held = knownMoney(currentSession().SmsBalance))
             balance = held;
         else
             balance.reset();
@@ -116,11 +116,11 @@ std::vector<qint64> dropRepeatedNumbers(std::vector<SendListRow>& list, const QS
     std::vector<qint64> dropped;
     QSet<QString> taken;
     if (!typedNumber.isEmpty())
-        taken.insert(MobileNumberKey(typedNumber));
+        taken.insert(mobileNumberKey(typedNumber));
     std::vector<SendListRow> kept;
     kept.reserve(list.size());
     for (SendListRow& row : list) {
-        const QString key = MobileNumberKey(row.tel);
+        const QString key = mobileNumberKey(row.tel);
         if (taken.contains(key)) {
             dropped.push_back(row.rowId);
             continue;
@@ -143,10 +143,10 @@ SentMessageRecord recordOf(const QString& typedNumber, const ComposerBoxes& boxe
     if (!typedNumber.isEmpty()) {
         r.firstNumber = boxes.typedNumber;
         r.firstName = boxes.contactText;
-        r.recipients.push_back({typedNumber, TrimBlanks(boxes.contactText)});
+        r.recipients.push_back({typedNumber, trimBlanks(boxes.contactText)});
     } else {
         r.firstNumber = rows.front().tel;
-        r.firstName = TrimBlanks(rows.front().lxr + u' ' + rows.front().company);
+        r.firstName = trimBlanks(rows.front().lxr + u' ' + rows.front().company);
     }
     r.recipients.reserve(r.recipients.size() + rows.size());
     for (const SendListRow& row : rows)
@@ -158,8 +158,8 @@ void storeAnswer(ComposerBoxes& boxes, const GatewayFields& answer)
 {
     boxes.balanceText = answer.Balance.toText();
     boxes.priceText = answer.Price.toText();
-    Session().SmsBalance = answer.Balance;
-    Session().SmsPrice = answer.Price;
+    currentSession().SmsBalance = answer.Balance;
+    currentSession().SmsPrice = answer.Price;
     // The session and the boxes hold the new figures; the data file's copy is
     // only what the next opening starts from, and the next fetch renews it.
     try {
@@ -181,28 +181,28 @@ QString unknownOutcomeMessage(const QString& reason)
 }
 } // namespace
 
-QString BuildReceiverList(const QString& typedNumber, const QString& contactText,
+QString buildReceiverList(const QString& typedNumber, const QString& contactText,
                           const std::vector<SendListRow>& list)
 {
     QString receivers;
-    if (!TypedNumberOf(typedNumber).isEmpty())
-        receivers += ReceiverElement(typedNumber, contactText);
+    if (!typedNumberOf(typedNumber).isEmpty())
+        receivers += receiverElement(typedNumber, contactText);
     for (const SendListRow& row : list)
-        receivers += ReceiverElement(row.tel, row.company);
+        receivers += receiverElement(row.tel, row.company);
     return receivers;
 }
 
-SendOutcome SendComposedMessage(ComposerBoxes& boxes, std::vector<SendListRow> list, const QString& operatorName,
+SendOutcome sendComposedMessage(ComposerBoxes& boxes, std::vector<SendListRow> list, const QString& operatorName,
                                 const ForbiddenWordList& forbiddenWords, Gateway& gateway)
 {
-    SessionState& session = Session();
+    SessionState& session = currentSession();
     if (session.GatewayAccount.isEmpty() || session.GatewayPassword.isEmpty())
         return stopped(SendStop::NeedAccount, ComposerText::AccountQuestion, ComposerText::AccountStatus);
 
-    if (TrimBlanks(boxes.typedNumber) == ComposerText::NumberPlaceholder)
+    if (trimBlanks(boxes.typedNumber) == ComposerText::NumberPlaceholder)
         boxes.typedNumber.clear();
-    const QString typedNumber = TypedNumberOf(boxes.typedNumber);
-    if (!typedNumber.isEmpty() && !IsTypedNumber(typedNumber))
+    const QString typedNumber = typedNumberOf(boxes.typedNumber);
+    if (!typedNumber.isEmpty() && !isTypedNumber(typedNumber))
         return stopped(SendStop::BadNumber, ComposerText::BadNumber, ComposerText::BadNumber);
 
     if (typedNumber.isEmpty() && list.empty())
@@ -212,7 +212,7 @@ SendOutcome SendComposedMessage(ComposerBoxes& boxes, std::vector<SendListRow> l
         return stopped(SendStop::NoText, ComposerText::NoText);
     const QString messageText = MessageText(boxes.signature, boxes.sender, boxes.body);
     if (messageText.size() > MessageLimit)
-        return stopped(SendStop::TooLong, TooLongMessage(int(messageText.size())), ComposerText::TooLongStatus);
+        return stopped(SendStop::TooLong, tooLongMessage(int(messageText.size())), ComposerText::TooLongStatus);
     if (const QString bad = unsendableCharacters(messageText); !bad.isEmpty())
         return stopped(SendStop::Unsendable,
                        QStringLiteral("短信内容含有无法发送的字符：") + bad +
@@ -236,13 +236,13 @@ SendOutcome SendComposedMessage(ComposerBoxes& boxes, std::vector<SendListRow> l
 
     if (!forbiddenWords.problem.isEmpty())
         return end(SendStop::WordListBroken, forbiddenWords.problem, SendText::WordListStatus);
-    if (const std::optional<QString> word = FirstForbiddenWord(forbiddenWords.words, messageText))
-        return end(SendStop::ForbiddenWord, ForbiddenWordMessage(*word), ForbiddenWordStatus(*word));
+    if (const std::optional<QString> word = firstForbiddenWord(forbiddenWords.words, messageText))
+        return end(SendStop::ForbiddenWord, forbiddenWordMessage(*word), forbiddenWordStatus(*word));
 
     // The contact box may be stale (cleared after the last send, or typed
     // past): the record and the gateway name the number as the book has it now.
     if (!typedNumber.isEmpty())
-        boxes.contactText = FoundContactText(typedNumber);
+        boxes.contactText = foundContactText(typedNumber);
     boxes.balanceCheckAllowed = false;
 
     // On record before the request leaves: whatever happens next, a message
@@ -250,7 +250,7 @@ SendOutcome SendComposedMessage(ComposerBoxes& boxes, std::vector<SendListRow> l
     const SentMessageRecord record = recordOf(typedNumber, boxes, messageText, operatorName, list);
     qint64 key = 0;
     try {
-        key = RecordPendingMessage(record);
+        key = recordPendingMessage(record);
     } catch (const DataError& e) {
         return end(SendStop::NotRecordable, SendText::NotRecordableStatus + QStringLiteral("\r原因：") + e.text(),
                    SendText::NotRecordableStatus);
@@ -261,8 +261,8 @@ SendOutcome SendComposedMessage(ComposerBoxes& boxes, std::vector<SendListRow> l
     GatewayFields inputs;
     inputs.AccountNumber = session.GatewayAccount;
     inputs.AccountPassword = session.GatewayPassword;
-    inputs.MessageText = OutgoingText(messageText);
-    inputs.ReceiverList = BuildReceiverList(boxes.typedNumber, boxes.contactText, list);
+    inputs.MessageText = outgoingText(messageText);
+    inputs.ReceiverList = buildReceiverList(boxes.typedNumber, boxes.contactText, list);
     const GatewayFields answer = gateway.run(Gateway::SendMessages, inputs, ComposerText::Sending);
     if (!answer.Succeeded) {
         if (answer.OutcomeUnknown)
@@ -273,7 +273,7 @@ SendOutcome SendComposedMessage(ComposerBoxes& boxes, std::vector<SendListRow> l
         // record. Should the data file refuse even that, the record stays
         // marked as unknown, which errs on the safe side.
         try {
-            DiscardPendingMessage(key);
+            discardPendingMessage(key);
         } catch (const DataError&) {
         }
         return end(SendStop::GatewayFailed, answer.ErrorText + u'\r' + ComposerText::SendFailed, QString());
@@ -286,9 +286,9 @@ SendOutcome SendComposedMessage(ComposerBoxes& boxes, std::vector<SendListRow> l
 
     std::vector<qint64> stamped;
     try {
-        CompletePendingMessage(key, record, &stamped);
+        completePendingMessage(key, record, &stamped);
     } catch (const DataError& e) {
-        return end(SendStop::NotRecorded, NotRecordedMessage(out.charge, e.text()),
+        return end(SendStop::NotRecorded, notRecordedMessage(out.charge, e.text()),
                    ComposerText::NotRecordedStatus);
     }
     // The book follows in one step, however many were stamped.
@@ -297,13 +297,13 @@ SendOutcome SendComposedMessage(ComposerBoxes& boxes, std::vector<SendListRow> l
 
     out.stop = SendStop::Sent;
     out.status = ComposerText::Sent;
-    out.offerNewContact = !typedNumber.isEmpty() && IsBlank(boxes.contactText);
+    out.offerNewContact = !typedNumber.isEmpty() && isBlank(boxes.contactText);
     out.offerGroup = int(list.size()) > GroupOfferAbove;
-    out.clearQuestion = ClearRecipientsQuestion(-session.LastSendValue, session.SmsPrice, session.SmsBalance);
+    out.clearQuestion = clearRecipientsQuestion(-session.LastSendValue, session.SmsPrice, session.SmsBalance);
     return out;
 }
 
-int UnknownOutcomeCount(const QString& operatorName)
+int unknownOutcomeCount(const QString& operatorName)
 {
     int count = 0;
     for (const qint64 key : PendingSendTable::markedKeys())
@@ -313,14 +313,14 @@ int UnknownOutcomeCount(const QString& operatorName)
     return count;
 }
 
-QString UnknownOutcomeNotice(int count)
+QString unknownOutcomeNotice(int count)
 {
     return QStringLiteral("有%1条短信发送结果未知（请求已发出，但没有收到电信服务器的确认），"
                           "在短信记录里标为“结果未知”。\r这些短信可能已经发出并扣费，重发前请先查询余额。")
         .arg(count);
 }
 
-void ClearRecipients()
+void clearRecipients()
 {
     SendListTable::clear();
 }

@@ -19,7 +19,7 @@
 struct ComposerBoxes {
     QString typedNumber; // Edit2 as it stands
     QString contactText; // Edit3
-    QString body;        // Memo1 as MessageBody reads it
+    QString body;        // Memo1 as messageBody reads it
     QString signature;   // Edit1
     QString sender;      // Edit6
     QString balanceText; // Edit4
@@ -91,21 +91,21 @@ struct SendOutcome {
 // forbidden words are read by the caller at the start of the press. A balance
 // refresh asks the same gateway, on the account record read afresh as the
 // account window reads it, and copies it into the session.
-SendOutcome SendComposedMessage(ComposerBoxes& boxes, std::vector<SendListRow> list, const QString& operatorName,
+SendOutcome sendComposedMessage(ComposerBoxes& boxes, std::vector<SendListRow> list, const QString& operatorName,
                                 const ForbiddenWordList& forbiddenWords, Gateway& gateway);
 
 // Sendings of the operator whose outcome is unknown (their request left and
 // no answer came): the composer names them once as it opens.
-int UnknownOutcomeCount(const QString& operatorName);
-QString UnknownOutcomeNotice(int count);
+int unknownOutcomeCount(const QString& operatorName);
+QString unknownOutcomeNotice(int count);
 
 // More list rows than this offer to keep the list as an SMS group.
 inline constexpr int GroupOfferAbove = 10;
 
 // The receiver list of the request: the typed number first (as entered, named
 // by the contact box), then each list row named by its company.
-QString BuildReceiverList(const QString& typedNumber, const QString& contactText,
+QString buildReceiverList(const QString& typedNumber, const QString& contactText,
                           const std::vector<SendListRow>& list);
 
 // After the send, when the operator answers Yes to the last question.
-void ClearRecipients();
+void clearRecipients();

@@ -5,7 +5,7 @@
 namespace BranchCustomerTable {
 std::vector<CustomerRow> withPhone()
 {
-    QSqlQuery q = RunQuery(QStringLiteral("SELECT c_name, c_company, c_dz, c_tel FROM KCust "
+    QSqlQuery q = runQuery(QStringLiteral("SELECT c_name, c_company, c_dz, c_tel FROM KCust "
                                           "WHERE c_tel IS NOT NULL AND c_tel <> '' ORDER BY auto"));
     std::vector<CustomerRow> rows;
     while (q.next())

@@ -5,7 +5,7 @@
 namespace BranchEmployeeTable {
 std::vector<EmployeeRow> withPhone(SuiteDatabase from)
 {
-    QSqlQuery q = RunQuery(QStringLiteral("SELECT emp_name, address, phone FROM %1Emploee "
+    QSqlQuery q = runQuery(QStringLiteral("SELECT emp_name, address, phone FROM %1Emploee "
                                           "WHERE phone IS NOT NULL AND phone <> '' ORDER BY auto")
                                .arg(SqlDialect::tablePrefix(from == SuiteDatabase::SuiteFile)));
     std::vector<EmployeeRow> rows;

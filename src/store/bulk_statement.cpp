@@ -7,7 +7,7 @@
 
 #include <sqlite3.h>
 
-sqlite3* ConnectionHandle()
+sqlite3* connectionHandle()
 {
     const QVariant handle = Database::connection().driver()->handle();
     if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
@@ -15,7 +15,7 @@ sqlite3* ConnectionHandle()
     return *static_cast<sqlite3* const*>(handle.constData());
 }
 
-BulkStatement::BulkStatement(const QString& sql) : m_db(ConnectionHandle())
+BulkStatement::BulkStatement(const QString& sql) : m_db(connectionHandle())
 {
     if (!m_db)
         throw DataError(QStringLiteral("the data file is not open"));
@@ -31,7 +31,7 @@ BulkStatement::~BulkStatement()
 
 void BulkStatement::fail() const
 {
-    throw DataError(QString::fromUtf8(sqlite3_errmsg(m_db)), DataFileWords(sqlite3_extended_errcode(m_db)));
+    throw DataError(QString::fromUtf8(sqlite3_errmsg(m_db)), dataFileWords(sqlite3_extended_errcode(m_db)));
 }
 
 void BulkStatement::bind(int index, const QString& text)

@@ -73,4 +73,4 @@ private:
 
 // The engine's own handle of the program's connection, or nullptr when the
 // connection is not SQLite's (never for the data file).
-sqlite3* ConnectionHandle();
+sqlite3* connectionHandle();

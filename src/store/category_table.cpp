@@ -5,7 +5,7 @@
 namespace CategoryTable {
 QStringList names()
 {
-    QSqlQuery query = RunQuery(QStringLiteral("SELECT Bzyy FROM kbz ORDER BY Auto"));
+    QSqlQuery query = runQuery(QStringLiteral("SELECT Bzyy FROM kbz ORDER BY Auto"));
     QStringList out;
     while (query.next())
         out << query.value(0).toString();

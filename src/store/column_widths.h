@@ -143,7 +143,7 @@ inline constexpr TextColumnWidth TextColumnWidths[] = {
 };
 
 // The width of a text column; a name that is not in the list does not compile.
-consteval int ColumnWidth(std::string_view table, std::string_view column)
+consteval int columnWidth(std::string_view table, std::string_view column)
 {
     for (const TextColumnWidth& c : TextColumnWidths)
         if (c.table == table && c.column == column)

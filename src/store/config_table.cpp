@@ -7,7 +7,7 @@ namespace ConfigTable {
 
 std::optional<QString> value(const QString& name)
 {
-    QSqlQuery q = RunQuery(QStringLiteral("SELECT value FROM Ksmsconfig WHERE name = ? ORDER BY auto LIMIT 1"),
+    QSqlQuery q = runQuery(QStringLiteral("SELECT value FROM Ksmsconfig WHERE name = ? ORDER BY auto LIMIT 1"),
                            {name});
     if (!q.next())
         return std::nullopt;

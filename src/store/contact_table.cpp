@@ -68,7 +68,7 @@ Contact readContact(const QSqlQuery& q, int firstColumn)
 
 std::optional<Contact> find(qint64 id)
 {
-    QSqlQuery q = RunQuery(selectFrom() + QStringLiteral(" WHERE auto = ?"), {id});
+    QSqlQuery q = runQuery(selectFrom() + QStringLiteral(" WHERE auto = ?"), {id});
     if (!q.next())
         return std::nullopt;
     return readContact(q);
@@ -77,7 +77,7 @@ std::optional<Contact> find(qint64 id)
 std::vector<Contact> all()
 {
     std::vector<Contact> out;
-    QSqlQuery q = RunQuery(selectFrom() + QStringLiteral(" ORDER BY auto"));
+    QSqlQuery q = runQuery(selectFrom() + QStringLiteral(" ORDER BY auto"));
     while (q.next())
         out.push_back(readContact(q));
     return out;
@@ -85,7 +85,7 @@ std::vector<Contact> all()
 
 qint64 count()
 {
-    return QueryValue(QStringLiteral("SELECT COUNT(auto) FROM KSMS_lxr")).toLongLong();
+    return queryValue(QStringLiteral("SELECT COUNT(auto) FROM KSMS_lxr")).toLongLong();
 }
 
 qint64 insert(const Contact& contact)
@@ -109,28 +109,28 @@ void insertEach(int count, const std::function<void(int, Contact&)>& fill)
 void update(const Contact& contact)
 {
     static const QString sql = updateStatement<Contact>(Table, Key, Columns);
-    RunQuery(sql, writtenValues<Contact>(contact, Columns) << contact.id);
+    runQuery(sql, writtenValues<Contact>(contact, Columns) << contact.id);
 }
 
 void remove(qint64 id)
 {
-    RunQuery(QStringLiteral("DELETE FROM KSMS_lxr WHERE auto = ?"), {id});
+    runQuery(QStringLiteral("DELETE FROM KSMS_lxr WHERE auto = ?"), {id});
 }
 
 void removeMany(const std::vector<qint64>& ids)
 {
     Transaction transaction;
-    QSqlQuery q = PrepareQuery(QStringLiteral("DELETE FROM KSMS_lxr WHERE auto = ?"));
+    QSqlQuery q = prepareQuery(QStringLiteral("DELETE FROM KSMS_lxr WHERE auto = ?"));
     for (qint64 id : ids) {
         q.bindValue(0, id);
-        ExecQuery(q);
+        execQuery(q);
     }
     transaction.commit();
 }
 
 std::optional<qint64> findByMobileAndCreator(const QString& mobile, const QString& creator)
 {
-    const QVariant id = QueryValue(
+    const QVariant id = queryValue(
         QStringLiteral("SELECT auto FROM KSMS_lxr WHERE Mobiletel = ? AND cjr = ? ORDER BY auto LIMIT 1"),
         {mobile, creator});
     return id.isValid() ? std::optional<qint64>(id.toLongLong()) : std::nullopt;
@@ -139,26 +139,26 @@ std::optional<qint64> findByMobileAndCreator(const QString& mobile, const QStrin
 std::optional<qint64> findByMobile(const QString& mobile)
 {
     const QVariant id =
-        QueryValue(QStringLiteral("SELECT auto FROM KSMS_lxr WHERE Mobiletel = ? ORDER BY auto LIMIT 1"), {mobile});
+        queryValue(QStringLiteral("SELECT auto FROM KSMS_lxr WHERE Mobiletel = ? ORDER BY auto LIMIT 1"), {mobile});
     return id.isValid() ? std::optional<qint64>(id.toLongLong()) : std::nullopt;
 }
 
 std::optional<qint64> findByEmail(const QString& email)
 {
     const QVariant id =
-        QueryValue(QStringLiteral("SELECT auto FROM KSMS_lxr WHERE email = ? ORDER BY auto LIMIT 1"), {email});
+        queryValue(QStringLiteral("SELECT auto FROM KSMS_lxr WHERE email = ? ORDER BY auto LIMIT 1"), {email});
     return id.isValid() ? std::optional<qint64>(id.toLongLong()) : std::nullopt;
 }
 
 int clearGroupPath(const QString& path)
 {
-    return RunQuery(QStringLiteral("UPDATE KSMS_lxr SET fltext = '' WHERE fltext = ?"), {path}).numRowsAffected();
+    return runQuery(QStringLiteral("UPDATE KSMS_lxr SET fltext = '' WHERE fltext = ?"), {path}).numRowsAffected();
 }
 
 int replaceGroupPathPrefix(const QString& oldPrefix, const QString& newPrefix)
 {
     // substr/length count characters on both sides, so no pattern and no escaping.
-    return RunQuery(QStringLiteral("UPDATE KSMS_lxr SET fltext = ? || substr(fltext, length(?) + 1) "
+    return runQuery(QStringLiteral("UPDATE KSMS_lxr SET fltext = ? || substr(fltext, length(?) + 1) "
                                    "WHERE fltext <> '' AND substr(fltext, 1, length(?)) = ?"),
                     {newPrefix, oldPrefix, oldPrefix, oldPrefix})
         .numRowsAffected();
@@ -166,7 +166,7 @@ int replaceGroupPathPrefix(const QString& oldPrefix, const QString& newPrefix)
 
 int setGroupPathUnder(const QString& prefix, const QString& newPath)
 {
-    return RunQuery(QStringLiteral("UPDATE KSMS_lxr SET fltext = ? "
+    return runQuery(QStringLiteral("UPDATE KSMS_lxr SET fltext = ? "
                                    "WHERE fltext <> '' AND substr(fltext, 1, length(?)) = ?"),
                     {newPath, prefix, prefix})
         .numRowsAffected();
@@ -174,19 +174,19 @@ int setGroupPathUnder(const QString& prefix, const QString& newPath)
 
 std::vector<qint64> stampLastDate(const QStringList& numbers, double day)
 {
-    QSqlQuery first = PrepareQuery(QStringLiteral("SELECT MIN(auto) FROM KSMS_lxr WHERE Mobiletel = ?"));
-    QSqlQuery stamp = PrepareQuery(QStringLiteral("UPDATE KSMS_lxr SET lastdate = ? WHERE auto = ?"));
+    QSqlQuery first = prepareQuery(QStringLiteral("SELECT MIN(auto) FROM KSMS_lxr WHERE Mobiletel = ?"));
+    QSqlQuery stamp = prepareQuery(QStringLiteral("UPDATE KSMS_lxr SET lastdate = ? WHERE auto = ?"));
     std::vector<qint64> stamped;
     for (const QString& number : numbers) {
         first.bindValue(0, number);
-        ExecQuery(first);
+        execQuery(first);
         const QVariant id = first.next() ? first.value(0) : QVariant();
         first.finish();
         if (id.isNull() || !id.isValid())
             continue;
         stamp.bindValue(0, day);
         stamp.bindValue(1, id);
-        ExecQuery(stamp);
+        execQuery(stamp);
         stamped.push_back(id.toLongLong());
     }
     std::sort(stamped.begin(), stamped.end());
@@ -196,14 +196,14 @@ std::vector<qint64> stampLastDate(const QStringList& numbers, double day)
 
 int markSynchronised()
 {
-    return RunQuery(QStringLiteral("UPDATE KSMS_lxr SET scbj = ? WHERE cate IN (1, 2, 3, 4)"),
+    return runQuery(QStringLiteral("UPDATE KSMS_lxr SET scbj = ? WHERE cate IN (1, 2, 3, 4)"),
                     {TableValue::bound(true)})
         .numRowsAffected();
 }
 
 int removeMarkedSynchronised()
 {
-    return RunQuery(QStringLiteral("DELETE FROM KSMS_lxr WHERE scbj <> 0 AND cate IN (1, 2, 3, 4)"))
+    return runQuery(QStringLiteral("DELETE FROM KSMS_lxr WHERE scbj <> 0 AND cate IN (1, 2, 3, 4)"))
         .numRowsAffected();
 }
 
@@ -350,7 +350,7 @@ void readThroughSqlite(sqlite3* db, ContactBlock& block, const QString& sql, qin
     sqlite3_stmt* statement = nullptr;
     const QByteArray text = sql.toUtf8();
     if (sqlite3_prepare_v2(db, text.constData(), int(text.size()), &statement, nullptr) != SQLITE_OK)
-        throw DataError(QString::fromUtf8(sqlite3_errmsg(db)), DataFileWords(sqlite3_extended_errcode(db)));
+        throw DataError(QString::fromUtf8(sqlite3_errmsg(db)), dataFileWords(sqlite3_extended_errcode(db)));
     // Finalized at once, so no read lock or open statement outlives the call.
     const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> owner(statement, sqlite3_finalize);
     sqlite3_bind_int64(statement, 1, key);
@@ -371,12 +371,12 @@ void readThroughSqlite(sqlite3* db, ContactBlock& block, const QString& sql, qin
                                          : sqlite3_column_double(statement, FirstBlockDate + d));
     }
     if (step != SQLITE_DONE)
-        throw DataError(QString::fromUtf8(sqlite3_errmsg(db)), DataFileWords(sqlite3_extended_errcode(db)));
+        throw DataError(QString::fromUtf8(sqlite3_errmsg(db)), dataFileWords(sqlite3_extended_errcode(db)));
 }
 
 void readThroughQtSql(ContactBlock& block, const QString& sql, qint64 key, int limit)
 {
-    QSqlQuery query = RunQuery(sql, {key, limit});
+    QSqlQuery query = runQuery(sql, {key, limit});
     while (query.next()) {
         block.ids.push_back(query.value(0).toLongLong());
         for (int f = 0; f < ContactBlock::TextCount; ++f)
@@ -393,7 +393,7 @@ ContactBlock readBlockWhere(const char* condition, qint64 key, int limit,
 {
     ContactBlock block;
     const QString sql = blockSelect(condition);
-    sqlite3* db = reader == ContactTable::BlockReader::Fastest ? ConnectionHandle() : nullptr;
+    sqlite3* db = reader == ContactTable::BlockReader::Fastest ? connectionHandle() : nullptr;
     if (db)
         readThroughSqlite(db, block, sql, key, limit);
     else

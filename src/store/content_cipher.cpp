@@ -66,7 +66,7 @@ int nextKeyPosition(int k, int length)
 
 } // namespace
 
-QByteArray EncryptBytes(const QByteArray& plain, const QByteArray& key, int seed)
+QByteArray encryptBytes(const QByteArray& plain, const QByteArray& key, int seed)
 {
     if (onlyBlanks(plain))
         return {};
@@ -86,7 +86,7 @@ QByteArray EncryptBytes(const QByteArray& plain, const QByteArray& key, int seed
     return out;
 }
 
-QByteArray DecryptBytes(const QByteArray& cipher, const QByteArray& key)
+QByteArray decryptBytes(const QByteArray& cipher, const QByteArray& key)
 {
     if (onlyBlanks(cipher))
         return {};
@@ -122,10 +122,10 @@ QByteArray DecryptBytes(const QByteArray& cipher, const QByteArray& key)
 QString EncryptContent(const QString& plain, const QString& key)
 {
     const int seed = int(QRandomGenerator::global()->bounded(256));
-    return QString::fromLatin1(EncryptBytes(Gbk::encode(plain), Gbk::encode(key), seed));
+    return QString::fromLatin1(encryptBytes(Gbk::encode(plain), Gbk::encode(key), seed));
 }
 
 QString DecryptContent(const QString& cipher, const QString& key)
 {
-    return Gbk::decode(DecryptBytes(cipher.toLatin1(), Gbk::encode(key)));
+    return Gbk::decode(decryptBytes(cipher.toLatin1(), Gbk::encode(key)));
 }

@@ -17,12 +17,12 @@ QString EncryptContent(const QString& plain, const QString& key = {});
 QString DecryptContent(const QString& cipher, const QString& key = {});
 
 // The same on bytes, for tests and for the fuzzer.
-QByteArray EncryptBytes(const QByteArray& plain, const QByteArray& key, int seed);
-QByteArray DecryptBytes(const QByteArray& cipher, const QByteArray& key);
+QByteArray encryptBytes(const QByteArray& plain, const QByteArray& key, int seed);
+QByteArray decryptBytes(const QByteArray& cipher, const QByteArray& key);
 
 // The longest plain text (in GBK bytes) whose cipher text fits a column of
 // that width: a text of n bytes gives 2 + 2n characters.
-constexpr int LongestPlainBytes(int cipherWidth)
+constexpr int longestPlainBytes(int cipherWidth)
 {
     return (cipherWidth - 2) / 2;
 }

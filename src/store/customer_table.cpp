@@ -5,7 +5,7 @@
 namespace CustomerTable {
 std::vector<CustomerRow> withPhone()
 {
-    QSqlQuery q = RunQuery(QStringLiteral("SELECT c_name, c_company, c_dz, c_tel, HANDTEL FROM KCustomer "
+    QSqlQuery q = runQuery(QStringLiteral("SELECT c_name, c_company, c_dz, c_tel, HANDTEL FROM KCustomer "
                                           "WHERE (c_tel IS NOT NULL AND c_tel <> '') OR "
                                           "(HANDTEL IS NOT NULL AND HANDTEL <> '') ORDER BY auto"));
     std::vector<CustomerRow> rows;

@@ -14,12 +14,12 @@ DataError::DataError(const QString& engineText, const QString& words)
 {
 }
 
-QString DataError::GeneralDataFileWords()
+QString DataError::generalDataFileWords()
 {
     return QStringLiteral("数据文件读写失败，请检查数据文件zaveve.mdb是否完好");
 }
 
-QString DataFileWords(int sqliteResultCode)
+QString dataFileWords(int sqliteResultCode)
 {
     // Result codes of SQLite; the low byte is the primary code.
     enum : int {
@@ -55,15 +55,15 @@ QString DataFileWords(int sqliteResultCode)
         return QStringLiteral(
             "数据文件缺少程序需要的表或栏目，可能不是本软件的数据文件或已损坏，请从备份恢复数据");
     default:
-        return DataError::GeneralDataFileWords();
+        return DataError::generalDataFileWords();
     }
 }
 
-DataError DataErrorOf(const QSqlError& error)
+DataError dataErrorOf(const QSqlError& error)
 {
     const QString text = error.text().trimmed();
     bool isCode = false;
     const int code = error.nativeErrorCode().toInt(&isCode);
     return DataError(text.isEmpty() ? QStringLiteral("Unknown data file error") : text,
-                     isCode ? DataFileWords(code) : DataError::GeneralDataFileWords());
+                     isCode ? dataFileWords(code) : DataError::generalDataFileWords());
 }

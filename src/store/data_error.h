@@ -8,11 +8,11 @@ class QSqlError;
 // nothing to an operator but everything to whoever helps them.
 class DataError : public AppError {
 public:
-    explicit DataError(const QString& engineText, const QString& words = GeneralDataFileWords());
+    explicit DataError(const QString& engineText, const QString& words = generalDataFileWords());
     const QString& words() const noexcept { return m_words; }
     const QString& engineText() const noexcept { return m_engineText; }
 
-    static QString GeneralDataFileWords();
+    static QString generalDataFileWords();
 
 private:
     QString m_words;
@@ -20,6 +20,6 @@ private:
 };
 
 // What an SQLite result code (primary or extended) means to the operator.
-QString DataFileWords(int sqliteResultCode);
+QString dataFileWords(int sqliteResultCode);
 // The error of a failed statement, its words chosen by the engine's result code.
-DataError DataErrorOf(const QSqlError& error);
+DataError dataErrorOf(const QSqlError& error);

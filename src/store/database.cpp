@@ -120,7 +120,7 @@ void Database::createDataFile(const QString& path)
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
         db.setDatabaseName(path);
         if (!db.open())
-            throw DataErrorOf(db.lastError());
+            throw dataErrorOf(db.lastError());
         // Statements end with ';' at a line end; comments are whole lines.
         QString statement;
         const QStringList lines = schemaScript().split(u'\n');
@@ -133,7 +133,7 @@ void Database::createDataFile(const QString& path)
             if (t.endsWith(u';') || (comment >= 0 && line.left(comment).trimmed().endsWith(u';'))) {
                 QSqlQuery q(db);
                 if (!q.exec(statement)) {
-                    const DataError failed = DataErrorOf(q.lastError());
+                    const DataError failed = dataErrorOf(q.lastError());
                     db.close();
                     QFile::remove(path);
                     throw DataError(failed.engineText() + QStringLiteral(" in: ") + statement, failed.words());
@@ -146,40 +146,40 @@ void Database::createDataFile(const QString& path)
     QSqlDatabase::removeDatabase(name);
 }
 
-QSqlQuery PrepareQuery(const QString& sql)
+QSqlQuery prepareQuery(const QString& sql)
 {
     QSqlQuery query(Database::connection());
     query.setForwardOnly(true);
     if (!query.prepare(sql))
-        throw DataErrorOf(query.lastError());
+        throw dataErrorOf(query.lastError());
     return query;
 }
 
-void ExecQuery(QSqlQuery& query)
+void execQuery(QSqlQuery& query)
 {
     if (!query.exec())
-        throw DataErrorOf(query.lastError());
+        throw dataErrorOf(query.lastError());
 }
 
-QSqlQuery RunQuery(const QString& sql, const QVariantList& values)
+QSqlQuery runQuery(const QString& sql, const QVariantList& values)
 {
-    QSqlQuery query = PrepareQuery(sql);
+    QSqlQuery query = prepareQuery(sql);
     for (const QVariant& v : values)
         query.addBindValue(v);
-    ExecQuery(query);
+    execQuery(query);
     return query;
 }
 
-QVariant QueryValue(const QString& sql, const QVariantList& values)
+QVariant queryValue(const QString& sql, const QVariantList& values)
 {
-    QSqlQuery query = RunQuery(sql, values);
+    QSqlQuery query = runQuery(sql, values);
     return query.next() ? query.value(0) : QVariant();
 }
 
 namespace SqlDialect {
 qint64 insertRow(const QString& sql, const QVariantList& values)
 {
-    return insertedRowId(RunQuery(sql, values));
+    return insertedRowId(runQuery(sql, values));
 }
 
 qint64 insertedRowId(const QSqlQuery& insert)
@@ -194,12 +194,12 @@ void updateElseInsert(const QString& table, const QString& keyColumn, const QStr
                       const QString& valueColumn, const QVariant& name, const QVariant& value)
 {
     const QSqlQuery update =
-        RunQuery(QStringLiteral("UPDATE %1 SET %4 = ? WHERE %2 = (SELECT MIN(%2) FROM %1 WHERE %3 = ?)")
+        runQuery(QStringLiteral("UPDATE %1 SET %4 = ? WHERE %2 = (SELECT MIN(%2) FROM %1 WHERE %3 = ?)")
                      .arg(table, keyColumn, nameColumn, valueColumn),
                  {value, name});
     if (update.numRowsAffected() > 0)
         return;
-    RunQuery(QStringLiteral("INSERT INTO %1 (%2, %3) VALUES (?, ?)").arg(table, nameColumn, valueColumn),
+    runQuery(QStringLiteral("INSERT INTO %1 (%2, %3) VALUES (?, ?)").arg(table, nameColumn, valueColumn),
              {name, value});
 }
 
@@ -209,12 +209,12 @@ QString likePrefixCondition(const QString& column)
 }
 } // namespace SqlDialect
 
-QString BindableText(const QString& text)
+QString bindableText(const QString& text)
 {
     return text.isNull() ? QStringLiteral("") : text;
 }
 
-QString LikePrefixPattern(const QString& text)
+QString likePrefixPattern(const QString& text)
 {
     QString escaped;
     escaped.reserve(text.size() + 1);
@@ -236,9 +236,9 @@ Transaction::Transaction()
     if (db.driverName() == QStringLiteral("QSQLITE")) {
         QSqlQuery begin(db);
         if (!begin.exec(QStringLiteral("BEGIN IMMEDIATE")))
-            throw DataErrorOf(begin.lastError());
+            throw dataErrorOf(begin.lastError());
     } else if (!db.transaction()) {
-        throw DataErrorOf(db.lastError());
+        throw dataErrorOf(db.lastError());
     }
     m_open = true;
 }
@@ -252,7 +252,7 @@ Transaction::~Transaction()
 void Transaction::commit()
 {
     if (!Database::connection().commit())
-        throw DataErrorOf(Database::connection().lastError());
+        throw dataErrorOf(Database::connection().lastError());
     m_open = false;
 }
 
@@ -274,12 +274,12 @@ SqlDialect::AttachedSuiteFile::AttachedSuiteFile(const QString& path)
         throw DataError(QStringLiteral("The business suite's file %1 does not exist").arg(path),
                         QStringLiteral("找不到鹿鸣居软件的数据文件"));
     // The path is a bound value; mode=ro opens it without writing or creating.
-    RunQuery(QStringLiteral("ATTACH DATABASE ? AS ") + SuiteSchema,
+    runQuery(QStringLiteral("ATTACH DATABASE ? AS ") + SuiteSchema,
              {QVariant(QUrl::fromLocalFile(info.absoluteFilePath()).toString(QUrl::FullyEncoded) +
                        QStringLiteral("?mode=ro"))});
     // A file that is no database is only found out by reading it.
     try {
-        RunQuery(QStringLiteral("SELECT COUNT(*) FROM %1.sqlite_master").arg(SuiteSchema));
+        runQuery(QStringLiteral("SELECT COUNT(*) FROM %1.sqlite_master").arg(SuiteSchema));
     } catch (const DataError&) {
         QSqlQuery detach(Database::connection());
         detach.exec(QStringLiteral("DETACH DATABASE ") + SuiteSchema);
@@ -302,9 +302,9 @@ SqlDialect::BulkWriteCache::BulkWriteCache(int megabytes)
 {
     if (!isSqlite())
         return;
-    m_previous = QueryValue(QStringLiteral("PRAGMA cache_size"));
+    m_previous = queryValue(QStringLiteral("PRAGMA cache_size"));
     // A negative size counts kibibytes rather than pages.
-    RunQuery(QStringLiteral("PRAGMA cache_size = %1").arg(-qint64(megabytes) * 1024));
+    runQuery(QStringLiteral("PRAGMA cache_size = %1").arg(-qint64(megabytes) * 1024));
 }
 
 SqlDialect::BulkWriteCache::~BulkWriteCache()

@@ -29,12 +29,12 @@ public:
 };
 
 // Prepared statements with bound values only. Both throw DataError.
-QSqlQuery PrepareQuery(const QString& sql);
-void ExecQuery(QSqlQuery& query);
+QSqlQuery prepareQuery(const QString& sql);
+void execQuery(QSqlQuery& query);
 // Prepares, binds the values in order, runs.
-QSqlQuery RunQuery(const QString& sql, const QVariantList& values = {});
+QSqlQuery runQuery(const QString& sql, const QVariantList& values = {});
 // The first column of the first row, or an invalid QVariant when no row.
-QVariant QueryValue(const QString& sql, const QVariantList& values = {});
+QVariant queryValue(const QString& sql, const QVariantList& values = {});
 
 // The few spots where engines differ each have their one helper here, so the
 // statements elsewhere stay standard SQL.
@@ -53,7 +53,7 @@ void updateElseInsert(const QString& table, const QString& keyColumn, const QStr
                       const QString& valueColumn, const QVariant& name, const QVariant& value);
 
 // "<column> LIKE ? ESCAPE ...": true for texts that begin with the bound
-// LikePrefixPattern, ignoring the case of ASCII letters as SQLite's LIKE does.
+// likePrefixPattern, ignoring the case of ASCII letters as SQLite's LIKE does.
 QString likePrefixCondition(const QString& column);
 
 // The business suite's own file, beside the data file on the same connection
@@ -89,11 +89,11 @@ private:
 
 // A text to bind where the column holds empty text, never NULL: a null
 // QString binds as NULL, which no text equals and no reader expects.
-QString BindableText(const QString& text);
+QString bindableText(const QString& text);
 
 // A LIKE pattern matching texts that begin with the given text, whatever
 // wildcards it holds; bind it to SqlDialect::likePrefixCondition.
-QString LikePrefixPattern(const QString& text);
+QString likePrefixPattern(const QString& text);
 
 // One transaction on the program's connection; rolls back unless committed.
 class Transaction {

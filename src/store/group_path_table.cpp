@@ -19,7 +19,7 @@ constexpr TableColumn<GroupPathRow> Columns[] = {
 
 void clear()
 {
-    RunQuery(QStringLiteral("DELETE FROM ") + Table);
+    runQuery(QStringLiteral("DELETE FROM ") + Table);
 }
 
 qint64 insert(const GroupPathRow& row)
@@ -30,7 +30,7 @@ qint64 insert(const GroupPathRow& row)
 
 std::vector<GroupPathRow> allInPathOrder()
 {
-    QSqlQuery query = RunQuery(QStringLiteral("SELECT ") + selectList<GroupPathRow>(Key, Columns) +
+    QSqlQuery query = runQuery(QStringLiteral("SELECT ") + selectList<GroupPathRow>(Key, Columns) +
                                QStringLiteral(" FROM ") + Table + QStringLiteral(" ORDER BY fltext, auto"));
     std::vector<GroupPathRow> rows;
     while (query.next())

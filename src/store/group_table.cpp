@@ -40,13 +40,13 @@ QString takenColumn(int codeLength)
 
 std::vector<GroupRow> all()
 {
-    QSqlQuery query = RunQuery(SelectRow + QStringLiteral(" ORDER BY Zid, id"));
+    QSqlQuery query = runQuery(SelectRow + QStringLiteral(" ORDER BY Zid, id"));
     return readRows(query);
 }
 
 std::optional<GroupRow> find(qint64 id)
 {
-    QSqlQuery query = RunQuery(SelectRow + QStringLiteral(" WHERE id = ?"), {id});
+    QSqlQuery query = runQuery(SelectRow + QStringLiteral(" WHERE id = ?"), {id});
     if (!query.next())
         return std::nullopt;
     return readRow(query);
@@ -55,13 +55,13 @@ std::optional<GroupRow> find(qint64 id)
 std::optional<QString> textOfCode(const QString& code)
 {
     const QVariant text =
-        QueryValue(QStringLiteral("SELECT text FROM kcategory WHERE Zid = ? ORDER BY id LIMIT 1"), {code});
+        queryValue(QStringLiteral("SELECT text FROM kcategory WHERE Zid = ? ORDER BY id LIMIT 1"), {code});
     return text.isValid() ? std::optional<QString>(text.toString()) : std::nullopt;
 }
 
 bool isEmpty()
 {
-    return !QueryValue(QStringLiteral("SELECT 1 FROM kcategory LIMIT 1")).isValid();
+    return !queryValue(QStringLiteral("SELECT 1 FROM kcategory LIMIT 1")).isValid();
 }
 
 GroupRow insert(const QString& storedName, const QString& code, const QString& mnemonic, const QString& pathText)
@@ -69,34 +69,34 @@ GroupRow insert(const QString& storedName, const QString& code, const QString& m
     const qint64 id = SqlDialect::insertRow(
         QStringLiteral("INSERT INTO kcategory (text, Mainid, Subid, Subsubid, Zid, Zjm, wztext) "
                        "VALUES (?, ?, ?, ?, ?, ?, ?)"),
-        {BindableText(storedName), code.left(3), code.left(6), code.left(9), code, BindableText(mnemonic),
+        {bindableText(storedName), code.left(3), code.left(6), code.left(9), code, bindableText(mnemonic),
          pathText});
     return {id, storedName, code, mnemonic, pathText};
 }
 
 void setPathText(qint64 id, const QString& pathText)
 {
-    RunQuery(QStringLiteral("UPDATE kcategory SET wztext = ? WHERE id = ?"), {BindableText(pathText), id});
+    runQuery(QStringLiteral("UPDATE kcategory SET wztext = ? WHERE id = ?"), {bindableText(pathText), id});
 }
 
 void rename(qint64 id, const QString& storedName, const QString& mnemonic)
 {
-    RunQuery(QStringLiteral("UPDATE kcategory SET text = ?, Zjm = ? WHERE id = ?"),
-             {BindableText(storedName), BindableText(mnemonic), id});
+    runQuery(QStringLiteral("UPDATE kcategory SET text = ?, Zjm = ? WHERE id = ?"),
+             {bindableText(storedName), bindableText(mnemonic), id});
 }
 
 void remove(qint64 id)
 {
-    RunQuery(QStringLiteral("DELETE FROM kcategory WHERE id = ?"), {id});
+    runQuery(QStringLiteral("DELETE FROM kcategory WHERE id = ?"), {id});
 }
 
 QSet<QString> takenCodes(int codeLength, const QString& prefix)
 {
     QSet<QString> taken;
-    QSqlQuery query = RunQuery(QStringLiteral("SELECT DISTINCT %1 FROM kcategory WHERE length(%1) = ? AND "
+    QSqlQuery query = runQuery(QStringLiteral("SELECT DISTINCT %1 FROM kcategory WHERE length(%1) = ? AND "
                                               "substr(%1, 1, ?) = ?")
                                    .arg(takenColumn(codeLength)),
-                               {codeLength, prefix.size(), BindableText(prefix)});
+                               {codeLength, prefix.size(), bindableText(prefix)});
     while (query.next())
         taken.insert(query.value(0).toString());
     return taken;
@@ -104,18 +104,18 @@ QSet<QString> takenCodes(int codeLength, const QString& prefix)
 
 bool hasNameUnder(int codeLength, const QString& parentCode, const QString& storedName)
 {
-    return QueryValue(QStringLiteral("SELECT 1 FROM kcategory WHERE length(Zid) = ? AND substr(Zid, 1, ?) = ? "
+    return queryValue(QStringLiteral("SELECT 1 FROM kcategory WHERE length(Zid) = ? AND substr(Zid, 1, ?) = ? "
                                      "AND text = ? LIMIT 1"),
-                      {codeLength, parentCode.size(), BindableText(parentCode), BindableText(storedName)})
+                      {codeLength, parentCode.size(), bindableText(parentCode), bindableText(storedName)})
         .isValid();
 }
 
 std::vector<GroupRow> findByMnemonicPrefix(const QString& text)
 {
     QSqlQuery query =
-        RunQuery(SelectRow + QStringLiteral(" WHERE ") + SqlDialect::likePrefixCondition(QStringLiteral("Zjm")) +
+        runQuery(SelectRow + QStringLiteral(" WHERE ") + SqlDialect::likePrefixCondition(QStringLiteral("Zjm")) +
                      QStringLiteral(" ORDER BY Zid, id"),
-                 {LikePrefixPattern(text)});
+                 {likePrefixPattern(text)});
     return readRows(query);
 }
 } // namespace GroupTable

@@ -5,13 +5,13 @@
 namespace MemberTable {
 std::vector<MemberRow> withPhone()
 {
-    QSqlQuery q = RunQuery(QStringLiteral("SELECT Ck_name, Tel, Addr, HYKLX, BIRTHDAY, auto FROM KHy_cust "
+    QSqlQuery q = runQuery(QStringLiteral("SELECT Ck_name, Tel, Addr, HYKLX, BIRTHDAY, auto FROM KHy_cust "
                                           "WHERE Tel IS NOT NULL AND Tel <> '' ORDER BY auto"));
     std::vector<MemberRow> rows;
     while (q.next())
         rows.push_back(
             {q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString(),
-             SuiteDateOf(q.value(4), QStringLiteral("KHy_cust"), QStringLiteral("BIRTHDAY"), q.value(5))});
+             suiteDateOf(q.value(4), QStringLiteral("KHy_cust"), QStringLiteral("BIRTHDAY"), q.value(5))});
     return rows;
 }
 } // namespace MemberTable

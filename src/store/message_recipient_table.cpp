@@ -37,26 +37,26 @@ MessageRecipient readRecipient(const QSqlQuery& q, int f)
 void insertAll(const std::vector<MessageRecipient>& recipients)
 {
     const QString marks = QStringLiteral("?, ").repeated(WrittenColumns.size() - 1) + u'?';
-    QSqlQuery q = PrepareQuery(QStringLiteral("INSERT INTO KSMS_C (") + WrittenColumns.join(QStringLiteral(", ")) +
+    QSqlQuery q = prepareQuery(QStringLiteral("INSERT INTO KSMS_C (") + WrittenColumns.join(QStringLiteral(", ")) +
                                QStringLiteral(") VALUES (") + marks + u')');
     for (const MessageRecipient& r : recipients) {
         const QVariantList values = {
-            r.messageKey,          r.mainId, BindableText(r.number), BindableText(r.name), BindableText(r.message),
-            BindableText(r.unitId)};
+            r.messageKey,          r.mainId, bindableText(r.number), bindableText(r.name), bindableText(r.message),
+            bindableText(r.unitId)};
         for (int i = 0; i < values.size(); ++i)
             q.bindValue(i, values.at(i));
-        ExecQuery(q);
+        execQuery(q);
     }
 }
 
 void removeOfMessage(qint64 messageKey)
 {
-    RunQuery(QStringLiteral("DELETE FROM KSMS_C WHERE MAIN_ID = ?"), {messageKey});
+    runQuery(QStringLiteral("DELETE FROM KSMS_C WHERE MAIN_ID = ?"), {messageKey});
 }
 
 std::vector<MessageRecipient> ofMessage(qint64 messageKey)
 {
-    QSqlQuery q = RunQuery(QStringLiteral("SELECT ") + selectColumns() +
+    QSqlQuery q = runQuery(QStringLiteral("SELECT ") + selectColumns() +
                                QStringLiteral(" FROM KSMS_C WHERE MAIN_ID = ? ORDER BY auto"),
                            {messageKey});
     std::vector<MessageRecipient> rows;

@@ -13,7 +13,7 @@ Money Money::fromDouble(double value)
 
 std::optional<Money> Money::parse(const QString& text)
 {
-    const QString t = TrimBlanks(text);
+    const QString t = trimBlanks(text);
     const QChar sep = LocaleFormats::decimalSeparator();
     qsizetype i = 0;
     bool negative = false;

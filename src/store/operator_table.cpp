@@ -6,7 +6,7 @@ namespace OperatorTable {
 
 std::optional<QString> storedPassword(const QString& name)
 {
-    QSqlQuery q = RunQuery(
+    QSqlQuery q = runQuery(
         QStringLiteral("SELECT ksmzpass FROM kemploee WHERE emp_name = ? ORDER BY sauto LIMIT 1"), {name});
     if (!q.next())
         return std::nullopt;
@@ -15,19 +15,19 @@ std::optional<QString> storedPassword(const QString& name)
 
 void addOperator(const QString& name, const QString& passwordCipher)
 {
-    RunQuery(QStringLiteral("INSERT INTO kemploee (emp_name, ksmzpass) VALUES (?, ?)"), {name, passwordCipher});
+    runQuery(QStringLiteral("INSERT INTO kemploee (emp_name, ksmzpass) VALUES (?, ?)"), {name, passwordCipher});
 }
 
 void setPassword(const QString& name, const QString& passwordCipher)
 {
-    RunQuery(QStringLiteral("UPDATE kemploee SET ksmzpass = ? WHERE sauto = "
+    runQuery(QStringLiteral("UPDATE kemploee SET ksmzpass = ? WHERE sauto = "
                             "(SELECT sauto FROM kemploee WHERE emp_name = ? ORDER BY sauto LIMIT 1)"),
              {passwordCipher, name});
 }
 
 std::vector<EmployeeRow> employeesWithPhone()
 {
-    QSqlQuery q = RunQuery(QStringLiteral("SELECT emp_name, address, phone FROM kemploee "
+    QSqlQuery q = runQuery(QStringLiteral("SELECT emp_name, address, phone FROM kemploee "
                                           "WHERE phone IS NOT NULL AND phone <> '' ORDER BY sauto"));
     std::vector<EmployeeRow> rows;
     while (q.next())

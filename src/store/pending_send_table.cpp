@@ -12,7 +12,7 @@ const QString Table = QStringLiteral("sms_pending");
 // the first send. (The catalogue's name is SQLite's own.)
 bool tableExists()
 {
-    return QueryValue(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name = ?"), {Table})
+    return queryValue(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name = ?"), {Table})
         .isValid();
 }
 } // namespace
@@ -21,25 +21,25 @@ void ensure()
 {
     if (tableExists())
         return;
-    RunQuery(QStringLiteral("CREATE TABLE sms_pending (sauto INTEGER PRIMARY KEY, request_time REAL)"));
+    runQuery(QStringLiteral("CREATE TABLE sms_pending (sauto INTEGER PRIMARY KEY, request_time REAL)"));
 }
 
 void mark(qint64 messageKey, double requestTime)
 {
-    RunQuery(QStringLiteral("INSERT INTO sms_pending (sauto, request_time) VALUES (?, ?)"),
+    runQuery(QStringLiteral("INSERT INTO sms_pending (sauto, request_time) VALUES (?, ?)"),
              {messageKey, requestTime});
 }
 
 void unmark(qint64 messageKey)
 {
-    RunQuery(QStringLiteral("DELETE FROM sms_pending WHERE sauto = ?"), {messageKey});
+    runQuery(QStringLiteral("DELETE FROM sms_pending WHERE sauto = ?"), {messageKey});
 }
 
 bool isMarked(qint64 messageKey)
 {
     if (!tableExists())
         return false;
-    return QueryValue(QStringLiteral("SELECT sauto FROM sms_pending WHERE sauto = ?"), {messageKey}).isValid();
+    return queryValue(QStringLiteral("SELECT sauto FROM sms_pending WHERE sauto = ?"), {messageKey}).isValid();
 }
 
 std::vector<qint64> markedKeys()
@@ -47,7 +47,7 @@ std::vector<qint64> markedKeys()
     std::vector<qint64> keys;
     if (!tableExists())
         return keys;
-    QSqlQuery q = RunQuery(QStringLiteral("SELECT sauto FROM sms_pending ORDER BY sauto"));
+    QSqlQuery q = runQuery(QStringLiteral("SELECT sauto FROM sms_pending ORDER BY sauto"));
     while (q.next())
         keys.push_back(q.value(0).toLongLong());
     return keys;

@@ -33,7 +33,7 @@ std::vector<Phrase> all()
 {
     static const QString sql = QStringLiteral("SELECT ") + selectList<Phrase>(Key, Columns) +
                                QStringLiteral(" FROM ") + Table + QStringLiteral(" ORDER BY fl DESC, ") + Key;
-    QSqlQuery query = RunQuery(sql);
+    QSqlQuery query = runQuery(sql);
     std::vector<Phrase> phrases;
     while (query.next())
         phrases.push_back(readRow<Phrase>(query, &Phrase::phraseId, Columns));
@@ -51,12 +51,12 @@ void update(const Phrase& phrase)
     static const QString sql = updateStatement<Phrase>(Table, Key, Columns);
     QVariantList values = writtenValues<Phrase>(bindable(phrase), Columns);
     values << phrase.phraseId;
-    RunQuery(sql, values);
+    runQuery(sql, values);
 }
 
 void remove(qint64 phraseId)
 {
-    RunQuery(QStringLiteral("DELETE FROM ") + Table + QStringLiteral(" WHERE ") + Key + QStringLiteral(" = ?"),
+    runQuery(QStringLiteral("DELETE FROM ") + Table + QStringLiteral(" WHERE ") + Key + QStringLiteral(" = ?"),
              {phraseId});
 }
 } // namespace PhraseTable

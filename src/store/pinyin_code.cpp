@@ -75,7 +75,7 @@ Entry parseLine(QByteArrayView line)
         code.replace('\0', QByteArray());
         // Opening a GBK decoder costs more than the rest of the line; most codes are ASCII.
         const bool ascii = std::all_of(code.cbegin(), code.cend(), [](char b) { return uchar(b) < 0x80; });
-        entry.codes[k] = TrimBlanks(ascii ? QString::fromLatin1(code) : Gbk::decode(code));
+        entry.codes[k] = trimBlanks(ascii ? QString::fromLatin1(code) : Gbk::decode(code));
     }
     return entry;
 }
@@ -282,7 +282,7 @@ QString LookupCode(const QByteArray& gbkCharacter, int kind)
     return Dictionary::instance().find(gbkCharacter).codes[kind - 1];
 }
 
-QString CodeOfGbk(QByteArrayView gbk, int kind)
+QString codeOfGbk(QByteArrayView gbk, int kind)
 {
     if (!validKind(kind))
         return {};
@@ -298,7 +298,7 @@ QString CodeOfGbk(QByteArrayView gbk, int kind)
             ++i;
         }
     }
-    return TrimBlanks(out);
+    return trimBlanks(out);
 }
 
 QString CodeOf(const QString& text, int kind)
@@ -321,7 +321,7 @@ QString CodeOf(const QString& text, int kind)
             out += dictionary.beyondGbk(point, kind);
         }
     }
-    return TrimBlanks(out);
+    return trimBlanks(out);
 }
 
 QString PinyinCode(const QString& text)
@@ -383,15 +383,15 @@ std::vector<TypedCharacter> typedCharacters(const QString& text)
 }
 } // namespace
 
-QStringList ReadingsOf(const QString& character)
+QStringList readingsOf(const QString& character)
 {
     const std::vector<TypedCharacter> typed = typedCharacters(character);
     return typed.size() == 1 ? typed.front().readings : QStringList();
 }
 
-QStringList AlternativeCodes(const QString& text, bool asName)
+QStringList alternativeCodes(const QString& text, bool asName)
 {
-    const QString trimmed = TrimBlanks(text);
+    const QString trimmed = trimBlanks(text);
     std::vector<TypedCharacter> typed = typedCharacters(trimmed);
     if (asName) {
         for (const auto& [surname, syllables] : SurnameReadings) {
@@ -413,7 +413,7 @@ QStringList AlternativeCodes(const QString& text, bool asName)
         QString code;
         for (std::size_t c = 0; c < typed.size(); ++c)
             code += typed[c].initials.value(at[c]);
-        code = TrimBlanks(code).left(6);
+        code = trimBlanks(code).left(6);
         if (!code.isEmpty() && !codes.contains(code))
             codes << code;
         // The last character's choice turns fastest.

@@ -18,11 +18,11 @@ QString PinyinCode(const QString& text);
 
 // CodeOf on GBK bytes as they come: bytes below 128 are copied, any other byte
 // is looked up with the byte after it; a lead byte with nothing after it adds nothing.
-QString CodeOfGbk(QByteArrayView gbk, int kind);
+QString codeOfGbk(QByteArrayView gbk, int kind);
 
 // The readings the dictionary lists for one character, the first its first
 // line's; none for ASCII or a character without one.
-QStringList ReadingsOf(const QString& character);
+QStringList readingsOf(const QString& character);
 
 // The codes a person may type for a text: every combination of the initials
 // of its characters' listed readings, the described code (PinyinCode) first,
@@ -30,4 +30,4 @@ QStringList ReadingsOf(const QString& character);
 // character, or a known two-character surname, also reads as a surname
 // (单 SHAN, 曾 ZENG, 尉迟 YUCHI ...).
 inline constexpr int MostAlternatives = 16;
-QStringList AlternativeCodes(const QString& text, bool asName);
+QStringList alternativeCodes(const QString& text, bool asName);

@@ -46,7 +46,7 @@ std::vector<qint64> stampContacts(const SentMessageRecord& record)
 }
 } // namespace
 
-qint64 RecordSentMessage(const SentMessageRecord& record, std::vector<qint64>* stampedContacts)
+qint64 recordSentMessage(const SentMessageRecord& record, std::vector<qint64>* stampedContacts)
 {
     Transaction transaction;
     const qint64 key = writeRecord(record);
@@ -57,7 +57,7 @@ qint64 RecordSentMessage(const SentMessageRecord& record, std::vector<qint64>* s
     return key;
 }
 
-qint64 RecordPendingMessage(const SentMessageRecord& record)
+qint64 recordPendingMessage(const SentMessageRecord& record)
 {
     Transaction transaction;
     PendingSendTable::ensure();
@@ -67,7 +67,7 @@ qint64 RecordPendingMessage(const SentMessageRecord& record)
     return key;
 }
 
-void CompletePendingMessage(qint64 key, const SentMessageRecord& record, std::vector<qint64>* stampedContacts)
+void completePendingMessage(qint64 key, const SentMessageRecord& record, std::vector<qint64>* stampedContacts)
 {
     Transaction transaction;
     PendingSendTable::unmark(key);
@@ -77,7 +77,7 @@ void CompletePendingMessage(qint64 key, const SentMessageRecord& record, std::ve
         *stampedContacts = std::move(stamped);
 }
 
-void DiscardPendingMessage(qint64 key)
+void discardPendingMessage(qint64 key)
 {
     Transaction transaction;
     MessageRecipientTable::removeOfMessage(key);

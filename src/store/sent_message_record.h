@@ -26,16 +26,16 @@ struct SentMessageRecord {
 // and the contacts' stamps in one transaction: all of it or, on a failure
 // (DataError), none of it. Returns the header's key; the ids of the stamped
 // contacts go to stampedContacts when given (so the contact book can follow).
-qint64 RecordSentMessage(const SentMessageRecord& record, std::vector<qint64>* stampedContacts = nullptr);
+qint64 recordSentMessage(const SentMessageRecord& record, std::vector<qint64>* stampedContacts = nullptr);
 
 // A paid sending is on record before its request leaves, so that a crash, a
 // cut connection or a cancelled wait never loses a message the gateway may
-// have charged. RecordPendingMessage writes the header and its recipients with
+// have charged. recordPendingMessage writes the header and its recipients with
 // a pending mark in one transaction and returns the header's key (DataError:
-// nothing written, and nothing must be sent). CompletePendingMessage, once the
+// nothing written, and nothing must be sent). completePendingMessage, once the
 // gateway confirmed, removes the mark and stamps the contacts in one
-// transaction; DiscardPendingMessage, once it refused, removes the record.
-qint64 RecordPendingMessage(const SentMessageRecord& record);
-void CompletePendingMessage(qint64 key, const SentMessageRecord& record,
+// transaction; discardPendingMessage, once it refused, removes the record.
+qint64 recordPendingMessage(const SentMessageRecord& record);
+void completePendingMessage(qint64 key, const SentMessageRecord& record,
                             std::vector<qint64>* stampedContacts = nullptr);
-void DiscardPendingMessage(qint64 key);
+void discardPendingMessage(qint64 key);

@@ -23,12 +23,12 @@ QString columnsOf(const QString& alias)
 QVariantList writtenValues(const SentMessage& m)
 {
     return {m.time,
-            BindableText(m.operatorName),
-            BindableText(m.firstNumber),
-            BindableText(m.firstName),
-            BindableText(m.content),
-            BindableText(m.id),
-            BindableText(m.unitId)};
+            bindableText(m.operatorName),
+            bindableText(m.firstNumber),
+            bindableText(m.firstName),
+            bindableText(m.content),
+            bindableText(m.id),
+            bindableText(m.unitId)};
 }
 } // namespace
 
@@ -54,7 +54,7 @@ SentMessage readSentMessage(const QSqlQuery& q, int f)
 qint64 insert(const SentMessage& message)
 {
     const QString marks = QStringLiteral("?, ").repeated(WrittenColumns.size() - 1) + u'?';
-    QSqlQuery q = RunQuery(QStringLiteral("INSERT INTO KSMS_F (") + WrittenColumns.join(QStringLiteral(", ")) +
+    QSqlQuery q = runQuery(QStringLiteral("INSERT INTO KSMS_F (") + WrittenColumns.join(QStringLiteral(", ")) +
                                QStringLiteral(") VALUES (") + marks + u')',
                            writtenValues(message));
     return SqlDialect::insertedRowId(q);
@@ -62,12 +62,12 @@ qint64 insert(const SentMessage& message)
 
 void remove(qint64 key)
 {
-    RunQuery(QStringLiteral("DELETE FROM KSMS_F WHERE sauto = ?"), {key});
+    runQuery(QStringLiteral("DELETE FROM KSMS_F WHERE sauto = ?"), {key});
 }
 
 std::optional<SentMessage> find(qint64 key)
 {
-    QSqlQuery q = RunQuery(
+    QSqlQuery q = runQuery(
         QStringLiteral("SELECT ") + selectColumns() + QStringLiteral(" FROM KSMS_F WHERE sauto = ?"), {key});
     if (!q.next())
         return std::nullopt;
@@ -80,7 +80,7 @@ std::vector<SentMessageListRow> listForOperator(const QString& operatorName, dou
     // grouped per header gives (0 for a header without recipients), without
     // sorting a million joined rows first.
     QSqlQuery q =
-        RunQuery(QStringLiteral("SELECT ") + columnsOf(QStringLiteral("f")) +
+        runQuery(QStringLiteral("SELECT ") + columnsOf(QStringLiteral("f")) +
                      QStringLiteral(", (SELECT COUNT(*) FROM KSMS_C c WHERE c.ID = f.sauto) FROM KSMS_F f "
                                     "WHERE f.USERNAME = ? AND f.TIME >= ? AND f.TIME < ? "
                                     "ORDER BY f.TIME DESC, f.sauto DESC"),
@@ -94,7 +94,7 @@ std::vector<SentMessageListRow> listForOperator(const QString& operatorName, dou
 
 std::vector<SentMessage> historyOfNumber(const QString& number, const QString& operatorName)
 {
-    QSqlQuery q = RunQuery(QStringLiteral("SELECT ") + columnsOf(QStringLiteral("f")) +
+    QSqlQuery q = runQuery(QStringLiteral("SELECT ") + columnsOf(QStringLiteral("f")) +
                                QStringLiteral(" FROM KSMS_C c JOIN KSMS_F f ON f.sauto = c.ID "
                                               "WHERE c.RECEIVE_NUMBER = ? AND f.USERNAME = ? "
                                               "ORDER BY f.TIME DESC, f.sauto DESC"),

@@ -32,7 +32,7 @@ constexpr TableColumn<SmsGroupMember> MemberColumns[] = {
 
 QSet<qint64> contactIdsOf(qint64 groupId)
 {
-    QSqlQuery query = RunQuery(QStringLiteral("SELECT lxr_id FROM ksmsgroup_c WHERE group_id = ?"), {groupId});
+    QSqlQuery query = runQuery(QStringLiteral("SELECT lxr_id FROM ksmsgroup_c WHERE group_id = ?"), {groupId});
     QSet<qint64> ids;
     while (query.next())
         ids.insert(query.value(0).toLongLong());
@@ -46,7 +46,7 @@ std::vector<SmsGroupMember> membersOf(qint64 groupId)
                                selectList<SmsGroupMember>(QStringLiteral("c.auto"), MemberColumns) +
                                QStringLiteral(" FROM ksmsgroup_c c INNER JOIN KSMS_lxr k ON k.auto = c.lxr_id "
                                               "WHERE c.group_id = ? ORDER BY c.auto");
-    QSqlQuery query = RunQuery(sql, {groupId});
+    QSqlQuery query = runQuery(sql, {groupId});
     std::vector<SmsGroupMember> members;
     while (query.next())
         members.push_back(readRow<SmsGroupMember>(query, &SmsGroupMember::membershipId, MemberColumns));
@@ -55,7 +55,7 @@ std::vector<SmsGroupMember> membersOf(qint64 groupId)
 
 std::vector<SmsGroupMembership> membershipsOf(qint64 groupId)
 {
-    QSqlQuery query = RunQuery(
+    QSqlQuery query = runQuery(
         QStringLiteral("SELECT auto, lxr_id FROM ksmsgroup_c WHERE group_id = ? ORDER BY auto"), {groupId});
     std::vector<SmsGroupMembership> memberships;
     while (query.next())
@@ -69,7 +69,7 @@ int addMembers(qint64 groupId, const std::vector<qint64>& contactIds)
     // The group's members read once: looking each pair up would cost a
     // statement per contact.
     QSet<qint64> members = contactIdsOf(groupId);
-    QSqlQuery insert = PrepareQuery(QStringLiteral("INSERT INTO ksmsgroup_c (group_id, lxr_id) VALUES (?, ?)"));
+    QSqlQuery insert = prepareQuery(QStringLiteral("INSERT INTO ksmsgroup_c (group_id, lxr_id) VALUES (?, ?)"));
     int added = 0;
     for (qint64 id : contactIds) {
         if (members.contains(id))
@@ -77,7 +77,7 @@ int addMembers(qint64 groupId, const std::vector<qint64>& contactIds)
         members.insert(id);
         insert.bindValue(0, groupId);
         insert.bindValue(1, id);
-        ExecQuery(insert);
+        execQuery(insert);
         ++added;
     }
     transaction.commit();
@@ -86,17 +86,17 @@ int addMembers(qint64 groupId, const std::vector<qint64>& contactIds)
 
 void remove(qint64 membershipId)
 {
-    RunQuery(QStringLiteral("DELETE FROM ksmsgroup_c WHERE auto = ?"), {membershipId});
+    runQuery(QStringLiteral("DELETE FROM ksmsgroup_c WHERE auto = ?"), {membershipId});
 }
 
 void removeGroup(qint64 groupId)
 {
-    RunQuery(QStringLiteral("DELETE FROM ksmsgroup_c WHERE group_id = ?"), {groupId});
+    runQuery(QStringLiteral("DELETE FROM ksmsgroup_c WHERE group_id = ?"), {groupId});
 }
 
 qint64 count(qint64 groupId)
 {
-    return QueryValue(QStringLiteral("SELECT COUNT(*) FROM ksmsgroup_c WHERE group_id = ?"), {groupId})
+    return queryValue(QStringLiteral("SELECT COUNT(*) FROM ksmsgroup_c WHERE group_id = ?"), {groupId})
         .toLongLong();
 }
 } // namespace SmsGroupMemberTable

@@ -41,14 +41,14 @@ std::vector<SmsGroup> visibleTo(const QString& operatorName)
 {
     // A group whose private mark was never written counts as public.
     QSqlQuery query =
-        RunQuery(selectFrom() + QStringLiteral(" WHERE COALESCE(private, 0) = 0 OR czr = ? ORDER BY ") + Key,
+        runQuery(selectFrom() + QStringLiteral(" WHERE COALESCE(private, 0) = 0 OR czr = ? ORDER BY ") + Key,
                  {operatorName});
     return readAll(query);
 }
 
 std::optional<SmsGroup> find(qint64 groupId)
 {
-    QSqlQuery query = RunQuery(selectFrom() + QStringLiteral(" WHERE ") + Key + QStringLiteral(" = ?"), {groupId});
+    QSqlQuery query = runQuery(selectFrom() + QStringLiteral(" WHERE ") + Key + QStringLiteral(" = ?"), {groupId});
     if (!query.next())
         return std::nullopt;
     return readRow<SmsGroup>(query, &SmsGroup::groupId, Columns);
@@ -56,7 +56,7 @@ std::optional<SmsGroup> find(qint64 groupId)
 
 std::vector<SmsGroup> named(const QString& groupname)
 {
-    QSqlQuery query = RunQuery(selectFrom() + QStringLiteral(" WHERE groupname = ? ORDER BY ") + Key, {groupname});
+    QSqlQuery query = runQuery(selectFrom() + QStringLiteral(" WHERE groupname = ? ORDER BY ") + Key, {groupname});
     return readAll(query);
 }
 
@@ -71,12 +71,12 @@ void update(const SmsGroup& group)
     static const QString sql = updateStatement<SmsGroup>(Table, Key, Columns);
     QVariantList values = writtenValues<SmsGroup>(group, Columns);
     values << group.groupId;
-    RunQuery(sql, values);
+    runQuery(sql, values);
 }
 
 void remove(qint64 groupId)
 {
-    RunQuery(QStringLiteral("DELETE FROM ") + Table + QStringLiteral(" WHERE ") + Key + QStringLiteral(" = ?"),
+    runQuery(QStringLiteral("DELETE FROM ") + Table + QStringLiteral(" WHERE ") + Key + QStringLiteral(" = ?"),
              {groupId});
 }
 } // namespace SmsGroupTable

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-std::optional<double> SuiteDateOf(const QVariant& value, const QString& table, const QString& column,
+std::optional<double> suiteDateOf(const QVariant& value, const QString& table, const QString& column,
                                   const QVariant& key)
 {
     if (value.isNull())

@@ -48,5 +48,5 @@ enum class SuiteDatabase { DataFile, SuiteFile };
 // A date column of a suite table (an OLE day number; a number written as
 // text counts too): nothing for a null or empty value. Anything else is a
 // damaged row, a DataError naming the table, the column and the row's key.
-std::optional<double> SuiteDateOf(const QVariant& value, const QString& table, const QString& column,
+std::optional<double> suiteDateOf(const QVariant& value, const QString& table, const QString& column,
                                   const QVariant& key);

@@ -5,7 +5,7 @@
 namespace SupplierTable {
 std::vector<SupplierRow> withPhone()
 {
-    QSqlQuery q = RunQuery(QStringLiteral("SELECT Name, Company, Tel, Handtel, addr FROM KTrademan "
+    QSqlQuery q = runQuery(QStringLiteral("SELECT Name, Company, Tel, Handtel, addr FROM KTrademan "
                                           "WHERE (Tel IS NOT NULL AND Tel <> '') OR "
                                           "(Handtel IS NOT NULL AND Handtel <> '') ORDER BY auto"));
     std::vector<SupplierRow> rows;

@@ -14,27 +14,27 @@ bool isElevenDigitMobile(const QString& t)
 }
 } // namespace
 
-QString MobileNumberKey(const QString& text)
+QString mobileNumberKey(const QString& text)
 {
-    QString t = TrimBlanks(text);
+    QString t = trimBlanks(text);
     if (t.size() > 2 && t.front() == u'0')
-        t = TrimBlanks(t.mid(1));
+        t = trimBlanks(t.mid(1));
     return t;
 }
 
 bool IsMobileNumber(const QString& text)
 {
-    return isElevenDigitMobile(MobileNumberKey(text));
+    return isElevenDigitMobile(mobileNumberKey(text));
 }
 
 bool IsMobileNumberStrict(const QString& text)
 {
-    return isElevenDigitMobile(TrimBlanks(text));
+    return isElevenDigitMobile(trimBlanks(text));
 }
 
 bool IsValidEmail(const QString& text)
 {
-    const QString t = TrimBlanks(LowerAscii(text));
+    const QString t = trimBlanks(lowerAscii(text));
     if (t.isEmpty())
         return false;
     // Positions counted from 1 as the rule states them: both at 2 or later.

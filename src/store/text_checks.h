@@ -6,7 +6,7 @@
 bool IsMobileNumber(const QString& text);
 // The number that check looks at: trimmed, that leading "0" dropped. Two
 // texts with the same key are one mobile number ("013900000001", "13900000001").
-QString MobileNumberKey(const QString& text);
+QString mobileNumberKey(const QString& text);
 // The check while a number is typed: no leading "0" dropped.
 bool IsMobileNumberStrict(const QString& text);
 bool IsValidEmail(const QString& text);

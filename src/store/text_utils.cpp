@@ -1,6 +1,6 @@
 #include "store/text_utils.h"
 
-QString TrimBlanks(const QString& text)
+QString trimBlanks(const QString& text)
 {
     qsizetype b = 0;
     qsizetype e = text.size();
@@ -11,7 +11,7 @@ QString TrimBlanks(const QString& text)
     return (b == 0 && e == text.size()) ? text : text.mid(b, e - b);
 }
 
-QString UpperAscii(QString text)
+QString upperAscii(QString text)
 {
     for (QChar& c : text)
         if (c >= u'a' && c <= u'z')
@@ -19,7 +19,7 @@ QString UpperAscii(QString text)
     return text;
 }
 
-QString LowerAscii(QString text)
+QString lowerAscii(QString text)
 {
     for (QChar& c : text)
         if (c >= u'A' && c <= u'Z')
@@ -27,7 +27,7 @@ QString LowerAscii(QString text)
     return text;
 }
 
-bool IsBlank(const QString& text)
+bool isBlank(const QString& text)
 {
     for (QChar c : text)
         if (c.unicode() > u' ')

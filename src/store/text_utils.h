@@ -5,10 +5,10 @@
 // including the space) at both ends; unlike QString::trimmed it keeps the
 // ideographic space and other Unicode blanks. Case folding changes only the
 // ASCII letters.
-QString TrimBlanks(const QString& text);
-QString UpperAscii(QString text);
-QString LowerAscii(QString text);
-bool IsBlank(const QString& text); // empty after TrimBlanks
+QString trimBlanks(const QString& text);
+QString upperAscii(QString text);
+QString lowerAscii(QString text);
+bool isBlank(const QString& text); // empty after trimBlanks
 
 // True when the text, its ASCII letters folded to capitals, contains the
 // needle, whose letters the caller has folded already. Defined here because

@@ -19,7 +19,7 @@ public:
     {
     }
 
-    void clear() const { RunQuery(QStringLiteral("DELETE FROM ") + m_table); }
+    void clear() const { runQuery(QStringLiteral("DELETE FROM ") + m_table); }
 
     qint64 insert(const Row& row) const
     {
@@ -58,7 +58,7 @@ public:
     std::optional<Row> findFirst(const QString& column, const QVariant& value) const
     {
         QSqlQuery query =
-            RunQuery(m_select + QStringLiteral(" WHERE %1 = ? ORDER BY %2 LIMIT 1").arg(column, Key), {value});
+            runQuery(m_select + QStringLiteral(" WHERE %1 = ? ORDER BY %2 LIMIT 1").arg(column, Key), {value});
         if (!query.next())
             return std::nullopt;
         return readRow<Row>(query, &Row::rowId, m_columns);
@@ -66,10 +66,10 @@ public:
 
     void remove(qint64 rowId) const
     {
-        RunQuery(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(m_table, Key), {rowId});
+        runQuery(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(m_table, Key), {rowId});
     }
 
-    qint64 count() const { return QueryValue(QStringLiteral("SELECT COUNT(*) FROM ") + m_table).toLongLong(); }
+    qint64 count() const { return queryValue(QStringLiteral("SELECT COUNT(*) FROM ") + m_table).toLongLong(); }
 
 private:
     inline static const QString Key = QStringLiteral("auto");

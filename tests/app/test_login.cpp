@@ -20,13 +20,13 @@ const QString Admin = QStringLiteral("超级用户");
 
 int operatorRows(const QString& name)
 {
-    return QueryValue(QStringLiteral("SELECT COUNT(*) FROM kemploee WHERE emp_name = ?"), {name}).toInt();
+    return queryValue(QStringLiteral("SELECT COUNT(*) FROM kemploee WHERE emp_name = ?"), {name}).toInt();
 }
 
 void addContacts(int n)
 {
     for (int i = 0; i < n; ++i)
-        RunQuery(QStringLiteral("INSERT INTO KSMS_lxr (name, Mobiletel) VALUES (?, ?)"),
+        runQuery(QStringLiteral("INSERT INTO KSMS_lxr (name, Mobiletel) VALUES (?, ?)"),
                  {QStringLiteral("联系人%1").arg(i), QStringLiteral("1390000%1").arg(i, 4, 10, QLatin1Char('0'))});
 }
 } // namespace
@@ -80,14 +80,14 @@ private Q_SLOTS:
     void gatewayAccountComesFromConfigRows()
     {
         TestEnvironment env;
-        Session().GatewayPassword = QStringLiteral("kept");
+        currentSession().GatewayPassword = QStringLiteral("kept");
         ConfigTable::setEncipheredValue(QStringLiteral("count"), QStringLiteral("8801234"));
         loadGatewayAccount();
-        QCOMPARE(Session().GatewayAccount, QStringLiteral("8801234"));
-        QCOMPARE(Session().GatewayPassword, QStringLiteral("kept")); // no "ekey" row
+        QCOMPARE(currentSession().GatewayAccount, QStringLiteral("8801234"));
+        QCOMPARE(currentSession().GatewayPassword, QStringLiteral("kept")); // no "ekey" row
         ConfigTable::setEncipheredValue(QStringLiteral("ekey"), QStringLiteral("pw"));
         loadGatewayAccount();
-        QCOMPARE(Session().GatewayPassword, QStringLiteral("pw"));
+        QCOMPARE(currentSession().GatewayPassword, QStringLiteral("pw"));
     }
 
     void loginMemory()
@@ -162,12 +162,12 @@ private Q_SLOTS:
         TestEnvironment env;
         addContacts(3);
         Database::close();
-        Session().ConnectionString.clear();
+        currentSession().ConnectionString.clear();
         QCOMPARE(proveDataFile(), DataFileState::Ready);
         QVERIFY(Database::isOpen());
-        QCOMPARE(Session().ContactCount, 3);
-        QCOMPARE(ConnectionString::dataSource(Session().ConnectionString), env.dataFile());
-        QVERIFY(Session().ConnectionString.endsWith(QStringLiteral("Jet OLEDB:Database Password=5820937")));
+        QCOMPARE(currentSession().ContactCount, 3);
+        QCOMPARE(ConnectionString::dataSource(currentSession().ConnectionString), env.dataFile());
+        QVERIFY(currentSession().ConnectionString.endsWith(QStringLiteral("Jet OLEDB:Database Password=5820937")));
     }
 
     void missingDataFileCannotBeOpenedAndIsNotMade()

@@ -38,7 +38,7 @@ class TestProgramProcess : public QObject {
     // Runs the current test function again inside its own namespace and
     // answers whether it passed there; nothing when the caller is to run it
     // here.
-    static std::optional<bool> runIsolated()
+    static std::optional<bool> runInChildProcess()
     {
         if (!qEnvironmentVariableIsEmpty("QINGHE_OWN_PID_NAMESPACE") || !namespacesAllowed())
             return std::nullopt;
@@ -78,7 +78,7 @@ class TestProgramProcess : public QObject {
             QProcessEnvironment e = environment;
             e.insert(QStringLiteral("QINGHE_PROMPT_LOG"), logFile);
             process.setProcessEnvironment(e);
-            process.start(TestEnvironment::binDir() + u'/' + ProgramExecutableName(), arguments);
+            process.start(TestEnvironment::binDir() + u'/' + programExecutableName(), arguments);
         }
 
         QTemporaryDir dir;
@@ -88,15 +88,15 @@ class TestProgramProcess : public QObject {
     static void mustBeAlone()
     {
         if (!qEnvironmentVariableIsEmpty("QINGHE_OWN_PID_NAMESPACE"))
-            QCOMPARE(CountProcesses(ProgramExecutableName()), 0);
-        else if (CountProcesses(ProgramExecutableName()) > 0)
+            QCOMPARE(CountProcesses(programExecutableName()), 0);
+        else if (CountProcesses(programExecutableName()) > 0)
             QSKIP("another copy of the program runs on this machine");
     }
 
 private Q_SLOTS:
     void secondCopyIsRefusedAndTheFirstRunsOn()
     {
-        if (const std::optional<bool> passed = runIsolated()) {
+        if (const std::optional<bool> passed = runInChildProcess()) {
             QVERIFY2(*passed, "the isolated run failed: see its output above");
             return;
         }
@@ -129,7 +129,7 @@ private Q_SLOTS:
 
     void damagedDataFileEndsAfterTheRestoreQuestion()
     {
-        if (const std::optional<bool> passed = runIsolated()) {
+        if (const std::optional<bool> passed = runInChildProcess()) {
             QVERIFY2(*passed, "the isolated run failed: see its output above");
             return;
         }

@@ -54,10 +54,10 @@ private Q_SLOTS:
         QCOMPARE(systemFiles, (QStringList{QStringLiteral("SMS.ini"), QStringLiteral("busi.ini"),
                                            QStringLiteral("smzinidjb")}));
         QCOMPARE(QDir(env.programDir()).entryList(QDir::Files), QStringList{QStringLiteral("config.ini")});
-        QCOMPARE(ReadFileBytes(env.systemDir() + QStringLiteral("/SMS.ini")), QByteArray("[sms]\r\ndxbb=lsfd\r\n"));
+        QCOMPARE(readFileBytes(env.systemDir() + QStringLiteral("/SMS.ini")), QByteArray("[sms]\r\ndxbb=lsfd\r\n"));
         // GBK on disk.
         QCOMPARE(
-            ReadFileBytes(env.programFile(QStringLiteral("config.ini"))),
+            readFileBytes(env.programFile(QStringLiteral("config.ini"))),
             QByteArray(
                 "[smz]\r\nqs=\xC7\xE0\xBA\xCC\xB9\xAB\xCB\xBE\r\n[lrjy]\r\nebm=\xCF\xFA\xCA\xDB\xB2\xBF\r\n"));
         QCOMPARE(Settings::editionArgument(), QStringLiteral("lsfd"));
@@ -74,7 +74,7 @@ private Q_SLOTS:
         Settings::setLoginMemory(QStringLiteral("张三"), cipher, true);
         QCOMPARE(Settings::rememberedPasswordCipher(), cipher);
         QCOMPARE(Settings::rememberPassword(), true);
-        QCOMPARE(ReadFileBytes(Settings::loginMemoryPath()),
+        QCOMPARE(readFileBytes(Settings::loginMemoryPath()),
                  QByteArray("[user]\r\nuser=\xD5\xC5\xC8\xFD\r\npaas=") + cipher.toLatin1() + "\r\njymm=1\r\n");
 
         Settings::setLoginMemory(QString(), QString(), false);
@@ -106,7 +106,7 @@ private Q_SLOTS:
         out.personalEmail = QStringLiteral("me@example.cn");
         Settings::writeMailHandOver(out);
 
-        const QByteArray file = ReadFileBytes(Settings::mailIniPath());
+        const QByteArray file = readFileBytes(Settings::mailIniPath());
         QVERIFY(!file.contains("pw"));
         QVERIFY(file.contains("ServerPort=25\r\n"));
         QVERIFY(file.contains("[Email]\r\nPersonalEmail=me@example.cn\r\n"));

@@ -55,14 +55,14 @@ private Q_SLOTS:
         };
         recordStartArgument({QStringLiteral("/opt/Qinghe"), QStringLiteral("cwzd"), QStringLiteral("ignored")});
         QCOMPARE(dxbb(), QStringLiteral("cwzd"));
-        QCOMPARE(Session().Edition, QStringLiteral("财务"));
+        QCOMPARE(currentSession().Edition, QStringLiteral("财务"));
         // The settings file trims what it reads back, and the edition follows the file.
         recordStartArgument({QStringLiteral("/opt/Qinghe"), QStringLiteral(" ss ")});
-        QCOMPARE(Session().Edition, QStringLiteral("连主"));
+        QCOMPARE(currentSession().Edition, QStringLiteral("连主"));
         // A start without an argument clears the last one.
         recordStartArgument({QStringLiteral("/opt/Qinghe")});
         QCOMPARE(dxbb(), QString());
-        QCOMPARE(Session().Edition, QStringLiteral("未定义"));
+        QCOMPARE(currentSession().Edition, QStringLiteral("未定义"));
     }
 
     void shortcutsOnFirstRun()
@@ -75,13 +75,13 @@ private Q_SLOTS:
 
         const QString desktopFile = places.desktopDir + QStringLiteral("/青禾短讯通单机版.desktop");
         const QString menuFile = places.applicationsDir + QStringLiteral("/青禾短讯通/青禾短讯通单机版.desktop");
-        const QByteArray content = ReadFileBytes(desktopFile);
+        const QByteArray content = readFileBytes(desktopFile);
         QVERIFY(content.startsWith("[Desktop Entry]\n"));
         QVERIFY(content.contains("\nName=青禾短讯通单机版\n"));
         // Blanks and $ in the path must not split or expand the command.
         QVERIFY2(content.contains("\nExec=\"/opt/qing he/\\\\$HOME/Qinghe\"\n"), content.constData());
         QVERIFY(content.contains("\nPath=/opt/qing he\n"));
-        QCOMPARE(ReadFileBytes(menuFile), content);
+        QCOMPARE(readFileBytes(menuFile), content);
         QVERIFY(QFileInfo(desktopFile).permissions() & QFile::ExeOwner);
     }
 
@@ -98,14 +98,14 @@ private Q_SLOTS:
         QDir().mkpath(places.desktopDir);
         writeFile(desktopFile, "mine");
         CreateShortcuts(places);
-        QCOMPARE(ReadFileBytes(desktopFile), QByteArray("mine"));
-        QCOMPARE(ReadFileBytes(menuFile), QByteArray("mine"));
+        QCOMPARE(readFileBytes(desktopFile), QByteArray("mine"));
+        QCOMPARE(readFileBytes(menuFile), QByteArray("mine"));
 
         // With the menu entry there, a deleted desktop shortcut is not made again.
         QFile::remove(desktopFile);
         CreateShortcuts(places);
         QVERIFY(!QFileInfo::exists(desktopFile));
-        QCOMPARE(ReadFileBytes(menuFile), QByteArray("mine"));
+        QCOMPARE(readFileBytes(menuFile), QByteArray("mine"));
     }
 
     void shortcutFailuresAreIgnored()
@@ -118,7 +118,7 @@ private Q_SLOTS:
         writeFile(places.applicationsDir + QStringLiteral("/青禾短讯通"), "in the way");
         CreateShortcuts(places);
         QVERIFY(!QFileInfo::exists(places.desktopDir));
-        QCOMPARE(ReadFileBytes(places.applicationsDir + QStringLiteral("/青禾短讯通")), QByteArray("in the way"));
+        QCOMPARE(readFileBytes(places.applicationsDir + QStringLiteral("/青禾短讯通")), QByteArray("in the way"));
     }
 
     void missingGbkConverterStopsTheStart()

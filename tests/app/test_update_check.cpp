@@ -62,7 +62,7 @@ private Q_SLOTS:
     void versionFile_data();
     void versionFile();
     void acceptedUpdateStartsTheUpdaterAndEnds();
-    void updaterCommandLine();
+    void updaterCommandLineQuoted();
 };
 
 void TestUpdateCheck::dueRule_data()
@@ -88,8 +88,8 @@ void TestUpdateCheck::dueRule()
     const QDate last = daysAgo == 100000 ? QDate() : today.addDays(-daysAgo);
     if (last.isValid())
         Settings::setLastUpdateCheck(last);
-    Session().GatewayAccount = QStringLiteral("8001");
-    Session().GatewayPassword = QStringLiteral("secret");
+    currentSession().GatewayAccount = QStringLiteral("8001");
+    currentSession().GatewayPassword = QStringLiteral("secret");
     FakeVersionGateway gateway(QString{});
     bool closed = false;
 
@@ -137,7 +137,7 @@ void TestUpdateCheck::versionFile()
     if (fileThere)
         writeFile(env.programFile(QStringLiteral("version.txt")), content);
     if (updaterThere)
-        writeFile(UpdaterPath(), "#!/bin/sh\n");
+        writeFile(updaterPath(), "#!/bin/sh\n");
     env.prompt.answerQuestion(false);
     FakeVersionGateway gateway(server);
     // The status of the query is gone before the operator is asked anything.
@@ -155,21 +155,21 @@ void TestUpdateCheck::versionFile()
 void TestUpdateCheck::acceptedUpdateStartsTheUpdaterAndEnds()
 {
     TestEnvironment env;
-    writeFile(UpdaterPath(), "#!/bin/sh\n");
+    writeFile(updaterPath(), "#!/bin/sh\n");
     env.prompt.answerQuestion(true);
     FakeVersionGateway gateway(QStringLiteral("9.0"));
     bool closed = false;
     QVERIFY_THROWS_EXCEPTION(ProcessEnded, CheckForUpdate(gateway, [&] { closed = true; }));
     QVERIFY(closed);
     QCOMPARE(env.desktop.startedPrograms.size(), 1);
-    QCOMPARE(env.desktop.startedPrograms.first(), QStringList{UpdaterPath()} + UpdaterArguments());
+    QCOMPARE(env.desktop.startedPrograms.first(), QStringList{updaterPath()} + updaterArguments());
 }
 
-void TestUpdateCheck::updaterCommandLine()
+void TestUpdateCheck::updaterCommandLineQuoted()
 {
     TestEnvironment env;
-    QCOMPARE(UpdaterCommandLine(),
-             UpdaterPath() + QStringLiteral("  /title:青禾短信通升级 http://") +
+    QCOMPARE(updaterCommandLine(),
+             updaterPath() + QStringLiteral("  /title:青禾短信通升级 http://") +
                  QString::fromUtf8(BuildSettings::UpdateHost) + QStringLiteral(":88/soft/qinghe.exe http://") +
                  QString::fromUtf8(BuildSettings::UpdateHost) + QStringLiteral(":88/soft/version.txt"));
 }

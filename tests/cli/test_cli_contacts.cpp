@@ -37,7 +37,7 @@ struct CliBook : TestEnvironment {
             in.groupPath = QString::fromUtf16(p.group);
             if (p.birthdayInDays >= 0)
                 in.birthday = OleDate::fromDate(clock.today().addDays(p.birthdayInDays).addYears(-30));
-            FillContact(c, in, {});
+            fillContact(c, in, {});
             ContactTable::insert(c);
         }
         Database::close();

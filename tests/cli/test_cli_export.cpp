@@ -59,7 +59,7 @@ private Q_SLOTS:
         CliRun run = env.exportTo(QStringLiteral("all.xls"));
         QCOMPARE(run.exitCode, 0);
         QCOMPARE(run.lines, QStringList{QStringLiteral("Exported: 4")});
-        std::optional<XlsReadBack> sheet = ReadXlsWithFreeXl(env.file(QStringLiteral("all.xls")));
+        std::optional<XlsReadBack> sheet = readXlsWithFreeXl(env.file(QStringLiteral("all.xls")));
         QVERIFY(sheet);
         QCOMPARE(sheet->rows[1].size(), 17);
         QCOMPARE(column(*sheet, 0).size(), 4);
@@ -67,7 +67,7 @@ private Q_SLOTS:
         // The group and its subgroups, not the group whose name only begins alike.
         run = env.exportTo(QStringLiteral("group.xls"), {QStringLiteral("--group"), QStringLiteral("客户")});
         QCOMPARE(run.lines, QStringList{QStringLiteral("Exported: 2")});
-        sheet = ReadXlsWithFreeXl(env.file(QStringLiteral("group.xls")));
+        sheet = readXlsWithFreeXl(env.file(QStringLiteral("group.xls")));
         QVERIFY(sheet);
         QCOMPARE(sheet->rows[0][0].toString(), QStringLiteral("通讯录客户\\"));
         QCOMPARE(column(*sheet, 0), QStringList({QStringLiteral("甲"), QStringLiteral("乙")}));
@@ -77,7 +77,7 @@ private Q_SLOTS:
         run = env.exportTo(QStringLiteral("members.dat"), {QStringLiteral("--sms-group"), QStringLiteral("朋友"),
                                                            QStringLiteral("--format"), QStringLiteral("xls")});
         QCOMPARE(run.lines, QStringList{QStringLiteral("Exported: 2")});
-        sheet = ReadXlsWithFreeXl(env.file(QStringLiteral("members.dat")));
+        sheet = readXlsWithFreeXl(env.file(QStringLiteral("members.dat")));
         QVERIFY(sheet);
         QCOMPARE(sheet->rows[0][0].toString(), QStringLiteral("青禾短信通 分类通讯录"));
         QCOMPARE(sheet->rows[1].size(), 15);
@@ -85,7 +85,7 @@ private Q_SLOTS:
 
         run = env.exportTo(QStringLiteral("all.vcf"));
         QCOMPARE(run.exitCode, 0);
-        QCOMPARE(ReadFileBytes(env.file(QStringLiteral("all.vcf"))).count("BEGIN:VCARD"), 4);
+        QCOMPARE(readFileBytes(env.file(QStringLiteral("all.vcf"))).count("BEGIN:VCARD"), 4);
     }
 
     void refusals()

@@ -110,11 +110,11 @@ private Q_SLOTS:
         QCOMPARE(got.size(), std::size_t(1));
         QCOMPARE(got[0].envelope.value("to").toArray().toVariantList(),
                  QVariantList({"wang@example.cn", "b@example.cn", "10001@qq.com"}));
-        const QJsonObject mail = ReadMailAsClient(got[0].bytes);
+        const QJsonObject mail = readMailAsClient(got[0].bytes);
         QCOMPARE(mail.value("subject").toString(), QStringLiteral("通知"));
         QCOMPARE(Part(mail, 1).value("filename").toString(), QStringLiteral("邮件正文若有乱码请下载该文件查看.txt"));
         QCOMPARE(Part(mail, 2).value("filename").toString(), QStringLiteral("报价单.txt"));
-        QCOMPARE(PartData(mail, 2), QByteArray("price list\r\n"));
+        QCOMPARE(partData(mail, 2), QByteArray("price list\r\n"));
 
         const CliRun history = mailCli(env, {QStringLiteral("history"), QStringLiteral("--operator"),
                                              QStringLiteral("操作员")});

@@ -120,7 +120,7 @@ private Q_SLOTS:
         QVERIFY(sim.registerAccount(Account, Password).Succeeded);
         QCOMPARE(runCli(env.command(QStringLiteral("upload"))).exitCode, 0);
         QVERIFY(Database::open(env.dataFile()));
-        RunQuery(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON KSMS_lxr BEGIN SELECT RAISE(ABORT, "
+        runQuery(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON KSMS_lxr BEGIN SELECT RAISE(ABORT, "
                                 "'refused'); END"));
         for (const Contact& c : ContactTable::all())
             ContactTable::remove(c.id);

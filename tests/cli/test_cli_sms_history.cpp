@@ -18,7 +18,7 @@ void record(const char* time, const QString& text, const QStringList& numbers,
     for (const QString& n : numbers)
         r.recipients.push_back({n, QString()});
     r.stampContacts = true;
-    RecordSentMessage(r);
+    recordSentMessage(r);
 }
 
 // A data file with a few weeks of sendings.

@@ -33,8 +33,8 @@ CliRun runCli(const TestEnvironment& env, const GatewaySim& sim, QStringList arg
 void recordAccount(const GatewaySim& sim, const QString& password = QStringLiteral("SECRET1"))
 {
     QVERIFY(sim.registerAccount(Account, QStringLiteral("SECRET1")).Succeeded);
-    AccountValues values = LoadAccountRecord();
-    RecordLocalAccount(values, Account, password);
+    AccountValues values = loadAccountRecord();
+    recordLocalAccount(values, Account, password);
 }
 
 QStringList send(const QStringList& extra)
@@ -108,7 +108,7 @@ private Q_SLOTS:
         const QStringList to = {QStringLiteral("--to"), QStringLiteral("13900000001")};
         // clang-format off
         QTest::newRow("no account")       << (to + QStringList{u"--text"_s, u"好"_s})       << false << ComposerText::AccountStatus;
-        QTest::newRow("forbidden word")   << (to + QStringList{u"--text"_s, u"赌博网站"_s}) << true  << ForbiddenWordMessage(u"赌博"_s);
+        QTest::newRow("forbidden word")   << (to + QStringList{u"--text"_s, u"赌博网站"_s}) << true  << forbiddenWordMessage(u"赌博"_s);
         QTest::newRow("no mobile number") << QStringList{u"--to"_s, u"12345"_s, u"--text"_s, u"好"_s} << true << u"不是手机号码: 12345"_s;
         QTest::newRow("no such group")    << (to + QStringList{u"--group"_s, u"无此群"_s, u"--text"_s, u"好"_s}) << true << u"没有这个短信群组: 无此群"_s;
         QTest::newRow("nobody")           << QStringList{u"--text"_s, u"好"_s}               << true  << ComposerText::NoRecipients;
@@ -134,7 +134,7 @@ private Q_SLOTS:
         QCOMPARE(r.lines.first(), QStringLiteral("Succeeded: false"));
         QCOMPARE(r.lines.last(), QStringLiteral("ErrorText: ") + QString(errorText).replace(u'\r', u' '));
         QVERIFY(sim.outbox().empty());
-        QCOMPARE(QueryValue(QStringLiteral("SELECT COUNT(*) FROM KSMS_F")).toInt(), 0);
+        QCOMPARE(queryValue(QStringLiteral("SELECT COUNT(*) FROM KSMS_F")).toInt(), 0);
     }
 };
 

@@ -101,15 +101,15 @@ const QString Accepted = u"<SMS><OPERATION>发短信</OPERATION><RESULT>成功</
 
 void recordAccountLocally()
 {
-    AccountValues values = LoadAccountRecord();
-    RecordLocalAccount(values, Account, u"SECRET1"_s);
+    AccountValues values = loadAccountRecord();
+    recordLocalAccount(values, Account, u"SECRET1"_s);
     AccountRecord::setBalanceText(u"10"_s);
     AccountRecord::setPriceText(u"0.1"_s);
 }
 
 qint64 count(const QString& sql, const QVariantList& values = {})
 {
-    return QueryValue(sql, values).toLongLong();
+    return queryValue(sql, values).toLongLong();
 }
 
 QString field(const QStringList& lines, const QString& name)
@@ -155,11 +155,11 @@ private Q_SLOTS:
             if (behaviour == 2)
                 lock = std::make_unique<DataFileLock>(env.dataFile());
             if (behaviour == 3) {
-                s->write(LengthPrefix(64) + "<SMS>"); // 64 announced, then cut
+                s->write(lengthPrefix(64) + "<SMS>"); // 64 announced, then cut
                 s->disconnectFromHost();
                 return;
             }
-            s->write(Framed(Gbk::encode(
+            s->write(framed(Gbk::encode(
                 behaviour == 4 ? u"<SMS><RESULT>失败</RESULT><DESCRIPTION>余额不足</DESCRIPTION></SMS>"_s
                                : Accepted)));
         });
@@ -187,7 +187,7 @@ private Q_SLOTS:
         TestEnvironment env;
         recordAccountLocally();
         SendListTable::insertMany({{0, u"甲"_s, u"公司"_s, u"13700000001"_s, std::nullopt}});
-        OwnGateway gateway([](QTcpSocket* s) { s->write(Framed(Gbk::encode(Accepted))); });
+        OwnGateway gateway([](QTcpSocket* s) { s->write(framed(Gbk::encode(Accepted))); });
         CliProcess cli(env, sendArguments(env, gateway.port(), u"通知"_s, {u"13900000001"_s}));
         QVERIFY(cli.finish());
         QCOMPARE(cli.exitCode(), 0);
@@ -217,7 +217,7 @@ private Q_SLOTS:
         QVERIFY(b.finish());
         QVERIFY2(a.exitCode() == 0, qPrintable(a.lines().join(u'|')));
         QVERIFY2(b.exitCode() == 0, qPrintable(b.lines().join(u'|')));
-        QSqlQuery headers = RunQuery(u"SELECT sauto, CONTENT FROM KSMS_F"_s);
+        QSqlQuery headers = runQuery(u"SELECT sauto, CONTENT FROM KSMS_F"_s);
         int seen = 0;
         while (headers.next()) {
             ++seen;
@@ -272,7 +272,7 @@ private Q_SLOTS:
         for (const GatewaySim::Sent& s : sim.outbox())
             ++accepted[s.text];
         QHash<QString, int> onRecord;
-        QSqlQuery headers = RunQuery(u"SELECT CONTENT FROM KSMS_F"_s);
+        QSqlQuery headers = runQuery(u"SELECT CONTENT FROM KSMS_F"_s);
         while (headers.next())
             ++onRecord[DecryptContent(headers.value(0).toString())];
         for (auto it = accepted.begin(); it != accepted.end(); ++it) {

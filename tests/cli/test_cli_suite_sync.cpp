@@ -18,7 +18,7 @@ QStringList command(const TestEnvironment& env, const QStringList& extra = {})
 
 void addCustomer(const QString& table, const QString& name, const QString& tel)
 {
-    RunQuery(QStringLiteral("INSERT INTO %1 (c_name, c_company, c_tel) VALUES (?, '青禾公司', ?)").arg(table),
+    runQuery(QStringLiteral("INSERT INTO %1 (c_name, c_company, c_tel) VALUES (?, '青禾公司', ?)").arg(table),
              {name, tel});
 }
 
@@ -27,12 +27,12 @@ void addCustomer(const QString& table, const QString& name, const QString& tel)
 struct SuiteBook : TestEnvironment {
     SuiteBook()
     {
-        RunQuery(QStringLiteral("INSERT INTO KTrademan (Name, Tel, Handtel) VALUES ('供应商', '88886666', "
+        runQuery(QStringLiteral("INSERT INTO KTrademan (Name, Tel, Handtel) VALUES ('供应商', '88886666', "
                                 "'13900000001')"));
         addCustomer(QStringLiteral("KCustomer"), QStringLiteral("客户甲"), QStringLiteral("13900000002"));
         addCustomer(QStringLiteral("KCustomer"), QStringLiteral("客户乙"), QStringLiteral("13900000003"));
         addCustomer(QStringLiteral("KCust"), QStringLiteral("分店客户"), QStringLiteral("13900000004"));
-        RunQuery(
+        runQuery(
             QStringLiteral("INSERT INTO KSMS_lxr (name, Mobiletel, cate) VALUES ('自己的', '13900000009', 0)"));
         Database::close();
     }
@@ -67,7 +67,7 @@ private Q_SLOTS:
                                              QStringLiteral("13900000002:2"), QStringLiteral("13900000003:2")}));
 
         QVERIFY(Database::open(env.dataFile()));
-        RunQuery(QStringLiteral("DELETE FROM KCustomer WHERE c_name = '客户甲'"));
+        runQuery(QStringLiteral("DELETE FROM KCustomer WHERE c_name = '客户甲'"));
         Database::close();
         const CliRun second = runCli(command(env));
         QCOMPARE(second.exitCode, 0);
@@ -88,8 +88,8 @@ private Q_SLOTS:
         SuiteBook env;
         QCOMPARE(runCli(command(env)).exitCode, 0);
         QVERIFY(Database::open(env.dataFile()));
-        RunQuery(QStringLiteral("DROP TABLE kEmploee"));
-        RunQuery(QStringLiteral("DELETE FROM KCustomer"));
+        runQuery(QStringLiteral("DROP TABLE kEmploee"));
+        runQuery(QStringLiteral("DELETE FROM KCustomer"));
         Database::close();
         const QStringList before = env.numbers();
 

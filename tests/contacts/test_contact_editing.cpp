@@ -9,7 +9,7 @@
 namespace {
 ContactEntry entryFor(const QString& name, const QString& mobile)
 {
-    ContactEntry e = NewEntry(QString());
+    ContactEntry e = newEntry(QString());
     e.name = name;
     e.mobile = mobile;
     return e;
@@ -79,8 +79,8 @@ private Q_SLOTS:
         TestEnvironment env;
         ContactEntry e = entryFor(name, mobile);
         e.company = company;
-        TrimEntry(e);
-        QCOMPARE(CheckEntry(e), refusal);
+        trimEntry(e);
+        QCOMPARE(checkEntry(e), refusal);
     }
 
     void trimsOnlyTheBoxesItChecksAndStores()
@@ -90,7 +90,7 @@ private Q_SLOTS:
         e.tel = QStringLiteral(" 010-1 ");
         e.groupPath = QStringLiteral(" A\\ ");
         e.post = QStringLiteral(" 经理 ");
-        TrimEntry(e);
+        trimEntry(e);
         QCOMPARE(e.name, QStringLiteral("张三"));
         QCOMPARE(e.mobile, QStringLiteral("013800138000")); // the leading 0 is kept
         QCOMPARE(e.tel, QStringLiteral("010-1"));
@@ -101,7 +101,7 @@ private Q_SLOTS:
     void addWritesEveryColumn()
     {
         TestEnvironment env;
-        Session().OperatorName = QStringLiteral("王五");
+        currentSession().OperatorName = QStringLiteral("王五");
         ContactEntry e = entryFor(QStringLiteral("ab Li"), QStringLiteral("013800138000"));
         e.company = QStringLiteral("北京市东城区公司");
         e.department = QStringLiteral("销售部");
@@ -117,7 +117,7 @@ private Q_SLOTS:
         e.email = QStringLiteral("Li@Mail.CN");
         e.other = QStringLiteral("第一行\n第二行");
 
-        const AddOutcome outcome = AddContact(e);
+        const AddOutcome outcome = addContact(e);
         QVERIFY(!outcome.duplicate);
         QVERIFY(outcome.id);
         const Contact c = *ContactTable::find(*outcome.id);
@@ -147,27 +147,27 @@ private Q_SLOTS:
     void birthdayLeftAtTodayIsNotStored()
     {
         TestEnvironment env;
-        const AddOutcome outcome = AddContact(entryFor(QStringLiteral("张三"), QString()));
+        const AddOutcome outcome = addContact(entryFor(QStringLiteral("张三"), QString()));
         QVERIFY(!ContactTable::find(*outcome.id)->birthday.has_value());
     }
 
     void duplicateMobileIsRefusedForTheSameOperatorOnly()
     {
         TestEnvironment env;
-        Session().OperatorName = QStringLiteral("甲");
-        QVERIFY(AddContact(entryFor(QStringLiteral("张三"), QStringLiteral("13800138000"))).id);
+        currentSession().OperatorName = QStringLiteral("甲");
+        QVERIFY(addContact(entryFor(QStringLiteral("张三"), QStringLiteral("13800138000"))).id);
 
-        const AddOutcome again = AddContact(entryFor(QStringLiteral("李四"), QStringLiteral("13800138000")));
+        const AddOutcome again = addContact(entryFor(QStringLiteral("李四"), QStringLiteral("13800138000")));
         QVERIFY(again.duplicate);
         QVERIFY(!again.id);
         QCOMPARE(ContactTable::count(), qint64(1));
 
         // Contacts without a mobile number never clash.
-        QVERIFY(AddContact(entryFor(QStringLiteral("无号一"), QString())).id);
-        QVERIFY(AddContact(entryFor(QStringLiteral("无号二"), QString())).id);
+        QVERIFY(addContact(entryFor(QStringLiteral("无号一"), QString())).id);
+        QVERIFY(addContact(entryFor(QStringLiteral("无号二"), QString())).id);
 
-        Session().OperatorName = QStringLiteral("乙");
-        const AddOutcome other = AddContact(entryFor(QStringLiteral("李四"), QStringLiteral("13800138000")));
+        currentSession().OperatorName = QStringLiteral("乙");
+        const AddOutcome other = addContact(entryFor(QStringLiteral("李四"), QStringLiteral("13800138000")));
         QVERIFY(!other.duplicate);
         QVERIFY(other.id);
         QCOMPARE(ContactTable::count(), qint64(4));
@@ -195,7 +195,7 @@ private Q_SLOTS:
         Contact c;
         c.birthday = stored;
         c.email = QStringLiteral("Li@Mail.CN");
-        const ContactEntry e = EntryFromContact(c);
+        const ContactEntry e = entryFromContact(c);
         QCOMPARE(e.birthday, shown);
         QCOMPARE(e.email, QStringLiteral("li@mail.cn"));
     }
@@ -203,7 +203,7 @@ private Q_SLOTS:
     void editKeepsWhatTheEditorDoesNotShow()
     {
         TestEnvironment env;
-        Session().OperatorName = QStringLiteral("甲");
+        currentSession().OperatorName = QStringLiteral("甲");
         Contact stored;
         stored.name = QStringLiteral("张三");
         stored.birthday = OleDate::fromDate(QDate(1980, 5, 6));
@@ -214,13 +214,13 @@ private Q_SLOTS:
         stored.id = ContactTable::insert(stored);
 
         // Picker moved to today: the stored birthday is kept, not cleared.
-        ContactEntry e = EntryFromContact(stored);
+        ContactEntry e = entryFromContact(stored);
         e.birthday = env.clock.today();
         e.name = QStringLiteral("张三丰");
         e.fax = QStringLiteral("FAX-A");
         e.email = QStringLiteral("Z@S.CN");
         e.qq = QStringLiteral("77");
-        SaveEditedContact(stored, e);
+        saveEditedContact(stored, e);
 
         Contact c = *ContactTable::find(stored.id);
         QCOMPARE(c.name, QStringLiteral("张三丰"));
@@ -234,18 +234,18 @@ private Q_SLOTS:
         QCOMPARE(c.changeMark, std::optional<double>(OleDate::now()));
 
         e.birthday = QDate(1981, 1, 2);
-        SaveEditedContact(c, e);
+        saveEditedContact(c, e);
         QCOMPARE(ContactTable::find(stored.id)->birthday, std::optional<double>(OleDate::fromDate(e.birthday)));
     }
 
     void suiteContactsAreThoseWithAnOrigin()
     {
         Contact c;
-        QVERIFY(!IsSuiteContact(c));
+        QVERIFY(!isSuiteContact(c));
         c.origin = 0;
-        QVERIFY(!IsSuiteContact(c));
+        QVERIFY(!isSuiteContact(c));
         c.origin = 3;
-        QVERIFY(IsSuiteContact(c));
+        QVERIFY(isSuiteContact(c));
     }
 
     void bringInFillsOnlyBlankBoxes()
@@ -258,12 +258,12 @@ private Q_SLOTS:
         typed.address = QStringLiteral("北京");
         typed.remark = QStringLiteral("备注");
         typed.groupPath = QStringLiteral("A\\");
-        WriteLastEntry(LastEntryOf(typed));
+        WriteLastEntry(lastEntryOf(typed));
 
         ContactEntry next;
         next.company = QStringLiteral("新公司");
         next.address = QStringLiteral("  "); // blank counts as empty
-        BringInLastEntry(next);
+        bringInLastEntry(next);
         QCOMPARE(next.company, QStringLiteral("新公司"));
         QCOMPARE(next.department, QStringLiteral("销售部"));
         QCOMPARE(next.post, QStringLiteral("经理"));
@@ -277,7 +277,7 @@ private Q_SLOTS:
         TestEnvironment env;
         ContactEntry e;
         e.address = QStringLiteral(" ");
-        BringInLastEntry(e);
+        bringInLastEntry(e);
         QCOMPARE(e.address, QStringLiteral(" "));
         QCOMPARE(e.company, QString());
     }
@@ -287,11 +287,11 @@ private Q_SLOTS:
         TestEnvironment env;
         std::vector<qint64> ids;
         for (const char* name : {"甲", "乙", "丙"})
-            ids.push_back(*AddContact(entryFor(QString::fromUtf8(name), QString())).id);
-        DeleteContacts({ids[0], ids[2]});
+            ids.push_back(*addContact(entryFor(QString::fromUtf8(name), QString())).id);
+        deleteContacts({ids[0], ids[2]});
         QCOMPARE(ContactTable::count(), qint64(1));
         QVERIFY(ContactTable::find(ids[1]));
-        QCOMPARE(DeleteSelectionQuestion(12), QStringLiteral("你选中了共12个联系人?\r你确定要全部删除吗"));
+        QCOMPARE(deleteSelectionQuestion(12), QStringLiteral("你选中了共12个联系人?\r你确定要全部删除吗"));
     }
 };
 

@@ -270,13 +270,13 @@ void TestContactFilter::clearKeepsTodayAndPickerRule()
 
 void TestContactFilter::groupPaths()
 {
-    QCOMPARE(GroupPathOfLabels({QStringLiteral("客户"), QStringLiteral("  huabei "), QStringLiteral("重点")}),
+    QCOMPARE(groupPathOfLabels({QStringLiteral("客户"), QStringLiteral("  huabei "), QStringLiteral("重点")}),
              QStringLiteral("客户\\HUABEI\\重点\\"));
     const QString all = QStringLiteral("所有联系人"), none = QStringLiteral("未分组联系人");
-    QCOMPARE(GroupFilterPath(QString(), all, none), QString());
-    QCOMPARE(GroupFilterPath(all + u'\\', all, none), QString());
-    QCOMPARE(GroupFilterPath(none + u'\\', all, none), QStringLiteral("-1"));
-    QCOMPARE(GroupFilterPath(QStringLiteral("客户\\"), all, none), QStringLiteral("客户\\"));
+    QCOMPARE(groupFilterPath(QString(), all, none), QString());
+    QCOMPARE(groupFilterPath(all + u'\\', all, none), QString());
+    QCOMPARE(groupFilterPath(none + u'\\', all, none), QStringLiteral("-1"));
+    QCOMPARE(groupFilterPath(QStringLiteral("客户\\"), all, none), QStringLiteral("客户\\"));
 }
 
 QTEST_APPLESS_MAIN(TestContactFilter)

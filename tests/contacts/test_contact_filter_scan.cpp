@@ -89,7 +89,7 @@ void TestContactFilterScan::agreesWithTheRowRule()
     QFETCH(QDate, today);
     QFETCH(Setup, setup);
     TestEnvironment env;
-    MakeSampleBook(3000, 11);
+    makeSampleBook(3000, 11);
     addAwkwardRows(today);
     // Small blocks, so rows and words meet block ends as well.
     ContactBook book({.blockRows = 64});

@@ -22,7 +22,7 @@ const QString Mobile = QStringLiteral("13800138000");
 // The same person, typed in the editor or staged as a record.
 ContactEntry typed()
 {
-    ContactEntry e = NewEntry(QStringLiteral("A\\"));
+    ContactEntry e = newEntry(QStringLiteral("A\\"));
     e.name = QStringLiteral("ab Li");
     e.company = QStringLiteral("青禾公司");
     e.mobile = Mobile;
@@ -65,7 +65,7 @@ struct ImportEnvironment : TestEnvironment {
     ImportEnvironment()
     {
         LocaleFormats::overrideDecimalSeparator(u'.');
-        Session().OperatorName = Operator;
+        currentSession().OperatorName = Operator;
     }
     ~ImportEnvironment() { LocaleFormats::overrideDecimalSeparator({}); }
 };
@@ -102,14 +102,14 @@ private Q_SLOTS:
         qint64 id = 0;
         switch (way) {
         case Way::EditorNew:
-            id = *AddContact(typed()).id;
+            id = *addContact(typed()).id;
             break;
         case Way::EditorEdit: {
             id = storedContact();
             const Contact stored = *ContactTable::find(id);
             ContactEntry e = typed();
             e.isPublic = true;
-            SaveEditedContact(stored, e);
+            saveEditedContact(stored, e);
             break;
         }
         case Way::ImportNew:
@@ -117,7 +117,7 @@ private Q_SLOTS:
             if (way == Way::ImportOverwrite)
                 id = storedContact();
             SelectionTable::replaceAll({staged(QStringLiteral("200"))});
-            ImportStagedContacts({Operator, false});
+            importStagedContacts({Operator, false});
             id = *ContactTable::findByMobile(Mobile);
             break;
         }
@@ -154,7 +154,7 @@ private Q_SLOTS:
         in.fax = QStringLiteral("FAX-A");
 
         Contact row = stored;
-        FillContact(row, in, {});
+        fillContact(row, in, {});
         QCOMPARE(row.name, QStringLiteral("新名"));
         QCOMPARE(row.nameCode, QStringLiteral("XM"));
         QCOMPARE(row.creator, stored.creator);
@@ -171,7 +171,7 @@ private Q_SLOTS:
         marks.isPrivate = false;
         marks.origin = 0;
         marks.faxInLowerCase = true;
-        FillContact(row, in, marks);
+        fillContact(row, in, marks);
         QCOMPARE(row.creator, QStringLiteral("甲"));
         QCOMPARE(row.changeMark, std::optional<double>(7.0));
         QCOMPARE(row.isPrivate, false);
@@ -191,7 +191,7 @@ private Q_SLOTS:
         other.tel = QStringLiteral("13900139000");
         other.lxr = QStringLiteral("新人");
         SelectionTable::replaceAll({staged(QStringLiteral("200")), other});
-        const BookImportCounts counts = ImportStagedContacts({QStringLiteral("李四"), true});
+        const BookImportCounts counts = importStagedContacts({QStringLiteral("李四"), true});
         QCOMPARE(counts.updated, 1);
         QCOMPARE(counts.added, 1);
         for (const Contact& c : ContactTable::all()) {
@@ -217,7 +217,7 @@ private Q_SLOTS:
         second.lxr = QStringLiteral("旧名");
         second.email = QStringLiteral("");
         SelectionTable::replaceAll({first, second});
-        const BookImportCounts counts = ImportStagedContacts({QStringLiteral("李四"), false});
+        const BookImportCounts counts = importStagedContacts({QStringLiteral("李四"), false});
         QCOMPARE(counts.updated, 2);
         const Contact c = *ContactTable::find(old);
         QCOMPARE(c.name, QStringLiteral("旧名"));

@@ -59,7 +59,7 @@ QString namesShown(const ContactListModel& model)
 
 ContactEntry entryNamed(const QString& name, const QString& company)
 {
-    ContactEntry e = NewEntry(QString());
+    ContactEntry e = newEntry(QString());
     e.name = name;
     e.company = company;
     return e;
@@ -179,11 +179,11 @@ void TestContactListModel::largeBookHandsRowsOutInChunks()
     const int total = ContactListModel::FetchChunk + 10;
     {
         Transaction transaction;
-        QSqlQuery insert = PrepareQuery(QStringLiteral("INSERT INTO KSMS_lxr (name, company) VALUES (?, ?)"));
+        QSqlQuery insert = prepareQuery(QStringLiteral("INSERT INTO KSMS_lxr (name, company) VALUES (?, ?)"));
         for (int i = 0; i < total; ++i) {
             insert.bindValue(0, QStringLiteral("联系人%1").arg(i));
             insert.bindValue(1, i % 2 ? QStringLiteral("单") : QStringLiteral("双"));
-            ExecQuery(insert);
+            execQuery(insert);
         }
         transaction.commit();
     }
@@ -290,25 +290,25 @@ void TestContactListModel::savedContactsChangeTheirRowsInPlace()
 
     // A new contact that passes takes its place by id; one that does not stays
     // out until it is pinned.
-    QVERIFY(AddContact(entryNamed(QStringLiteral("赵六"), QStringLiteral("华信"))).id);
+    QVERIFY(addContact(entryNamed(QStringLiteral("赵六"), QStringLiteral("华信"))).id);
     QCOMPARE(namesShown(model), QStringLiteral("张三 王五 赵六"));
-    const qint64 outsider = *AddContact(entryNamed(QStringLiteral("钱七"), QStringLiteral("恒通"))).id;
+    const qint64 outsider = *addContact(entryNamed(QStringLiteral("钱七"), QStringLiteral("恒通"))).id;
     QCOMPARE(model.visibleCount(), 3);
     QCOMPARE(model.pinContact(outsider), 3);
     QCOMPARE(namesShown(model), QStringLiteral("张三 王五 赵六 钱七"));
 
     // An edit changes its row where it stands, even when it leaves the filter.
     const Contact stored = *storedContact(wang);
-    ContactEntry entry = EntryFromContact(stored);
+    ContactEntry entry = entryFromContact(stored);
     entry.name = QStringLiteral("王五一");
     entry.company = QStringLiteral("恒通");
-    SaveEditedContact(stored, entry);
+    saveEditedContact(stored, entry);
     QCOMPARE(current.row(), 1);
     QCOMPARE(model.textAt(1, ContactListModel::NameColumn), QStringLiteral("王五一"));
     QCOMPARE(model.textAt(1, ContactListModel::CompanyColumn), QStringLiteral("恒通"));
 
     // A deleted row closes up; the others keep their contacts.
-    DeleteContacts({zhang});
+    deleteContacts({zhang});
     QCOMPARE(namesShown(model), QStringLiteral("王五一 赵六 钱七"));
     QCOMPARE(current.row(), 0);
     QCOMPARE(resets.count(), 0);
@@ -333,12 +333,12 @@ void TestContactListModel::sortedViewPlacesEditsAndArrivals()
     QTRY_VERIFY(!book.isLoading());
     QCOMPARE(namesShown(model), QStringLiteral("A B C D E F G H I J"));
 
-    const qint64 k = *AddContact(entryNamed(QStringLiteral("BB"), QString())).id;
+    const qint64 k = *addContact(entryNamed(QStringLiteral("BB"), QString())).id;
     QCOMPARE(namesShown(model), QStringLiteral("A B BB C D E F G H I J"));
     const Contact stored = *storedContact(k);
-    ContactEntry entry = EntryFromContact(stored);
+    ContactEntry entry = entryFromContact(stored);
     entry.name = QStringLiteral("Z");
-    SaveEditedContact(stored, entry);
+    saveEditedContact(stored, entry);
     QCOMPARE(namesShown(model), QStringLiteral("A B C D E F G H I J Z"));
     QCOMPARE(model.rowOfContact(k), 10);
 }
@@ -352,9 +352,9 @@ void TestContactListModel::reloadAfterAnEditHoldsEachContactOnce()
     book->makeCurrent();
     ContactListModel model(book.get(), env.clock.today());
     const Contact stored = *storedContact(zhang);
-    ContactEntry entry = EntryFromContact(stored);
+    ContactEntry entry = entryFromContact(stored);
     entry.name = QStringLiteral("张三丰");
-    SaveEditedContact(stored, entry);
+    saveEditedContact(stored, entry);
     const qint64 held = book->storageBytes();
     book->load();
     QCOMPARE(namesShown(model), QStringLiteral("张三丰 李四"));
@@ -538,11 +538,11 @@ void TestContactListModel::sortedColumnsKeepUpWithChanges()
     QCOMPARE(namesShown(model), QStringLiteral("张三 李四 王五"));
 
     // Between clicks: a contact added, one renamed, one deleted, one stamped.
-    QVERIFY(AddContact(entryNamed(QStringLiteral("艾一"), QString())).id);
+    QVERIFY(addContact(entryNamed(QStringLiteral("艾一"), QString())).id);
     const Contact stored = *storedContact(li);
-    ContactEntry entry = EntryFromContact(stored);
+    ContactEntry entry = entryFromContact(stored);
     entry.name = QStringLiteral("周四");
-    SaveEditedContact(stored, entry);
+    saveEditedContact(stored, entry);
     book->contactsStamped({zhang}, env.clock.today());
     QCOMPARE(namesShown(model), QStringLiteral("艾一 周四 王五 张三"));
     const QPersistentModelIndex onWang = model.index(2, 0);
@@ -550,7 +550,7 @@ void TestContactListModel::sortedColumnsKeepUpWithChanges()
     model.sort(ContactListModel::NameColumn, Qt::AscendingOrder);
     QCOMPARE(namesShown(model), QStringLiteral("艾一 王五 张三 周四"));
     QCOMPARE(onWang.row(), 1);
-    DeleteContacts({zhang});
+    deleteContacts({zhang});
     model.sort(ContactListModel::NameColumn, Qt::DescendingOrder);
     QCOMPARE(namesShown(model), QStringLiteral("周四 王五 艾一"));
     model.sort(ContactListModel::LastDateColumn, Qt::DescendingOrder);

@@ -20,15 +20,15 @@ private Q_SLOTS:
 void TestSampleBook::fillsAnEmptyBookConsistently()
 {
     TestEnvironment env;
-    const SampleBookSummary summary = MakeSampleBook(3000, 7, QStringLiteral("管理员"));
+    const SampleBookSummary summary = makeSampleBook(3000, 7, QStringLiteral("管理员"));
     QCOMPARE(summary.contacts, 3000);
-    QCOMPARE(QueryValue(QStringLiteral("SELECT COUNT(*) FROM KSMS_lxr")).toInt(), 3000);
+    QCOMPARE(queryValue(QStringLiteral("SELECT COUNT(*) FROM KSMS_lxr")).toInt(), 3000);
 
     // Every group path the tree gives, and every group below a parent that exists.
     QSet<QString> paths;
     const std::function<void(const GroupNode&, const QString&)> collect = [&](const GroupNode& n,
                                                                               const QString& up) {
-        const QString path = up + UpperAscii(n.label) + u'\\';
+        const QString path = up + upperAscii(n.label) + u'\\';
         paths.insert(path);
         for (const GroupNode& child : n.children)
             collect(child, path);
@@ -36,9 +36,9 @@ void TestSampleBook::fillsAnEmptyBookConsistently()
     for (const GroupNode& top : LoadGroupTree())
         collect(top, QString());
     QCOMPARE(int(paths.size()), summary.groups);
-    QCOMPARE(QueryValue(QStringLiteral("SELECT COUNT(*) FROM kcategory")).toInt(), summary.groups);
-    QCOMPARE(QueryValue(QStringLiteral("SELECT MAX(LENGTH(Zid)) FROM kcategory")).toInt(), 15);
-    QCOMPARE(QueryValue(QStringLiteral("SELECT COUNT(*) FROM kcategory WHERE LENGTH(Zid) > 3 AND "
+    QCOMPARE(queryValue(QStringLiteral("SELECT COUNT(*) FROM kcategory")).toInt(), summary.groups);
+    QCOMPARE(queryValue(QStringLiteral("SELECT MAX(LENGTH(Zid)) FROM kcategory")).toInt(), 15);
+    QCOMPARE(queryValue(QStringLiteral("SELECT COUNT(*) FROM kcategory WHERE LENGTH(Zid) > 3 AND "
                                        "Mainid <> SUBSTR(Zid, 1, 3)"))
                  .toInt(),
              0);
@@ -46,13 +46,13 @@ void TestSampleBook::fillsAnEmptyBookConsistently()
     QSet<QString> mobiles;
     int ungrouped = 0, unrecordedBirthdays = 0;
     QSqlQuery q =
-        RunQuery(QStringLiteral("SELECT name, company, Mobiletel, fltext, cxm, companycxm, birthday, cjr "
+        runQuery(QStringLiteral("SELECT name, company, Mobiletel, fltext, cxm, companycxm, birthday, cjr "
                                 "FROM KSMS_lxr"));
     while (q.next()) {
         const QString name = q.value(0).toString();
         QVERIFY2(!name.isEmpty(), "every sample contact has a name");
-        QCOMPARE(q.value(4).toString(), UpperAscii(PinyinCode(name)));
-        QCOMPARE(q.value(5).toString(), UpperAscii(PinyinCode(q.value(1).toString())));
+        QCOMPARE(q.value(4).toString(), upperAscii(PinyinCode(name)));
+        QCOMPARE(q.value(5).toString(), upperAscii(PinyinCode(q.value(1).toString())));
         QVERIFY2(IsMobileNumber(q.value(2).toString()), qPrintable(q.value(2).toString()));
         mobiles.insert(q.value(2).toString());
         const QString group = q.value(3).toString();
@@ -72,9 +72,9 @@ void TestSampleBook::fillsAnEmptyBookConsistently()
 void TestSampleBook::refusesABookWithContacts()
 {
     TestEnvironment env;
-    RunQuery(QStringLiteral("INSERT INTO KSMS_lxr (name) VALUES ('甲')"));
-    QVERIFY_THROWS_EXCEPTION(AppError, MakeSampleBook(10));
-    QCOMPARE(QueryValue(QStringLiteral("SELECT COUNT(*) FROM KSMS_lxr")).toInt(), 1);
+    runQuery(QStringLiteral("INSERT INTO KSMS_lxr (name) VALUES ('甲')"));
+    QVERIFY_THROWS_EXCEPTION(AppError, makeSampleBook(10));
+    QCOMPARE(queryValue(QStringLiteral("SELECT COUNT(*) FROM KSMS_lxr")).toInt(), 1);
 }
 
 QTEST_GUILESS_MAIN(TestSampleBook)

@@ -20,7 +20,7 @@ PickableContact Person(qint64 id, const QString& name, const QString& mobile, co
     return c;
 }
 
-PickableContact Mailable(qint64 id, const QString& name, const QString& email, const QString& qq)
+PickableContact mailable(qint64 id, const QString& name, const QString& email, const QString& qq)
 {
     PickableContact c = Person(id, name, {});
     c.email = email;
@@ -29,7 +29,7 @@ PickableContact Mailable(qint64 id, const QString& name, const QString& email, c
 }
 
 // "name tel" of every row of sms_chose, in order.
-QStringList StoredRows()
+QStringList storedRows()
 {
     QStringList out;
     for (const SelectionRow& row : SelectionTable::all())
@@ -89,7 +89,7 @@ private Q_SLOTS:
         // Another name, but its desk phone is a number already chosen.
         QVERIFY(!selection.addOne(Person(3, QStringLiteral("李四"), QString(), QStringLiteral("13800000001"))));
         QVERIFY(selection.addOne(Person(4, QStringLiteral("王五"), QStringLiteral("13800000004"))));
-        QCOMPARE(StoredRows(), (QStringList{"张三 13800000001", "王五 13800000004"}));
+        QCOMPARE(storedRows(), (QStringList{"张三 13800000001", "王五 13800000004"}));
     }
 
     void emailTakesTheAddressOrTheQqMailbox_data()
@@ -110,8 +110,8 @@ private Q_SLOTS:
         QFETCH(QString, address);
         TestEnvironment env;
         ContactSelection selection(ContactSelection::Rule::Email, QqDomain);
-        QVERIFY(selection.addOne(Mailable(5, QStringLiteral("张三"), email, qq)));
-        QCOMPARE(StoredRows(), QStringList{QStringLiteral("张三 ") + address});
+        QVERIFY(selection.addOne(mailable(5, QStringLiteral("张三"), email, qq)));
+        QCOMPARE(storedRows(), QStringList{QStringLiteral("张三 ") + address});
     }
 
     // The e-mail picker keeps one row per address and minds no names.
@@ -119,9 +119,9 @@ private Q_SLOTS:
     {
         TestEnvironment env;
         ContactSelection selection(ContactSelection::Rule::Email, QqDomain);
-        QVERIFY(selection.addOne(Mailable(1, QStringLiteral("张三"), QStringLiteral("a@example.cn"), {})));
-        QVERIFY(!selection.addOne(Mailable(2, QStringLiteral("李四"), QStringLiteral("a@example.cn"), {})));
-        QVERIFY(selection.addOne(Mailable(3, QStringLiteral("张三"), QStringLiteral("b@example.cn"), {})));
+        QVERIFY(selection.addOne(mailable(1, QStringLiteral("张三"), QStringLiteral("a@example.cn"), {})));
+        QVERIFY(!selection.addOne(mailable(2, QStringLiteral("李四"), QStringLiteral("a@example.cn"), {})));
+        QVERIFY(selection.addOne(mailable(3, QStringLiteral("张三"), QStringLiteral("b@example.cn"), {})));
         QCOMPARE(selection.rows().size(), std::size_t(2));
     }
 
@@ -145,7 +145,7 @@ private Q_SLOTS:
         // already and 丁 shares a chosen number, neither a repeated name.
         QCOMPARE(result.sameName, 1);
         const QStringList expected = {"乙 13800000002", "甲 13800000001", "丙 13800000003"};
-        QCOMPARE(StoredRows(), expected);
+        QCOMPARE(storedRows(), expected);
         QStringList held;
         for (const SelectionRow& row : selection.rows())
             held << row.lxr + u' ' + row.tel;
@@ -153,7 +153,7 @@ private Q_SLOTS:
         QCOMPARE(selection.rows()[2].rowId, SelectionTable::all()[2].rowId);
 
         selection.removeAt(0);
-        QCOMPARE(StoredRows(), (QStringList{"甲 13800000001", "丙 13800000003"}));
+        QCOMPARE(storedRows(), (QStringList{"甲 13800000001", "丙 13800000003"}));
         QVERIFY(selection.addOne(Person(2, QStringLiteral("乙"), QStringLiteral("13800000002"))));
         selection.clearAll();
         QCOMPARE(SelectionTable::count(), 0);
@@ -179,7 +179,7 @@ private Q_SLOTS:
         const QDate today(2026, 12, 14);
         const std::optional<double> day =
             daysAgo < 0 ? std::nullopt : std::optional<double>(OleDate::fromDate(today.addDays(-daysAgo)));
-        QCOMPARE(WasEverSentSms(day, today), sent);
+        QCOMPARE(wasEverSentSms(day, today), sent);
     }
 };
 

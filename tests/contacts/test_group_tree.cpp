@@ -7,32 +7,32 @@
 #include <QTest>
 
 namespace {
-qint64 InsertGroup(const QString& text, const QString& code, const QString& mnemonic = {})
+qint64 insertGroup(const QString& text, const QString& code, const QString& mnemonic = {})
 {
-    QSqlQuery query = RunQuery(QStringLiteral("INSERT INTO kcategory (text, Mainid, Subid, Subsubid, Zid, Zjm) "
+    QSqlQuery query = runQuery(QStringLiteral("INSERT INTO kcategory (text, Mainid, Subid, Subsubid, Zid, Zjm) "
                                               "VALUES (?, ?, ?, ?, ?, ?)"),
                                {text, code.left(3), code.left(6), code.left(9), code, mnemonic});
     return query.lastInsertId().toLongLong();
 }
 
-qint64 InsertContact(const QString& name, const QString& path)
+qint64 insertContact(const QString& name, const QString& path)
 {
-    return RunQuery(QStringLiteral("INSERT INTO KSMS_lxr (name, fltext) VALUES (?, ?)"), {name, path})
+    return runQuery(QStringLiteral("INSERT INTO KSMS_lxr (name, fltext) VALUES (?, ?)"), {name, path})
         .lastInsertId()
         .toLongLong();
 }
 
-QString PathOf(qint64 contact)
+QString pathOf(qint64 contact)
 {
-    return QueryValue(QStringLiteral("SELECT fltext FROM KSMS_lxr WHERE auto = ?"), {contact}).toString();
+    return queryValue(QStringLiteral("SELECT fltext FROM KSMS_lxr WHERE auto = ?"), {contact}).toString();
 }
 
 // "label(child,child)" for a quick look at a tree's shape.
-QString Shape(const std::vector<GroupNode>& nodes)
+QString shape(const std::vector<GroupNode>& nodes)
 {
     QStringList parts;
     for (const GroupNode& node : nodes)
-        parts << (node.children.empty() ? node.label : node.label + u'(' + Shape(node.children) + u')');
+        parts << (node.children.empty() ? node.label : node.label + u'(' + shape(node.children) + u')');
     return parts.join(u',');
 }
 } // namespace
@@ -68,14 +68,14 @@ private Q_SLOTS:
         qint64 id = 0;
         for (const QString& code : codes)
             rows.push_back({++id, QStringLiteral("  ") + code + u' ', code, {}});
-        QCOMPARE(Shape(buildGroupTree(rows)), shape);
+        QCOMPARE(shape(buildGroupTree(rows)), shape);
     }
 
     void loadsTreeWithIdsAndTrimmedLabels()
     {
         TestEnvironment env;
-        const qint64 b = InsertGroup(QStringLiteral(" B"), QStringLiteral("001001"), QStringLiteral("BM"));
-        const qint64 a = InsertGroup(QStringLiteral("A"), QStringLiteral("001"), QStringLiteral("AM"));
+        const qint64 b = insertGroup(QStringLiteral(" B"), QStringLiteral("001001"), QStringLiteral("BM"));
+        const qint64 a = insertGroup(QStringLiteral("A"), QStringLiteral("001"), QStringLiteral("AM"));
         const std::vector<GroupNode> tree = LoadGroupTree();
         QCOMPARE(tree.size(), size_t(1));
         QCOMPARE(tree[0].id, a);
@@ -133,7 +133,7 @@ private Q_SLOTS:
         QFETCH(QString, next);
         TestEnvironment env;
         for (const QString& c : existing)
-            InsertGroup(QStringLiteral("G") + c, c);
+            insertGroup(QStringLiteral("G") + c, c);
         QCOMPARE(NextGroupCode(code, sameLevel), next);
     }
 
@@ -141,13 +141,13 @@ private Q_SLOTS:
     {
         TestEnvironment env;
         Transaction transaction;
-        InsertGroup(QStringLiteral("P"), QStringLiteral("001"));
+        insertGroup(QStringLiteral("P"), QStringLiteral("001"));
         for (int n = 1; n <= 999; ++n)
             if (n != 500)
-                InsertGroup(QStringLiteral("C%1").arg(n), QStringLiteral("001%1").arg(n, 3, 10, QChar(u'0')));
+                insertGroup(QStringLiteral("C%1").arg(n), QStringLiteral("001%1").arg(n, 3, 10, QChar(u'0')));
         transaction.commit();
         QCOMPARE(NextGroupCode(QStringLiteral("001"), false), QStringLiteral("001500"));
-        InsertGroup(QStringLiteral("C500"), QStringLiteral("001500"));
+        insertGroup(QStringLiteral("C500"), QStringLiteral("001500"));
         QCOMPARE(NextGroupCode(QStringLiteral("001"), false), QStringLiteral("001999"));
     }
 
@@ -156,8 +156,8 @@ private Q_SLOTS:
         TestEnvironment env;
         QCOMPARE(storedGroupName(QStringLiteral("  abc 客户 "), 1), QStringLiteral("ABC 客户"));
         QCOMPARE(storedGroupName(QStringLiteral("x"), 5), QStringLiteral("    X"));
-        InsertGroup(QStringLiteral("A"), QStringLiteral("001"));
-        InsertGroup(QStringLiteral(" SALES"), QStringLiteral("001001"));
+        insertGroup(QStringLiteral("A"), QStringLiteral("001"));
+        insertGroup(QStringLiteral(" SALES"), QStringLiteral("001001"));
         QVERIFY(!IsGroupNameFree(6, QStringLiteral(" SALES"), QStringLiteral("001")));
         QVERIFY(IsGroupNameFree(6, QStringLiteral(" SALES"), QStringLiteral("002")));
         QVERIFY(IsGroupNameFree(3, QStringLiteral(" SALES"), QString()));
@@ -169,7 +169,7 @@ private Q_SLOTS:
         TestEnvironment env;
         QVERIFY(!hasAnyGroup());
         const GroupRow first = addFirstGroup(QStringLiteral(" abc "), QStringLiteral("ABC"));
-        QSqlQuery row = RunQuery(QStringLiteral("SELECT text, Mainid, Subid, Subsubid, Zid, Zjm FROM kcategory"));
+        QSqlQuery row = runQuery(QStringLiteral("SELECT text, Mainid, Subid, Subsubid, Zid, Zjm FROM kcategory"));
         QVERIFY(row.next());
         for (int column = 1; column <= 4; ++column)
             QCOMPARE(row.value(column).toString(), QStringLiteral("001"));
@@ -184,7 +184,7 @@ private Q_SLOTS:
         QCOMPARE(child.row.code, QStringLiteral("001001"));
         QCOMPARE(child.row.text, QStringLiteral(" SUB"));
         const GroupAddResult grandchild = addGroupUnder(QStringLiteral("001001"), QStringLiteral("deep"), {});
-        QCOMPARE(QueryValue(QStringLiteral("SELECT Mainid || '/' || Subid || '/' || Subsubid FROM kcategory "
+        QCOMPARE(queryValue(QStringLiteral("SELECT Mainid || '/' || Subid || '/' || Subsubid FROM kcategory "
                                            "WHERE id = ?"),
                             {grandchild.row.id})
                      .toString(),
@@ -192,87 +192,87 @@ private Q_SLOTS:
         QCOMPARE(addGroupUnder(QStringLiteral("001"), QStringLiteral("Sub"), {}).status,
                  GroupAddResult::NameTaken);
 
-        const qint64 before = QueryValue(QStringLiteral("SELECT count(*) FROM kcategory")).toLongLong();
+        const qint64 before = queryValue(QStringLiteral("SELECT count(*) FROM kcategory")).toLongLong();
         QCOMPARE(addGroupUnder(QStringLiteral("001001001001001"), QStringLiteral("six"), {}).status,
                  GroupAddResult::TooDeep);
-        QCOMPARE(QueryValue(QStringLiteral("SELECT count(*) FROM kcategory")).toLongLong(), before);
+        QCOMPARE(queryValue(QStringLiteral("SELECT count(*) FROM kcategory")).toLongLong(), before);
     }
 
     void renameCarriesContactPaths()
     {
         TestEnvironment env;
-        const qint64 a = InsertGroup(QStringLiteral("A"), QStringLiteral("001"), QStringLiteral("A"));
-        const qint64 b = InsertGroup(QStringLiteral(" B"), QStringLiteral("001001"));
-        InsertGroup(QStringLiteral("AB"), QStringLiteral("002"));
-        const qint64 inA = InsertContact(QStringLiteral("1"), QStringLiteral("A\\"));
-        const qint64 inB = InsertContact(QStringLiteral("2"), QStringLiteral("A\\B\\"));
-        const qint64 inAB = InsertContact(QStringLiteral("3"), QStringLiteral("AB\\"));
-        const qint64 none = InsertContact(QStringLiteral("4"), QString());
+        const qint64 a = insertGroup(QStringLiteral("A"), QStringLiteral("001"), QStringLiteral("A"));
+        const qint64 b = insertGroup(QStringLiteral(" B"), QStringLiteral("001001"));
+        insertGroup(QStringLiteral("AB"), QStringLiteral("002"));
+        const qint64 inA = insertContact(QStringLiteral("1"), QStringLiteral("A\\"));
+        const qint64 inB = insertContact(QStringLiteral("2"), QStringLiteral("A\\B\\"));
+        const qint64 inAB = insertContact(QStringLiteral("3"), QStringLiteral("AB\\"));
+        const qint64 none = insertContact(QStringLiteral("4"), QString());
 
         QCOMPARE(renameGroup(a, QStringLiteral(" x "), QStringLiteral("XM"), QStringLiteral("A\\"),
                              QStringLiteral("X\\")),
                  QStringLiteral("X"));
-        QCOMPARE(PathOf(inA), QStringLiteral("X\\"));
-        QCOMPARE(PathOf(inB), QStringLiteral("X\\B\\"));
-        QCOMPARE(PathOf(inAB), QStringLiteral("AB\\"));
-        QCOMPARE(PathOf(none), QString());
+        QCOMPARE(pathOf(inA), QStringLiteral("X\\"));
+        QCOMPARE(pathOf(inB), QStringLiteral("X\\B\\"));
+        QCOMPARE(pathOf(inAB), QStringLiteral("AB\\"));
+        QCOMPARE(pathOf(none), QString());
         QCOMPARE(findGroup(a)->mnemonic, QStringLiteral("XM"));
 
         // A level-2 group keeps its indentation; a blank name leaves the paths.
         QCOMPARE(renameGroup(b, QStringLiteral("c"), {}, QStringLiteral("X\\B\\"), QStringLiteral("X\\C\\")),
                  QStringLiteral(" C"));
-        QCOMPARE(PathOf(inB), QStringLiteral("X\\C\\"));
+        QCOMPARE(pathOf(inB), QStringLiteral("X\\C\\"));
         QCOMPARE(renameGroup(b, QStringLiteral("  "), {}, QStringLiteral("X\\C\\"), QStringLiteral("X\\\\")),
                  QStringLiteral(" "));
-        QCOMPARE(PathOf(inB), QStringLiteral("X\\C\\"));
+        QCOMPARE(pathOf(inB), QStringLiteral("X\\C\\"));
     }
 
     void renameOfBlankGroupTouchesNoContact()
     {
         TestEnvironment env;
-        const qint64 blank = InsertGroup(QString(), QStringLiteral("001"));
-        const qint64 other = InsertContact(QStringLiteral("1"), QStringLiteral("B\\"));
+        const qint64 blank = insertGroup(QString(), QStringLiteral("001"));
+        const qint64 other = insertContact(QStringLiteral("1"), QStringLiteral("B\\"));
         renameGroup(blank, QStringLiteral("X"), {}, SelectedGroupPath({QString()}), QStringLiteral("X\\"));
-        QCOMPARE(PathOf(other), QStringLiteral("B\\"));
+        QCOMPARE(pathOf(other), QStringLiteral("B\\"));
     }
 
     void deleteEmptiesOnlyTheGroupsOwnContacts()
     {
         TestEnvironment env;
-        const qint64 b = InsertGroup(QStringLiteral(" B"), QStringLiteral("001001"));
-        const qint64 inB = InsertContact(QStringLiteral("1"), QStringLiteral("A\\B\\"));
-        const qint64 belowB = InsertContact(QStringLiteral("2"), QStringLiteral("A\\B\\C\\"));
-        const qint64 inA = InsertContact(QStringLiteral("3"), QStringLiteral("A\\"));
+        const qint64 b = insertGroup(QStringLiteral(" B"), QStringLiteral("001001"));
+        const qint64 inB = insertContact(QStringLiteral("1"), QStringLiteral("A\\B\\"));
+        const qint64 belowB = insertContact(QStringLiteral("2"), QStringLiteral("A\\B\\C\\"));
+        const qint64 inA = insertContact(QStringLiteral("3"), QStringLiteral("A\\"));
         deleteGroup(b, QStringLiteral("A\\B\\"));
         QVERIFY(!findGroup(b));
-        QCOMPARE(PathOf(inB), QString());
-        QCOMPARE(PathOf(belowB), QStringLiteral("A\\B\\C\\"));
-        QCOMPARE(PathOf(inA), QStringLiteral("A\\"));
+        QCOMPARE(pathOf(inB), QString());
+        QCOMPARE(pathOf(belowB), QStringLiteral("A\\B\\C\\"));
+        QCOMPARE(pathOf(inA), QStringLiteral("A\\"));
     }
 
     void moveFlattensIntoTarget()
     {
         TestEnvironment env;
-        const qint64 inA = InsertContact(QStringLiteral("1"), QStringLiteral("A\\"));
-        const qint64 inAC = InsertContact(QStringLiteral("2"), QStringLiteral("A\\C\\D\\"));
-        const qint64 inAB = InsertContact(QStringLiteral("3"), QStringLiteral("AB\\"));
-        const qint64 inB = InsertContact(QStringLiteral("4"), QStringLiteral("B\\E\\"));
+        const qint64 inA = insertContact(QStringLiteral("1"), QStringLiteral("A\\"));
+        const qint64 inAC = insertContact(QStringLiteral("2"), QStringLiteral("A\\C\\D\\"));
+        const qint64 inAB = insertContact(QStringLiteral("3"), QStringLiteral("AB\\"));
+        const qint64 inB = insertContact(QStringLiteral("4"), QStringLiteral("B\\E\\"));
         QCOMPARE(moveGroupContacts(QStringLiteral("A\\"), QStringLiteral("B\\")), 2);
-        QCOMPARE(PathOf(inA), QStringLiteral("B\\"));
-        QCOMPARE(PathOf(inAC), QStringLiteral("B\\"));
-        QCOMPARE(PathOf(inAB), QStringLiteral("AB\\"));
-        QCOMPARE(PathOf(inB), QStringLiteral("B\\E\\"));
+        QCOMPARE(pathOf(inA), QStringLiteral("B\\"));
+        QCOMPARE(pathOf(inAC), QStringLiteral("B\\"));
+        QCOMPARE(pathOf(inAB), QStringLiteral("AB\\"));
+        QCOMPARE(pathOf(inB), QStringLiteral("B\\E\\"));
     }
 
     void searchMatchesMnemonicPrefix()
     {
         TestEnvironment env;
-        InsertGroup(QStringLiteral("KH"), QStringLiteral("002"), QStringLiteral("KH"));
-        const qint64 vip = InsertGroup(QStringLiteral(" VIP"), QStringLiteral("002001"), QStringLiteral("kh_vip"));
-        InsertGroup(QStringLiteral("K1"), QStringLiteral("001"), QStringLiteral("KAH"));
-        InsertGroup(QStringLiteral("P"), QStringLiteral("003"), QStringLiteral("50%OFF"));
-        InsertGroup(QStringLiteral("Q"), QStringLiteral("004"), QStringLiteral("50XOFF"));
-        InsertGroup(QStringLiteral("R"), QStringLiteral("005"), QStringLiteral("KHX"));
+        insertGroup(QStringLiteral("KH"), QStringLiteral("002"), QStringLiteral("KH"));
+        const qint64 vip = insertGroup(QStringLiteral(" VIP"), QStringLiteral("002001"), QStringLiteral("kh_vip"));
+        insertGroup(QStringLiteral("K1"), QStringLiteral("001"), QStringLiteral("KAH"));
+        insertGroup(QStringLiteral("P"), QStringLiteral("003"), QStringLiteral("50%OFF"));
+        insertGroup(QStringLiteral("Q"), QStringLiteral("004"), QStringLiteral("50XOFF"));
+        insertGroup(QStringLiteral("R"), QStringLiteral("005"), QStringLiteral("KHX"));
 
         const auto ids = [](const std::vector<GroupSearchHit>& hits) {
             QStringList out;
@@ -292,8 +292,8 @@ private Q_SLOTS:
     void fullNameWithMissingAncestor()
     {
         TestEnvironment env;
-        InsertGroup(QStringLiteral("A"), QStringLiteral("001"));
-        const qint64 deep = InsertGroup(QStringLiteral("  C "), QStringLiteral("001001001"));
+        insertGroup(QStringLiteral("A"), QStringLiteral("001"));
+        const qint64 deep = insertGroup(QStringLiteral("  C "), QStringLiteral("001001001"));
         QCOMPARE(GroupFullName(deep), QStringLiteral("A\\\\C"));
         QCOMPARE(GroupFullName(deep + 100), QString());
     }

@@ -4,7 +4,7 @@
 #include <QTest>
 
 namespace {
-QStringList Contents(const std::vector<Phrase>& phrases)
+QStringList contents(const std::vector<Phrase>& phrases)
 {
     QStringList out;
     for (const Phrase& p : phrases)
@@ -40,7 +40,7 @@ private Q_SLOTS:
         QFETCH(QString, category);
         QFETCH(QString, filter);
         QFETCH(bool, shown);
-        QCOMPARE(PhraseShown(category, filter), shown);
+        QCOMPARE(phraseShown(category, filter), shown);
     }
 
     void refusesBlankAndOverlongPhrases_data()
@@ -60,7 +60,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, content);
         QFETCH(QString, refusal);
-        QCOMPARE(PhraseRefusal(content), refusal);
+        QCOMPARE(phraseRefusal(content), refusal);
     }
 
     void insertingAPhraseTrimsTheWhole_data()
@@ -82,7 +82,7 @@ private Q_SLOTS:
         QFETCH(QString, message);
         QFETCH(QString, phrase);
         QFETCH(QString, result);
-        QCOMPARE(PhraseInsertedText(message, phrase), result);
+        QCOMPARE(phraseInsertedText(message, phrase), result);
     }
 
     // Categories in descending order, each category's phrases as added; what
@@ -96,11 +96,11 @@ private Q_SLOTS:
         PhraseTable::insert({0, QStringLiteral("B"), QStringLiteral("二")});
         const qint64 third = PhraseTable::insert({0, QStringLiteral("A"), QStringLiteral("三")});
         PhraseTable::insert({0, QString(), QStringLiteral("四")});
-        QCOMPARE(Contents(PhraseTable::all()), (QStringList{"B:二", "A:一", "A:三", ":四"}));
+        QCOMPARE(contents(PhraseTable::all()), (QStringList{"B:二", "A:一", "A:三", ":四"}));
         PhraseTable::update({first, QStringLiteral("C"), QStringLiteral("改")});
         PhraseTable::remove(third);
-        QCOMPARE(Contents(PhraseTable::all()), (QStringList{"C:改", "B:二", ":四"}));
-        QCOMPARE(Contents(FilterPhrases(PhraseTable::all(), QStringLiteral("B"))), QStringList{"B:二"});
+        QCOMPARE(contents(PhraseTable::all()), (QStringList{"C:改", "B:二", ":四"}));
+        QCOMPARE(contents(filterPhrases(PhraseTable::all(), QStringLiteral("B"))), QStringList{"B:二"});
     }
 };
 

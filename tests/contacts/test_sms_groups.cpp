@@ -9,7 +9,7 @@
 #include <QTest>
 
 namespace {
-qint64 AddContact(const QString& name, const QString& mobile = {})
+qint64 addContact(const QString& name, const QString& mobile = {})
 {
     Contact c;
     c.name = name;
@@ -17,7 +17,7 @@ qint64 AddContact(const QString& name, const QString& mobile = {})
     return ContactTable::insert(c);
 }
 
-QStringList MemberNames(qint64 group)
+QStringList memberNames(qint64 group)
 {
     QStringList names;
     for (const SmsGroupMember& m : SmsGroupMemberTable::membersOf(group))
@@ -25,7 +25,7 @@ QStringList MemberNames(qint64 group)
     return names;
 }
 
-QStringList GroupNames(const QString& operatorName)
+QStringList groupNames(const QString& operatorName)
 {
     QStringList names;
     for (const SmsGroup& g : SmsGroupTable::visibleTo(operatorName))
@@ -100,15 +100,15 @@ private Q_SLOTS:
     void sameContactsTwiceJoinOnce()
     {
         TestEnvironment env;
-        const qint64 a = AddContact(QStringLiteral("甲"));
-        const qint64 b = AddContact(QStringLiteral("乙"));
-        const qint64 c = AddContact(QStringLiteral("丙"));
+        const qint64 a = addContact(QStringLiteral("甲"));
+        const qint64 b = addContact(QStringLiteral("乙"));
+        const qint64 c = addContact(QStringLiteral("丙"));
         const qint64 group = addSmsGroup({QStringLiteral("一组"), {}, true}, QStringLiteral("管理员"));
         const qint64 other = addSmsGroup({QStringLiteral("二组"), {}, true}, QStringLiteral("管理员"));
         QCOMPARE(SmsGroupMemberTable::addMembers(group, {a, b, a}), 2);
         QCOMPARE(SmsGroupMemberTable::addMembers(group, {b, a, c}), 1);
         QCOMPARE(SmsGroupMemberTable::addMembers(other, {a}), 1); // another group is another pair
-        QCOMPARE(MemberNames(group),
+        QCOMPARE(memberNames(group),
                  (QStringList{QStringLiteral("甲"), QStringLiteral("乙"), QStringLiteral("丙")}));
         QCOMPARE(SmsGroupMemberTable::count(group), 3);
     }
@@ -120,9 +120,9 @@ private Q_SLOTS:
         addSmsGroup({QStringLiteral("公开"), {}, true}, QStringLiteral("甲"));
         addSmsGroup({QStringLiteral("甲的"), {}, false}, QStringLiteral("甲"));
         addSmsGroup({QStringLiteral("乙的"), {}, false}, QStringLiteral("乙"));
-        QCOMPARE(GroupNames(QStringLiteral("甲")), (QStringList{QStringLiteral("公开"), QStringLiteral("甲的")}));
-        QCOMPARE(GroupNames(QStringLiteral("乙")), (QStringList{QStringLiteral("公开"), QStringLiteral("乙的")}));
-        QCOMPARE(GroupNames(QStringLiteral("丙")), QStringList{QStringLiteral("公开")});
+        QCOMPARE(groupNames(QStringLiteral("甲")), (QStringList{QStringLiteral("公开"), QStringLiteral("甲的")}));
+        QCOMPARE(groupNames(QStringLiteral("乙")), (QStringList{QStringLiteral("公开"), QStringLiteral("乙的")}));
+        QCOMPARE(groupNames(QStringLiteral("丙")), QStringList{QStringLiteral("公开")});
     }
 
     void editingMakesTheEditorItsOperator()
@@ -145,8 +145,8 @@ private Q_SLOTS:
     void deletingAGroupKeepsItsContacts()
     {
         TestEnvironment env;
-        const qint64 a = AddContact(QStringLiteral("甲"));
-        const qint64 b = AddContact(QStringLiteral("乙"));
+        const qint64 a = addContact(QStringLiteral("甲"));
+        const qint64 b = addContact(QStringLiteral("乙"));
         const qint64 gone = addSmsGroup({QStringLiteral("一组"), {}, true}, QStringLiteral("管理员"));
         const qint64 kept = addSmsGroup({QStringLiteral("二组"), {}, true}, QStringLiteral("管理员"));
         SmsGroupMemberTable::addMembers(gone, {a, b});
@@ -155,7 +155,7 @@ private Q_SLOTS:
         QVERIFY(!SmsGroupTable::find(gone));
         QCOMPARE(SmsGroupMemberTable::count(gone), 0);
         QCOMPARE(ContactTable::count(), 2);
-        QCOMPARE(MemberNames(kept), QStringList{QStringLiteral("甲")});
+        QCOMPARE(memberNames(kept), QStringList{QStringLiteral("甲")});
     }
 
     // The member list is a join: a contact deleted from the book drops out,
@@ -163,12 +163,12 @@ private Q_SLOTS:
     void aDeletedContactDropsOutOfTheList()
     {
         TestEnvironment env;
-        const qint64 a = AddContact(QStringLiteral("甲"));
-        const qint64 b = AddContact(QStringLiteral("乙"));
+        const qint64 a = addContact(QStringLiteral("甲"));
+        const qint64 b = addContact(QStringLiteral("乙"));
         const qint64 group = addSmsGroup({QStringLiteral("一组"), {}, true}, QStringLiteral("管理员"));
         SmsGroupMemberTable::addMembers(group, {a, b});
         ContactTable::remove(a);
-        QCOMPARE(MemberNames(group), QStringList{QStringLiteral("乙")});
+        QCOMPARE(memberNames(group), QStringList{QStringLiteral("乙")});
         QCOMPARE(SmsGroupMemberTable::count(group), 2);
     }
 
@@ -177,8 +177,8 @@ private Q_SLOTS:
     void sendListJoinsWhatCanJoin()
     {
         TestEnvironment env;
-        const qint64 a = AddContact(QStringLiteral("甲"), QStringLiteral("13800000001"));
-        const qint64 b = AddContact(QStringLiteral("乙"), QStringLiteral("13800000002"));
+        const qint64 a = addContact(QStringLiteral("甲"), QStringLiteral("13800000001"));
+        const qint64 b = addContact(QStringLiteral("乙"), QStringLiteral("13800000002"));
         const qint64 group = addSmsGroup({QStringLiteral("一组"), {}, true}, QStringLiteral("管理员"));
         SmsGroupMemberTable::addMembers(group, {a});
         SendListTable::insertMany({
@@ -190,9 +190,9 @@ private Q_SLOTS:
         QCOMPARE(added.joined, 1);
         QCOMPARE(added.alreadyMembers, 1);
         QCOMPARE(added.withoutContact, 1);
-        QCOMPARE(MemberNames(group), (QStringList{QStringLiteral("甲"), QStringLiteral("乙")}));
-        QVERIFY(SendListLeftOutMessage(added).startsWith(QStringLiteral("发送列表中有1个号码是直接输入的")));
-        QCOMPARE(SendListLeftOutMessage({2, 0, 0}), QString());
+        QCOMPARE(memberNames(group), (QStringList{QStringLiteral("甲"), QStringLiteral("乙")}));
+        QVERIFY(sendListLeftOutMessage(added).startsWith(QStringLiteral("发送列表中有1个号码是直接输入的")));
+        QCOMPARE(sendListLeftOutMessage({2, 0, 0}), QString());
     }
 };
 

@@ -15,7 +15,7 @@
 namespace {
 void addContact(const QString& name)
 {
-    RunQuery(QStringLiteral("INSERT INTO KSMS_lxr (name) VALUES (?)"), {name});
+    runQuery(QStringLiteral("INSERT INTO KSMS_lxr (name) VALUES (?)"), {name});
 }
 
 // Opens a file on a connection of its own and answers its integrity check
@@ -57,7 +57,7 @@ private Q_SLOTS:
     {
         QFETCH(QDate, day);
         QFETCH(QString, name);
-        QCOMPARE(BackupFileName(day), name);
+        QCOMPARE(backupFileName(day), name);
     }
 
     void backupWhileOpenIsAValidDataFile()
@@ -70,23 +70,23 @@ private Q_SLOTS:
             // Rows not yet committed are not in the backup, and nothing is torn.
             Transaction pending;
             addContact(QStringLiteral("丙"));
-            path = BackUpDataFile();
+            path = backUpDataFile();
         }
         QCOMPARE(path, env.programFile(QStringLiteral("bak/zaveve2026年12月14日备份.mdb")));
         QCOMPARE(inspect(path), std::make_pair(QStringLiteral("ok"), 2));
         QVERIFY(Database::isOpen());
-        QCOMPARE(QDir(BackupFolder()).entryList(QDir::Files), QStringList{QFileInfo(path).fileName()});
+        QCOMPARE(QDir(backupFolder()).entryList(QDir::Files), QStringList{QFileInfo(path).fileName()});
     }
 
     void sameDayBackupReplacesTheFirst()
     {
         TestEnvironment env;
-        const QString first = BackUpDataFile();
+        const QString first = backUpDataFile();
         addContact(QStringLiteral("甲"));
-        const QString second = BackUpDataFile();
+        const QString second = backUpDataFile();
         QCOMPARE(second, first);
         QCOMPARE(inspect(second).second, 1);
-        QCOMPARE(ListBackups(), QStringList{QFileInfo(first).fileName()});
+        QCOMPARE(listBackups(), QStringList{QFileInfo(first).fileName()});
     }
 
     // The failure names the backup the operator asked for, in their words, and
@@ -99,11 +99,11 @@ private Q_SLOTS:
         file.write(QByteArray(4096, 'x'));
         file.close();
         const QString backup = env.programFile(QStringLiteral("bak/zaveve2026年12月14日备份.mdb"));
-        QVERIFY(QDir().mkpath(BackupFolder()));
+        QVERIFY(QDir().mkpath(backupFolder()));
         for (const char* left : {".part", ".part-journal"})
             QVERIFY(QFile(backup + QLatin1String(left)).open(QIODevice::WriteOnly));
         try {
-            BackUpDataFile();
+            backUpDataFile();
             QFAIL("a damaged data file was backed up");
         } catch (const AppError& e) {
             QVERIFY2(e.text().startsWith(QStringLiteral("数据文件备份失败：") + QDir::toNativeSeparators(backup) +
@@ -111,7 +111,7 @@ private Q_SLOTS:
                      qPrintable(e.text()));
             QVERIFY(!e.text().contains(QStringLiteral(".part")));
         }
-        QCOMPARE(QDir(BackupFolder()).entryList(QDir::Files), QStringList());
+        QCOMPARE(QDir(backupFolder()).entryList(QDir::Files), QStringList());
     }
 
     void unwritablePartialCopyNamesTheBackup()
@@ -120,7 +120,7 @@ private Q_SLOTS:
         const QString backup = env.programFile(QStringLiteral("bak/zaveve2026年12月14日备份.mdb"));
         QVERIFY(QDir().mkpath(backup + QStringLiteral(".part"))); // a folder where the copy would go
         try {
-            BackUpDataFile();
+            backUpDataFile();
             QFAIL("the backup did not fail");
         } catch (const AppError& e) {
             QVERIFY2(e.text().startsWith(QStringLiteral("数据文件备份失败：") + QDir::toNativeSeparators(backup) +
@@ -146,37 +146,37 @@ private Q_SLOTS:
     {
         QFETCH(QString, path);
         QFETCH(bool, accepted);
-        QCOMPARE(IsRestorableBackup(path), accepted);
+        QCOMPARE(isRestorableBackup(path), accepted);
     }
 
     void restoreKeepsTheReplacedFile()
     {
         TestEnvironment env;
-        const QString backup = BackUpDataFile();
+        const QString backup = backUpDataFile();
         addContact(QStringLiteral("甲"));
         Database::close();
-        const QByteArray before = ReadFileBytes(env.dataFile());
+        const QByteArray before = readFileBytes(env.dataFile());
         QVERIFY(Database::open(env.dataFile()));
 
-        const QString kept = RestoreDataFile(backup);
+        const QString kept = restoreDataFile(backup);
         QVERIFY(!Database::isOpen());
-        QCOMPARE(ReadFileBytes(env.dataFile()), ReadFileBytes(backup));
+        QCOMPARE(readFileBytes(env.dataFile()), readFileBytes(backup));
         QCOMPARE(QFileInfo(kept).fileName(), QStringLiteral("zaveve2026年12月14日10时00分00秒恢复前备份.mdb"));
-        QCOMPARE(ReadFileBytes(kept), before);
-        QVERIFY(IsRestorableBackup(kept));
+        QCOMPARE(readFileBytes(kept), before);
+        QVERIFY(isRestorableBackup(kept));
 
         // A second restore in the same second keeps its own copy too.
-        const QString keptAgain = RestoreDataFile(kept);
+        const QString keptAgain = restoreDataFile(kept);
         QVERIFY(keptAgain != kept);
-        QCOMPARE(ReadFileBytes(env.dataFile()), before);
-        QCOMPARE(ListBackups().size(), 3);
+        QCOMPARE(readFileBytes(env.dataFile()), before);
+        QCOMPARE(listBackups().size(), 3);
     }
 
     void restoreIntoAMissingDataFile()
     {
         TestEnvironment env({.copyDataFile = false, .openDatabase = false});
-        QCOMPARE(RestoreDataFile(TestEnvironment::deliveredDataFile()), QString());
-        QCOMPARE(ReadFileBytes(env.dataFile()), ReadFileBytes(TestEnvironment::deliveredDataFile()));
+        QCOMPARE(restoreDataFile(TestEnvironment::deliveredDataFile()), QString());
+        QCOMPARE(readFileBytes(env.dataFile()), readFileBytes(TestEnvironment::deliveredDataFile()));
     }
 
     void failedRestoreLeavesEverythingAsItWas()
@@ -184,32 +184,32 @@ private Q_SLOTS:
         TestEnvironment env;
         addContact(QStringLiteral("甲"));
         Database::close();
-        const QByteArray before = ReadFileBytes(env.dataFile());
+        const QByteArray before = readFileBytes(env.dataFile());
         QVERIFY(Database::open(env.dataFile()));
         // Opens as a file but fails on the first read.
-        QVERIFY_THROWS_EXCEPTION(AppError, RestoreDataFile(QStringLiteral("/proc/self/mem")));
-        QVERIFY_THROWS_EXCEPTION(AppError, RestoreDataFile(env.programFile(QStringLiteral("zaveve-none.mdb"))));
-        QCOMPARE(ReadFileBytes(env.dataFile()), before);
+        QVERIFY_THROWS_EXCEPTION(AppError, restoreDataFile(QStringLiteral("/proc/self/mem")));
+        QVERIFY_THROWS_EXCEPTION(AppError, restoreDataFile(env.programFile(QStringLiteral("zaveve-none.mdb"))));
+        QCOMPARE(readFileBytes(env.dataFile()), before);
         QVERIFY(Database::isOpen());
-        QCOMPARE(QueryValue(QStringLiteral("SELECT COUNT(*) FROM KSMS_lxr")).toInt(), 1);
-        QCOMPARE(ListBackups(), QStringList());
+        QCOMPARE(queryValue(QStringLiteral("SELECT COUNT(*) FROM KSMS_lxr")).toInt(), 1);
+        QCOMPARE(listBackups(), QStringList());
         QCOMPARE(QDir(env.programDir()).entryList(QDir::Files), QStringList{QStringLiteral("zaveve.mdb")});
     }
 
     void listAndDelete()
     {
         TestEnvironment env;
-        QDir().mkpath(BackupFolder() + QStringLiteral("/folder.mdb"));
+        QDir().mkpath(backupFolder() + QStringLiteral("/folder.mdb"));
         for (const char* name : {"a.mdb", "b.MDB", "notes.txt"}) {
-            QFile file(BackupFolder() + u'/' + QString::fromUtf8(name));
+            QFile file(backupFolder() + u'/' + QString::fromUtf8(name));
             QVERIFY(file.open(QIODevice::WriteOnly));
         }
-        QStringList listed = ListBackups();
+        QStringList listed = listBackups();
         listed.sort();
         QCOMPARE(listed, (QStringList{QStringLiteral("a.mdb"), QStringLiteral("b.MDB")}));
-        QVERIFY(DeleteBackup(QStringLiteral("a.mdb")));
-        QVERIFY(!DeleteBackup(QStringLiteral("a.mdb")));
-        QCOMPARE(ListBackups(), QStringList{QStringLiteral("b.MDB")});
+        QVERIFY(deleteBackup(QStringLiteral("a.mdb")));
+        QVERIFY(!deleteBackup(QStringLiteral("a.mdb")));
+        QCOMPARE(listBackups(), QStringList{QStringLiteral("b.MDB")});
     }
 
     void commandLine()

@@ -89,7 +89,7 @@ void TestContactExport::csvQuotesAsRfc4180()
              QStringLiteral("海淀区\",,,,13800000000,,客户\\北京\\,1990-03-04,,10001,,,\r"));
     QCOMPARE(QString::fromUtf8(lines[4]).section(u',', 0, 2), QStringLiteral("\"Li, \"\"Lee\"\"\",青禾;公司"));
     // Read back by a parser of the format, every field whole.
-    const QList<QStringList> rows = SplitCsv(QString::fromUtf8(bytes.mid(3)));
+    const QList<QStringList> rows = splitCsv(QString::fromUtf8(bytes.mid(3)));
     QCOMPARE(rows.size(), 4);
     QCOMPARE(rows[1], ContactExport::memberCaptions());
     QCOMPARE(rows[2][2], QStringLiteral("北京市\r\n海淀区"));
@@ -163,14 +163,14 @@ void TestContactExport::bookSheetColumns()
 
 void TestContactExport::xlsxAndCsvReadBackInLibreOffice()
 {
-    if (!HaveLibreOffice())
+    if (!haveLibreOffice())
         QSKIP("LibreOffice is not installed");
     QTemporaryDir dir;
     const ExportSheet sheet = twoContacts();
     for (const QString name : {QStringLiteral("list.xlsx"), QStringLiteral("list.csv")}) {
         const QString path = dir.filePath(name);
         writeExportFile(sheet, path, exportFormatOfPath(path));
-        const std::optional<QList<QStringList>> rows = ConvertWithLibreOffice(path);
+        const std::optional<QList<QStringList>> rows = convertWithLibreOffice(path);
         QVERIFY(rows);
         QCOMPARE(rows->size(), 4);
         QCOMPARE(rows->at(0).value(0), QStringLiteral("通讯录"));

@@ -48,12 +48,12 @@ private Q_SLOTS:
     {
         Env env;
         QVERIFY(LoadImportFile(fixture(QStringLiteral("contacts.xlsx"))).ok());
-        QVERIFY(StagedRowsHaveGroups());
+        QVERIFY(stagedRowsHaveGroups());
         int steps = 0;
-        const BookImportCounts first = MergeStagedImport(Operator, QString(), [&] { ++steps; });
+        const BookImportCounts first = mergeStagedImport(Operator, QString(), [&] { ++steps; });
         QCOMPARE(first.added, 4);
         QCOMPARE(first.groupsCreated, 3);
-        QCOMPARE(ImportDoneText(first), QStringLiteral("成功导入4条,通讯录"));
+        QCOMPARE(importDoneText(first), QStringLiteral("成功导入4条,通讯录"));
         QCOMPARE(steps, 2); // once every (4 / 100 + 1) rows
         // Parents first, each under the one above.
         QCOMPARE(groupPaths(), (QStringList{"001 总部\\", "001001 总部\\销售部\\", "001001001 总部\\销售部\\华东\\"}));
@@ -73,7 +73,7 @@ private Q_SLOTS:
         }
 
         QVERIFY(LoadImportFile(fixture(QStringLiteral("contacts.xls"))).ok());
-        const BookImportCounts again = MergeStagedImport(Operator, QString());
+        const BookImportCounts again = mergeStagedImport(Operator, QString());
         QCOMPARE(again.added + again.updated + again.groupsCreated, 0);
         QCOMPARE(again.skipped, 4);
         QCOMPARE(ContactTable::all().size(), size_t(4));
@@ -88,20 +88,20 @@ private Q_SLOTS:
         old.changeMark = 39000.0;
         const qint64 id = ContactTable::insert(old);
         QVERIFY(LoadImportFile(fixture(QStringLiteral("contacts.xlsx"))).ok());
-        QCOMPARE(MergeStagedImport(Operator, QString()).updated, 1);
+        QCOMPARE(mergeStagedImport(Operator, QString()).updated, 1);
         const Contact updated = *ContactTable::find(id);
         QCOMPARE(updated.name, QStringLiteral("李四"));
         QVERIFY(qAbs(*updated.changeMark - 39940.725) < 1e-9);
 
         QVERIFY(LoadImportFile(fixture(QStringLiteral("contacts.xlsx"))).ok());
-        QCOMPARE(MergeStagedImport(Operator, QString()).updated, 0);
+        QCOMPARE(mergeStagedImport(Operator, QString()).updated, 0);
     }
 
     void aChosenGroupTakesEveryContactAndCreatesNone()
     {
         Env env;
         QVERIFY(LoadImportFile(fixture(QStringLiteral("contacts.xls"))).ok());
-        const BookImportCounts counts = MergeStagedImport(Operator, QStringLiteral("客户\\VIP\\"));
+        const BookImportCounts counts = mergeStagedImport(Operator, QStringLiteral("客户\\VIP\\"));
         QCOMPARE(counts.added, 4);
         QCOMPARE(counts.groupsCreated, 0);
         QVERIFY(GroupTable::all().empty());
@@ -119,9 +119,9 @@ private Q_SLOTS:
         QVERIFY(LoadImportFile(fixture(QStringLiteral("contacts.xlsx"))).ok());
         // The third contact and the last group are refused: by then two
         // contacts are written.
-        RunQuery(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON KSMS_lxr WHEN NEW.name = '王五' "
+        runQuery(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON KSMS_lxr WHEN NEW.name = '王五' "
                                 "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
-        QVERIFY_THROWS_EXCEPTION(DataError, MergeStagedImport(Operator, QString()));
+        QVERIFY_THROWS_EXCEPTION(DataError, mergeStagedImport(Operator, QString()));
         QCOMPARE(ContactTable::all().size(), size_t(1));
         QVERIFY(GroupTable::all().empty());
         // The staged rows are still there for another try.

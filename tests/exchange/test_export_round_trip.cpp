@@ -95,7 +95,7 @@ void TestExportRoundTrip::exportedBookImportsIntoAnEmptyDataFile()
     const ImportFileRead read1 = LoadImportFile(file);
     QVERIFY2(read1.ok(), qPrintable(read1.error));
     QCOMPARE(read1.rows.size(), written.size());
-    const BookImportCounts counts = MergeStagedImport(QStringLiteral("管理员"), QString());
+    const BookImportCounts counts = mergeStagedImport(QStringLiteral("管理员"), QString());
     QCOMPARE(counts.added, 3);
     QCOMPARE(counts.groupsCreated, 5); // 客户, 北京, 供应商, 华东, 上海
 
@@ -114,7 +114,7 @@ void TestExportRoundTrip::exportedBookImportsIntoAnEmptyDataFile()
 
     // Read in again: every contact is known and its stored mark is newer now.
     QVERIFY(LoadImportFile(file).ok());
-    const BookImportCounts again = MergeStagedImport(QStringLiteral("管理员"), QString());
+    const BookImportCounts again = mergeStagedImport(QStringLiteral("管理员"), QString());
     QCOMPARE(again.added, 0);
     QCOMPARE(again.updated, 0);
 }

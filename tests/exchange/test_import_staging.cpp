@@ -55,7 +55,7 @@ private Q_SLOTS:
         QFETCH(int, headerRow);
         QFETCH(int, nameColumn);
         QFETCH(int, phoneColumn);
-        const SheetLayout layout = FindSheetLayout(std::vector<QStringList>(rows.begin(), rows.end()));
+        const SheetLayout layout = findSheetLayout(std::vector<QStringList>(rows.begin(), rows.end()));
         QCOMPARE(layout.fixed, headerRow == 0);
         if (!layout.fixed)
             QCOMPARE(layout.headerRow, headerRow);
@@ -69,7 +69,7 @@ private Q_SLOTS:
                                      "分组",   "qq",     "Msn",  "地址", "其它", "传真", "EMAIL"};
         const QStringList values = {"1.5", "甲", "公", "139", "010", "职", "部", "备",
                                     "组\\", "q", "m", "址", "他", "真", "e"};
-        const std::vector<SelectionRow> rows = StageSheetRows({headers, values});
+        const std::vector<SelectionRow> rows = stageSheetRows({headers, values});
         QCOMPARE(rows.size(), size_t(1));
         const SelectionRow& r = rows[0];
         const QStringList got = {r.sjb, r.lxr, r.company, r.tel, r.zj, r.zw, r.bm, r.bz,
@@ -88,7 +88,7 @@ private Q_SLOTS:
     void operatorsSheetIsStaged()
     {
         QFETCH(QString, file);
-        const ImportFileRead read = ReadImportFile(fixture(file));
+        const ImportFileRead read = readImportFile(fixture(file));
         QVERIFY2(read.ok(), qPrintable(read.error));
         // The date line above the header has digits in its phone cell but is
         // no contact; 赵六 has no digit in either phone.
@@ -110,7 +110,7 @@ private Q_SLOTS:
 
     void headersInRow10LeaveTheFixedLayout()
     {
-        const ImportFileRead read = ReadImportFile(fixture(QStringLiteral("fixed_layout.xlsx")));
+        const ImportFileRead read = readImportFile(fixture(QStringLiteral("fixed_layout.xlsx")));
         QVERIFY2(read.ok(), qPrintable(read.error));
         QCOMPARE(namesOf(read.rows), (QStringList{"孙七", "周八"}));
         const SelectionRow& sun = read.rows[0];
@@ -128,7 +128,7 @@ private Q_SLOTS:
     void theEleventhBlankRowEndsTheSheet()
     {
         QFETCH(QString, file);
-        const ImportFileRead read = ReadImportFile(fixture(file));
+        const ImportFileRead read = readImportFile(fixture(file));
         QVERIFY2(read.ok(), qPrintable(read.error));
         // Each contact is followed by a blank row: ten are passed over, the
         // eleventh (after 联系11) ends the sheet before 之后.
@@ -156,7 +156,7 @@ private Q_SLOTS:
     {
         QFETCH(QList<QStringList>, rows);
         QFETCH(QStringList, staged);
-        QCOMPARE(namesOf(StageSheetRows(std::vector<QStringList>(rows.begin(), rows.end()))), staged);
+        QCOMPARE(namesOf(stageSheetRows(std::vector<QStringList>(rows.begin(), rows.end()))), staged);
     }
 
     void noMoreThanTenThousandRows()
@@ -165,7 +165,7 @@ private Q_SLOTS:
         for (int i = 0; i < 10050; ++i)
             rows.push_back({QString::number(i), QString::number(13900000000LL + i)});
         // Row 10000 of the sheet is the last read: the header and 9999 contacts.
-        QCOMPARE(StageSheetRows(rows).size(), size_t(9999));
+        QCOMPARE(stageSheetRows(rows).size(), size_t(9999));
     }
 
     void vCardsOfPhonesAndMailClients_data()
@@ -189,7 +189,7 @@ private Q_SLOTS:
         QFETCH(QString, file);
         QFETCH(QStringList, names);
         QFETCH(QStringList, mobiles);
-        const ImportFileRead read = ReadImportFile(fixture(file));
+        const ImportFileRead read = readImportFile(fixture(file));
         QVERIFY2(read.ok(), qPrintable(read.error));
         QCOMPARE(namesOf(read.rows), names);
         QStringList got;
@@ -203,7 +203,7 @@ private Q_SLOTS:
 
     void aPhonesTwoHundredContacts()
     {
-        const ImportFileRead read = ReadImportFile(fixture(QStringLiteral("phone_200.vcf")));
+        const ImportFileRead read = readImportFile(fixture(QStringLiteral("phone_200.vcf")));
         QVERIFY2(read.ok(), qPrintable(read.error));
         QCOMPARE(read.rows.size(), size_t(200));
         QCOMPARE(read.rows[7].lxr, QStringLiteral("联系人007"));
@@ -253,7 +253,7 @@ private Q_SLOTS:
         QFETCH(QString, given);
         QFETCH(QString, name);
         VCard card{formatted, family, given, {{QStringLiteral("1"), {}}}};
-        QCOMPARE(StageVCards({card}).at(0).lxr, name);
+        QCOMPARE(stageVCards({card}).at(0).lxr, name);
     }
 };
 

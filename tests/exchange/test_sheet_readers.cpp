@@ -112,7 +112,7 @@ private Q_SLOTS:
 
         // An .xls whose first sheet claims 65536 rows by 256 columns (its
         // DIMENSIONS record changed) is refused before FreeXL makes room.
-        QByteArray xls = ReadFileBytes(fixture(QStringLiteral("contacts.xls")));
+        QByteArray xls = readFileBytes(fixture(QStringLiteral("contacts.xls")));
         const qsizetype dimensions = xls.indexOf(QByteArray("\x00\x02\x0e\x00", 4));
         QVERIFY(dimensions > 0);
         xls.replace(dimensions + 8, 4, QByteArray("\x00\x00\x01\x00", 4)); // last row + 1
@@ -183,12 +183,12 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QByteArray>("bytes");
-        const QByteArray xls = ReadFileBytes(fixture(QStringLiteral("contacts.xls")));
-        const QByteArray xlsx = ReadFileBytes(fixture(QStringLiteral("contacts.xlsx")));
+        const QByteArray xls = readFileBytes(fixture(QStringLiteral("contacts.xls")));
+        const QByteArray xlsx = readFileBytes(fixture(QStringLiteral("contacts.xlsx")));
         QTest::newRow("truncated .xls") << QStringLiteral("a.xls") << xls.left(1000);
         QTest::newRow("truncated .xlsx") << QStringLiteral("a.xlsx") << xlsx.left(1000);
         QTest::newRow("text named .xls") << QStringLiteral("a.xls") << QByteArray("联系人,手机\n");
-        QTest::newRow("zip cut short") << QStringLiteral("a.xlsx") << ReadFileBytes(fixture(QStringLiteral("hand_made.xlsx"))).left(30);
+        QTest::newRow("zip cut short") << QStringLiteral("a.xlsx") << readFileBytes(fixture(QStringLiteral("hand_made.xlsx"))).left(30);
     }
     void damagedFilesAreRefusedWithAMessage()
     {
@@ -248,7 +248,7 @@ private Q_SLOTS:
             if (!QFileInfo::exists(fixture(name)))
                 QFAIL(qPrintable(name + QStringLiteral(" is made but not kept")));
             if (name.endsWith(u".fods") || name.endsWith(u".vcf")) {
-                QCOMPARE(ReadFileBytes(dir.filePath(name)), ReadFileBytes(fixture(name)));
+                QCOMPARE(readFileBytes(dir.filePath(name)), readFileBytes(fixture(name)));
                 continue;
             }
             const SheetRead fresh = readSheetFile(dir.filePath(name));
@@ -275,7 +275,7 @@ private Q_SLOTS:
     {
         QFETCH(double, value);
         QFETCH(QString, text);
-        QCOMPARE(NumberCellText(value), text);
+        QCOMPARE(numberCellText(value), text);
     }
 };
 

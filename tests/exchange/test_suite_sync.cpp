@@ -20,35 +20,35 @@ namespace {
 void addSupplier(const QVariant& name, const QVariant& company, const QVariant& tel, const QVariant& handtel,
                  const QVariant& addr = QStringLiteral("供应商地址"))
 {
-    RunQuery(QStringLiteral("INSERT INTO KTrademan (Name, Company, Tel, Handtel, addr) VALUES (?, ?, ?, ?, ?)"),
+    runQuery(QStringLiteral("INSERT INTO KTrademan (Name, Company, Tel, Handtel, addr) VALUES (?, ?, ?, ?, ?)"),
              {name, company, tel, handtel, addr});
 }
 
 void addCustomer(const QVariant& name, const QVariant& company, const QVariant& tel, const QVariant& handtel = {},
                  const QVariant& address = QStringLiteral("客户地址"))
 {
-    RunQuery(
+    runQuery(
         QStringLiteral("INSERT INTO KCustomer (c_name, c_company, c_dz, c_tel, HANDTEL) VALUES (?, ?, ?, ?, ?)"),
         {name, company, address, tel, handtel});
 }
 
 void addBranchCustomer(const QVariant& name, const QVariant& tel)
 {
-    RunQuery(QStringLiteral("INSERT INTO KCust (c_name, c_company, c_dz, c_tel) VALUES (?, ?, ?, ?)"),
+    runQuery(QStringLiteral("INSERT INTO KCust (c_name, c_company, c_dz, c_tel) VALUES (?, ?, ?, ?)"),
              {name, QStringLiteral("分店客户公司"), QStringLiteral("分店地址"), tel});
 }
 
 void addMember(const QString& table, const QVariant& name, const QVariant& tel, const QVariant& birthday = {},
                const QVariant& kind = QStringLiteral("金卡"))
 {
-    RunQuery(
+    runQuery(
         QStringLiteral("INSERT INTO %1 (Ck_name, Tel, Addr, HYKLX, BIRTHDAY) VALUES (?, ?, ?, ?, ?)").arg(table),
         {name, tel, QStringLiteral("会员地址"), kind, birthday});
 }
 
 void addEmployee(const QString& table, const QVariant& name, const QVariant& phone)
 {
-    RunQuery(QStringLiteral("INSERT INTO %1 (emp_name, address, phone, gz_bm, birthday) VALUES (?, ?, ?, 3, ?)")
+    runQuery(QStringLiteral("INSERT INTO %1 (emp_name, address, phone, gz_bm, birthday) VALUES (?, ?, ?, 3, ?)")
                  .arg(table),
              {name, QStringLiteral("员工地址"), phone, QStringLiteral("1980-01-01")});
 }
@@ -159,7 +159,7 @@ private Q_SLOTS:
         addBranchCustomer(name, QStringLiteral("13811111111"));
         addCustomer(name, QString(), QStringLiteral("13822222222"));
 
-        const SuiteSyncResult result = run(SuiteModuleFor(edition));
+        const SuiteSyncResult result = run(suiteModuleFor(edition));
         QVERIFY2(result.succeeded, qPrintable(result.errorText));
         std::vector<Contact> copies;
         for (const Contact& c : ContactTable::all())
@@ -257,7 +257,7 @@ private Q_SLOTS:
         expected.companyCode = QStringLiteral("XGS");
         QCOMPARE(ContactTable::find(own.id).value(), expected);
         // The editor now refuses it.
-        QVERIFY(IsSuiteContact(expected));
+        QVERIFY(isSuiteContact(expected));
 
         // A member without birthday leaves the contact's birthday alone.
         addMember(QStringLiteral("KHy_cust"), QStringLiteral("新名"), QStringLiteral("13900000001"));
@@ -307,10 +307,10 @@ private Q_SLOTS:
         QCOMPARE(ContactTable::count(), qint64(6));
         const qint64 kept = onlyWithNumber(QStringLiteral("13900000001")).id;
 
-        RunQuery(QStringLiteral("DELETE FROM KCustomer WHERE c_name = ?"), {QStringLiteral("离开")});
-        RunQuery(QStringLiteral("UPDATE KCustomer SET c_tel = '13900000013' WHERE c_name = ?"),
+        runQuery(QStringLiteral("DELETE FROM KCustomer WHERE c_name = ?"), {QStringLiteral("离开")});
+        runQuery(QStringLiteral("UPDATE KCustomer SET c_tel = '13900000013' WHERE c_name = ?"),
                  {QStringLiteral("换号")});
-        RunQuery(QStringLiteral("UPDATE kemploee SET phone = '8888' WHERE emp_name = ?"),
+        runQuery(QStringLiteral("UPDATE kemploee SET phone = '8888' WHERE emp_name = ?"),
                  {QStringLiteral("坏号")});
         const SuiteSyncResult result = run();
         QVERIFY(result.succeeded);
@@ -408,7 +408,7 @@ private Q_SLOTS:
         // The file is let go after the run and the standard edition ignores it.
         QVERIFY(run(SuiteModule::Standard).succeeded);
         QVERIFY(withNumber(QStringLiteral("13900000003")).empty());
-        QVERIFY(!QueryValue(QStringLiteral("SELECT COUNT(*) FROM pragma_database_list WHERE name = 'busidata'"))
+        QVERIFY(!queryValue(QStringLiteral("SELECT COUNT(*) FROM pragma_database_list WHERE name = 'busidata'"))
                      .toInt());
     }
 
@@ -436,7 +436,7 @@ private Q_SLOTS:
         QFETCH(int, failed);
         QFETCH(QString, named);
         TestEnvironment env;
-        const SuiteModule module = SuiteModuleFor(edition);
+        const SuiteModule module = suiteModuleFor(edition);
         // A first complete run made copies; the suite changed since.
         addSupplier(QStringLiteral("供应商"), QStringLiteral("公司"), QStringLiteral("13900000001"), QVariant());
         addCustomer(QStringLiteral("客户"), QStringLiteral("公司"), QStringLiteral("13900000002"));
@@ -445,7 +445,7 @@ private Q_SLOTS:
         addMember(QStringLiteral("Hy_cust"), QStringLiteral("分店会员"), QStringLiteral("13900000005"), 30000);
         ownContact(QStringLiteral("自己的"), QStringLiteral("13900000006"));
         QVERIFY(run(module).succeeded);
-        RunQuery(QStringLiteral("DELETE FROM KTrademan"));
+        runQuery(QStringLiteral("DELETE FROM KTrademan"));
         addSupplier(QStringLiteral("新供应商"), QStringLiteral("公司"), QStringLiteral("13900000006"), QVariant());
         addEmployee(QStringLiteral("kemploee"), QStringLiteral("员工"), QStringLiteral("13900000007"));
         const std::vector<Contact> before = ContactTable::all();
@@ -472,15 +472,15 @@ private Q_SLOTS:
                 addEmployee(QStringLiteral("kemploee"), QStringLiteral("员工"),
                             QStringLiteral("139%1").arg(10000000 + i));
             many.commit();
-            const int pages = QueryValue(QStringLiteral("PRAGMA page_count")).toInt();
-            RunQuery(QStringLiteral("PRAGMA max_page_count = %1").arg(pages));
+            const int pages = queryValue(QStringLiteral("PRAGMA page_count")).toInt();
+            runQuery(QStringLiteral("PRAGMA max_page_count = %1").arg(pages));
         } else {
-            RunQuery(breakage);
+            runQuery(breakage);
         }
 
         RecordedProgress progress;
         const SuiteSyncResult result = RunSuiteSync(module, progress);
-        RunQuery(QStringLiteral("PRAGMA max_page_count = 1073741823"));
+        runQuery(QStringLiteral("PRAGMA max_page_count = 1073741823"));
         QVERIFY(!result.succeeded);
         QCOMPARE(result.failedSource, std::optional<SuiteSource>(SuiteSource(failed)));
         QVERIFY2(
@@ -489,7 +489,7 @@ private Q_SLOTS:
         QVERIFY(result.errorText.contains(QStringLiteral("通讯录没有任何改动")));
         QCOMPARE(progress.open, 0);
         QCOMPARE(ContactTable::all(), before); // no mark left, nothing half-written, nothing deleted
-        QVERIFY(!QueryValue(QStringLiteral("SELECT COUNT(*) FROM KSMS_lxr WHERE scbj <> 0")).toInt());
+        QVERIFY(!queryValue(QStringLiteral("SELECT COUNT(*) FROM KSMS_lxr WHERE scbj <> 0")).toInt());
     }
 };
 

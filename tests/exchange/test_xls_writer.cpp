@@ -125,7 +125,7 @@ void TestXlsWriter::cellsReadBack()
     const ExportSheet sheet = sheetOf(QStringLiteral("通讯录客户\\北京\\"), Headers, SmallRows);
     const QString path = m_dir.filePath(QStringLiteral("small.xls"));
     writeExportFile(sheet, path, ExportFormat::Xls);
-    const std::optional<XlsReadBack> back = ReadXlsWithFreeXl(path);
+    const std::optional<XlsReadBack> back = readXlsWithFreeXl(path);
     QVERIFY(back);
     QCOMPARE(back->sheetName, QStringLiteral("通讯录"));
     QCOMPARE(back->rows, expectedRows(sheet, SmallRows));
@@ -169,9 +169,9 @@ void TestXlsWriter::largeSheetReadsBackWhole()
     writeExportFile(sheet, path, ExportFormat::Xls);
     QVERIFY(QFileInfo(path).size() > 7 * 1024 * 1024);
     // The workbook's BOF record opens the stream the chains lead to.
-    QCOMPARE(streamOf(ReadFileBytes(path)).left(4), QByteArray::fromHex("09081000"));
+    QCOMPARE(streamOf(readFileBytes(path)).left(4), QByteArray::fromHex("09081000"));
 
-    const std::optional<XlsReadBack> back = ReadXlsWithFreeXl(path);
+    const std::optional<XlsReadBack> back = readXlsWithFreeXl(path);
     QVERIFY(back);
     QCOMPARE(back->rows.size(), rowCount + 2);
     QCOMPARE(back->rows[0][0].toString(), sheet.title);
@@ -199,7 +199,7 @@ void TestXlsWriter::moreRowsThanTheFormatHoldsAreRefused()
     } catch (const AppError& e) {
         QCOMPARE(e.text(), xlsTooManyRowsMessage(XlsMaxRows - 1));
     }
-    QCOMPARE(ReadFileBytes(path), QByteArray("before"));
+    QCOMPARE(readFileBytes(path), QByteArray("before"));
     sheet.rowCount = XlsMaxRows - 2;
     QVERIFY(sheetFits(sheet, ExportFormat::Xls));
 }
@@ -250,12 +250,12 @@ void TestXlsWriter::compoundFileChains()
 
 void TestXlsWriter::libreOfficeReadsTheSameCells()
 {
-    if (!HaveLibreOffice())
+    if (!haveLibreOffice())
         QSKIP("LibreOffice is not installed");
     const ExportSheet sheet = sheetOf(QStringLiteral("通讯录"), Headers, SmallRows);
     const QString path = m_dir.filePath(QStringLiteral("office.xls"));
     writeExportFile(sheet, path, ExportFormat::Xls);
-    const std::optional<QList<QStringList>> rows = ConvertWithLibreOffice(path);
+    const std::optional<QList<QStringList>> rows = convertWithLibreOffice(path);
     QVERIFY(rows);
     QCOMPARE(rows->size(), SmallRows.size() + 2);
     QCOMPARE(rows->at(0).value(0), sheet.title);

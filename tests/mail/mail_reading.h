@@ -9,7 +9,7 @@
 
 // A received mail as a mail client reads it (Python's email package, apart
 // from our own MIME writer): subject, addresses and the leaf parts decoded.
-inline QJsonObject ReadMailAsClient(const QByteArray& bytes)
+inline QJsonObject readMailAsClient(const QByteArray& bytes)
 {
     QTemporaryFile file;
     if (!file.open())
@@ -23,7 +23,7 @@ inline QJsonObject ReadMailAsClient(const QByteArray& bytes)
     return QJsonDocument::fromJson(reader.readAllStandardOutput()).object();
 }
 
-inline QByteArray PartData(const QJsonObject& mail, int index)
+inline QByteArray partData(const QJsonObject& mail, int index)
 {
     return QByteArray::fromBase64(mail.value(QStringLiteral("parts")).toArray().at(index).toObject()
                                       .value(QStringLiteral("data")).toString().toLatin1());

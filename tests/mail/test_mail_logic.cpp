@@ -122,7 +122,7 @@ private Q_SLOTS:
         s.security = Settings::MailSecurity::StartTls;
         s.caFile = QStringLiteral("/etc/office-ca.pem");
         Settings::writeMailHandOver(Settings::handOverOf(s));
-        QVERIFY(!ReadFileBytes(Settings::mailIniPath()).contains("=pw"));
+        QVERIFY(!readFileBytes(Settings::mailIniPath()).contains("=pw"));
         MailSettings back;
         Settings::takeHandOver(back, Settings::readMailHandOver());
         QCOMPARE(back.password, s.password);
@@ -134,9 +134,9 @@ private Q_SLOTS:
 
     void typingAidsTakeTheFirstAt()
     {
-        QCOMPARE(AccountOfAddress(QStringLiteral("wang@mail@corp.cn")), QStringLiteral("wang"));
-        QCOMPARE(SuggestedServer(QStringLiteral("wang@mail@corp.cn")), QStringLiteral("smtp.mail@corp.cn"));
-        QCOMPARE(SuggestedServer(QStringLiteral("a@qq.com")), QStringLiteral("smtp.qq.com"));
+        QCOMPARE(accountOfAddress(QStringLiteral("wang@mail@corp.cn")), QStringLiteral("wang"));
+        QCOMPARE(suggestedServer(QStringLiteral("wang@mail@corp.cn")), QStringLiteral("smtp.mail@corp.cn"));
+        QCOMPARE(suggestedServer(QStringLiteral("a@qq.com")), QStringLiteral("smtp.qq.com"));
     }
 
     void settingsChecksInTheirOrder_data()
@@ -162,7 +162,7 @@ private Q_SLOTS:
         QFETCH(QString, password);
         QFETCH(QString, server);
         QFETCH(int, stop);
-        QCOMPARE(int(CheckMailboxBoxes(email, password, server)), stop);
+        QCOMPARE(int(checkMailboxBoxes(email, password, server)), stop);
     }
 
     void pickedAddressesFillTheListToFifteen()
@@ -175,7 +175,7 @@ private Q_SLOTS:
                               qint64(i + 1)});
         picked.push_back({0, QStringLiteral("坏"), QString(), QStringLiteral("not-an-address"), std::nullopt});
         picked.push_back({0, QStringLiteral("旧"), QString(), QStringLiteral("p3@example.cn"), std::nullopt});
-        const MailJoin join = JoinMailList(MailRecipientsOfPicked(picked));
+        const MailJoin join = joinMailList(mailRecipientsOfPicked(picked));
         QCOMPARE(join.joined, 5);
         QCOMPARE(join.leftOut, 3);
         QCOMPARE(SendListTable::count(), 15);
@@ -184,7 +184,7 @@ private Q_SLOTS:
         // A repeated address joins once; a full list takes none.
         SendListTable::clear();
         const MailJoin twice =
-            JoinMailList({row("a", "x@example.cn"), row("b", "x@example.cn"), row("c", "y@example.cn")});
+            joinMailList({row("a", "x@example.cn"), row("b", "x@example.cn"), row("c", "y@example.cn")});
         QCOMPARE(twice.joined, 2);
         QCOMPARE(twice.leftOut, 0);
     }
@@ -200,7 +200,7 @@ private Q_SLOTS:
         bareQq.email = QStringLiteral("10001");
         SmsGroupMember none;
         none.name = QStringLiteral("丙");
-        const std::vector<SendListRow> rows = MailRecipientsOfMembers({withMail, bareQq, none});
+        const std::vector<SendListRow> rows = mailRecipientsOfMembers({withMail, bareQq, none});
         QCOMPARE(rows.size(), std::size_t(2));
         QCOMPARE(rows[0].tel, QStringLiteral("jia@example.cn"));
         QCOMPARE(rows[0].id, std::optional<qint64>(7));
@@ -236,7 +236,7 @@ private Q_SLOTS:
         fillList(listRows);
         MailBoxes b = boxes(typed, subject);
         b.ownAddress = own;
-        const PreparedMail p = PrepareMail(b, SendListTable::all(), {});
+        const PreparedMail p = prepareMail(b, SendListTable::all(), {});
         QCOMPARE(int(p.stop), stop);
     }
 
@@ -247,7 +247,7 @@ private Q_SLOTS:
         fillList(3);
         MailBoxes b = boxes(QStringLiteral(" p1@example.cn "));
         const std::vector<SendListRow> list = SendListTable::all();
-        const PreparedMail p = PrepareMail(b, list, {});
+        const PreparedMail p = prepareMail(b, list, {});
         QCOMPARE(int(p.stop), int(MailStop::Ready));
         QCOMPARE(p.mail.to, QStringList({"p1@example.cn", "p0@example.cn", "p2@example.cn"}));
         QCOMPARE(p.droppedListRows, std::vector<qint64>{list[1].rowId});
@@ -263,24 +263,24 @@ private Q_SLOTS:
         const QString attachment = env.programFile(QStringLiteral("a.txt"));
         QFile(attachment).open(QIODevice::WriteOnly);
         b.attachments = {env.programFile(QStringLiteral("gone.txt")), attachment};
-        const PreparedMail p = PrepareMail(b, {}, {});
+        const PreparedMail p = prepareMail(b, {}, {});
         QCOMPARE(int(p.stop), int(MailStop::Ready));
         // The kept signature comes back over an edited one.
         QCOMPARE(b.signature, QStringLiteral("张三"));
-        const QStringList raw = RawBodyLines(b.signature, b.bodyLines);
+        const QStringList raw = rawBodyLines(b.signature, b.bodyLines);
         QCOMPARE(raw.size(), 4);
         QCOMPARE(raw.at(0), QStringLiteral("张三:<br/>"));
         QCOMPARE(raw.at(2), QStringLiteral("第二行<br/>"));
-        QCOMPARE(raw.at(3), QStringLiteral("<br/>青禾短信通发送邮件 ") + ProductPageUrl());
-        QVERIFY(ProductPageUrl().endsWith(QStringLiteral("/sp/")));
-        QCOMPARE(RawBodyLines(QStringLiteral("  "), b.bodyLines).size(), 3);
-        QCOMPARE(HtmlBodyLines({}, {QStringLiteral("a<b>&")}).first(), QStringLiteral("a&lt;b&gt;&amp;<br/>"));
+        QCOMPARE(raw.at(3), QStringLiteral("<br/>青禾短信通发送邮件 ") + productPageUrl());
+        QVERIFY(productPageUrl().endsWith(QStringLiteral("/sp/")));
+        QCOMPARE(rawBodyLines(QStringLiteral("  "), b.bodyLines).size(), 3);
+        QCOMPARE(htmlBodyLines({}, {QStringLiteral("a<b>&")}).first(), QStringLiteral("a&lt;b&gt;&amp;<br/>"));
 
         // The body file first, in GB18030; a missing file left out.
-        QCOMPARE(p.mail.attachments, QStringList({BodyFilePath(), attachment}));
-        QVERIFY(BodyFilePath().startsWith(QDir::cleanPath(AppPaths::tempDir())));
+        QCOMPARE(p.mail.attachments, QStringList({bodyFilePath(), attachment}));
+        QVERIFY(bodyFilePath().startsWith(QDir::cleanPath(AppPaths::tempDir())));
         QStringDecoder gb18030("GB18030");
-        QCOMPARE(QString(gb18030.decode(ReadFileBytes(BodyFilePath()))), raw.join(QStringLiteral("\r\n")) + "\r\n");
+        QCOMPARE(QString(gb18030.decode(readFileBytes(bodyFilePath()))), raw.join(QStringLiteral("\r\n")) + "\r\n");
     }
 
     void aBodyFileThatCannotBeWrittenSendsNothing()
@@ -288,9 +288,9 @@ private Q_SLOTS:
         TestEnvironment env;
         keptMailbox();
         // A folder in the file's place.
-        QDir().mkpath(BodyFilePath());
+        QDir().mkpath(bodyFilePath());
         MailBoxes b = boxes(QStringLiteral("x@y.cn"));
-        const PreparedMail p = PrepareMail(b, {}, {});
+        const PreparedMail p = prepareMail(b, {}, {});
         QCOMPARE(int(p.stop), int(MailStop::BodyFileFailed));
         QVERIFY(p.message.contains(QStringLiteral("邮件没有发送")));
     }
@@ -299,7 +299,7 @@ private Q_SLOTS:
     {
         TestEnvironment env;
         MailBoxes b = boxes(QStringLiteral("x@y.cn"));
-        const PreparedMail p = PrepareMail(b, {}, {});
+        const PreparedMail p = prepareMail(b, {}, {});
         QCOMPARE(int(p.stop), int(MailStop::SettingsIncomplete));
         QVERIFY(p.message.isEmpty());
     }
@@ -322,7 +322,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, status);
         QFETCH(QStringList, lines);
-        QCOMPARE(TranslateMailStatus(status), lines);
+        QCOMPARE(translateMailStatus(status), lines);
     }
 
     void aRunSucceedsOnlyWhenAccepted()
@@ -336,9 +336,9 @@ private Q_SLOTS:
         const MailSendRun::Step step = none.handle(QStringLiteral(" Sending Message: None"));
         QVERIFY(!none.succeeded());
         QCOMPARE(step.lines.last(), QStringLiteral(" Sending Message: None"));
-        QCOMPARE(WorkTitle(5, 10), QStringLiteral("正在发送中请耐心等候: 5 of 10"));
-        QCOMPARE(WorkPercent(2, 3), 66);
-        QCOMPARE(WorkPercent(2, 0), -1);
+        QCOMPARE(workTitle(5, 10), QStringLiteral("正在发送中请耐心等候: 5 of 10"));
+        QCOMPARE(workPercent(2, 3), 66);
+        QCOMPARE(workPercent(2, 0), -1);
     }
 
     void theRecordIsOneHeaderWithItsRecipients()
@@ -350,11 +350,11 @@ private Q_SLOTS:
         mail.list = {row("甲", "a@example.cn"), row("乙", "b@example.cn")};
         mail.body = QStringLiteral("第一行\r\n第二行");
         mail.operatorName = QStringLiteral("操作员");
-        const qint64 key = RecordSentMail(mail);
+        const qint64 key = recordSentMail(mail);
         const std::optional<SentMessage> header = SentMessageTable::find(key);
         QVERIFY(header);
         QCOMPARE(header->firstNumber, QStringLiteral("x@y.cn"));
-        QVERIFY(IsEmailHeader(header->firstNumber));
+        QVERIFY(isEmailHeader(header->firstNumber));
         QCOMPARE(DecryptContent(header->content), mail.body);
         const std::vector<MessageRecipient> rows = MessageRecipientTable::ofMessage(key);
         QCOMPARE(rows.size(), std::size_t(3));
@@ -364,21 +364,21 @@ private Q_SLOTS:
 
         // Without a typed address the first list row heads it.
         mail.typed.clear();
-        const std::optional<SentMessage> second = SentMessageTable::find(RecordSentMail(mail));
+        const std::optional<SentMessage> second = SentMessageTable::find(recordSentMail(mail));
         QCOMPARE(second->firstNumber, QStringLiteral("a@example.cn"));
         QCOMPARE(second->firstName, QStringLiteral("甲 公司甲"));
     }
 
     void headerTextsStayWithinTheirLimits()
     {
-        const QByteArray subject = EncodedHeaderText(QString(40, QChar(0x559C)) + QStringLiteral("𠮷"));
+        const QByteArray subject = encodedHeaderText(QString(40, QChar(0x559C)) + QStringLiteral("𠮷"));
         for (const QByteArray& word : subject.split('\n')) {
             QVERIFY(word.trimmed().size() <= 75);
             QVERIFY(word.trimmed().startsWith("=?UTF-8?B?"));
         }
-        QCOMPARE(EncodedHeaderText(QStringLiteral("Plain subject")), QByteArray("Plain subject"));
-        QVERIFY(HasControlCharacters(QStringLiteral("a\rb")));
-        QVERIFY(!IsSendableAddress(QStringLiteral("a@b.cn>,evil@x.cn")));
+        QCOMPARE(encodedHeaderText(QStringLiteral("Plain subject")), QByteArray("Plain subject"));
+        QVERIFY(hasControlCharacters(QStringLiteral("a\rb")));
+        QVERIFY(!isSendableAddress(QStringLiteral("a@b.cn>,evil@x.cn")));
     }
 };
 

@@ -35,7 +35,7 @@ OutgoingMail sampleMail(const QStringList& attachments)
     mail.from = User;
     mail.to = {QStringLiteral("a@example.cn"), QStringLiteral("b@example.cn")};
     mail.subject = QStringLiteral("年终报告 <Q4> 喆𠮷");
-    mail.htmlLines = HtmlBodyLines(QStringLiteral("张三"), {QStringLiteral("第一行 a<b & c"), QStringLiteral(".")});
+    mail.htmlLines = htmlBodyLines(QStringLiteral("张三"), {QStringLiteral("第一行 a<b & c"), QStringLiteral(".")});
     mail.attachments = attachments;
     return mail;
 }
@@ -70,7 +70,7 @@ Outcome send(const SmtpAccount& account, const OutgoingMail& mail)
         o.lastDone = done;
         o.total = total;
     };
-    o.accepted = SendMailMessage(account, mail, events);
+    o.accepted = sendMailMessage(account, mail, events);
     return o;
 }
 } // namespace
@@ -120,17 +120,17 @@ private Q_SLOTS:
         QVERIFY(!bytes.contains(Password.toUtf8()));
 
         // As a mail client reads it.
-        const QJsonObject mail = ReadMailAsClient(bytes);
+        const QJsonObject mail = readMailAsClient(bytes);
         QCOMPARE(mail.value("defects").toInt(), 0);
         QCOMPARE(mail.value("subject").toString(), QStringLiteral("年终报告 <Q4> 喆𠮷"));
         QCOMPARE(Part(mail, 0).value("type").toString(), QStringLiteral("text/html"));
         QCOMPARE(Part(mail, 0).value("charset").toString(), QStringLiteral("utf-8"));
-        const QString html = QString::fromUtf8(PartData(mail, 0));
+        const QString html = QString::fromUtf8(partData(mail, 0));
         QVERIFY(html.contains(QStringLiteral("张三:<br/>\r\n第一行 a&lt;b &amp; c<br/>\r\n.<br/>\r\n<br/>青禾短信通发送邮件 ")));
         QCOMPARE(Part(mail, 1).value("filename").toString(), QStringLiteral("notes.txt"));
-        QCOMPARE(PartData(mail, 1), QByteArray("one\r\n.\r\n..two\r\n"));
+        QCOMPARE(partData(mail, 1), QByteArray("one\r\n.\r\n..two\r\n"));
         QCOMPARE(Part(mail, 2).value("filename").toString(), QStringLiteral("季度报表（最终版）.bin"));
-        QCOMPARE(PartData(mail, 2), binary);
+        QCOMPARE(partData(mail, 2), binary);
     }
 
     void smtpsAndTheAutomaticChoice_data()
@@ -245,7 +245,7 @@ private Q_SLOTS:
                 loop.quit();
         }, Qt::BlockingQueuedConnection);
         connect(&worker, &TSenderThread::work, this,
-                [&](qint64 done, qint64 total) { percents << WorkPercent(done, total); },
+                [&](qint64 done, qint64 total) { percents << workPercent(done, total); },
                 Qt::BlockingQueuedConnection);
         worker.start();
         loop.exec();

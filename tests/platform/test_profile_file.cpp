@@ -169,7 +169,7 @@ private Q_SLOTS:
         QByteArray expected = SuiteBusiIni;
         expected.replace("Defa1 = 2020-01-02\r\n", "defa1=2026-12-14\r\n");
         expected.replace("other=\xA1\x20\x81\r\n", "other=\xA1\x20\x81\r\ndefa2=2026-12-15\r\n");
-        QCOMPARE(ReadFileBytes(path), expected);
+        QCOMPARE(readFileBytes(path), expected);
         QCOMPARE(ini.readDate(QStringLiteral("date"), QStringLiteral("defa1"), {}), QDate(2026, 12, 14));
         QCOMPARE(ini.readString(QStringLiteral("system"), QStringLiteral("server")), QStringLiteral("张三"));
         // Invalid bytes read as replacement characters, never as a failure.
@@ -188,8 +188,8 @@ private Q_SLOTS:
         writeAll(path, "[user]\r\nuser=a\r\n");
         QVERIFY(::link(QFile::encodeName(path).constData(), QFile::encodeName(link).constData()) == 0);
         ProfileFile(path).writeString(QStringLiteral("user"), QStringLiteral("user"), QStringLiteral("b"));
-        QCOMPARE(ReadFileBytes(path), QByteArray("[user]\r\nuser=b\r\n"));
-        QCOMPARE(ReadFileBytes(link), QByteArray("[user]\r\nuser=a\r\n"));
+        QCOMPARE(readFileBytes(path), QByteArray("[user]\r\nuser=b\r\n"));
+        QCOMPARE(readFileBytes(link), QByteArray("[user]\r\nuser=a\r\n"));
     }
 
     void writeKeepsPermissionsAndWritesThroughALink()
@@ -204,7 +204,7 @@ private Q_SLOTS:
         QVERIFY(QFile::link(target, link));
         ProfileFile(link).writeString(QStringLiteral("date"), QStringLiteral("defa1"), QStringLiteral("d"));
         QVERIFY(QFileInfo(link).isSymLink());
-        QCOMPARE(ReadFileBytes(target), QByteArray("[x]\r\ny=1\r\n[date]\r\ndefa1=d\r\n"));
+        QCOMPARE(readFileBytes(target), QByteArray("[x]\r\ny=1\r\n[date]\r\ndefa1=d\r\n"));
         QCOMPARE((QFile::permissions(target) & 0x7077).toInt(), (permissions & 0x7077).toInt()); // owner, group, others
     }
 
@@ -264,7 +264,7 @@ private Q_SLOTS:
         ini.writeBool(QStringLiteral("s"), QStringLiteral("on"), true);
         ini.writeBool(QStringLiteral("s"), QStringLiteral("off"), false);
         ini.writeInteger(QStringLiteral("s"), QStringLiteral("n"), -12);
-        QCOMPARE(ReadFileBytes(ini.path()), QByteArray("[s]\r\non=1\r\noff=0\r\nn=-12\r\n"));
+        QCOMPARE(readFileBytes(ini.path()), QByteArray("[s]\r\non=1\r\noff=0\r\nn=-12\r\n"));
         QCOMPARE(ini.readBool(QStringLiteral("s"), QStringLiteral("off"), true), false);
     }
 
@@ -297,7 +297,7 @@ private Q_SLOTS:
         } catch (const AppError& e) {
             QCOMPARE(e.text(), QStringLiteral("Unable to write to ") + path);
         }
-        QCOMPARE(ReadFileBytes(blocker), QByteArray("x"));
+        QCOMPARE(readFileBytes(blocker), QByteArray("x"));
     }
 
     void readOnlyFolderRefusesTheWrite()
@@ -318,7 +318,7 @@ private Q_SLOTS:
         }
         QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         QVERIFY(refused);
-        QCOMPARE(ReadFileBytes(path), QByteArray("[x]\r\ny=1\r\n"));
+        QCOMPARE(readFileBytes(path), QByteArray("[x]\r\ny=1\r\n"));
     }
 };
 

@@ -65,7 +65,7 @@ private Q_SLOTS:
         QFETCH(QDate, start);
         QFETCH(QDate, end);
         const DateRange current{day("2026-03-05"), day("2026-03-06")};
-        QCOMPARE(PresetDateRange(PresetRange(option), today, current), (DateRange{start, end}));
+        QCOMPARE(presetDateRange(PresetRange(option), today, current), (DateRange{start, end}));
     }
 
     void optionsByName()
@@ -73,19 +73,19 @@ private Q_SLOTS:
         const QStringList names = {"本日",   "昨日", "本月",   "上月", "本季度",
                                    "上季度", "本年", "自定义", "本周", "上周"};
         for (int i = 0; i < names.size(); ++i) {
-            QCOMPARE(PresetRangeName(PresetRange(i)), names.at(i));
-            QCOMPARE(PresetRangeNamed(names.at(i)), std::optional<PresetRange>(PresetRange(i)));
+            QCOMPARE(presetRangeName(PresetRange(i)), names.at(i));
+            QCOMPARE(presetRangeNamed(names.at(i)), std::optional<PresetRange>(PresetRange(i)));
         }
-        QCOMPARE(PresetRangeNamed(QStringLiteral("明天")), std::nullopt);
+        QCOMPARE(presetRangeNamed(QStringLiteral("明天")), std::nullopt);
     }
 
     void labelShowsTheLastDayNotTheEnd()
     {
-        QCOMPARE(DateRangeLabel({day("2026-12-01"), day("2027-01-01")}),
+        QCOMPARE(dateRangeLabel({day("2026-12-01"), day("2027-01-01")}),
                  QStringLiteral("日期范围2026-12-01到2026-12-31"));
-        QCOMPARE(DateRangeLabel({day("2026-03-05"), day("2026-03-06")}),
+        QCOMPARE(dateRangeLabel({day("2026-03-05"), day("2026-03-06")}),
                  QStringLiteral("日期范围2026-03-05到2026-03-05"));
-        QCOMPARE(RecentDaysRange(day("2026-12-14")), (DateRange{day("2026-12-07"), day("2026-12-15")}));
+        QCOMPARE(recentDaysRange(day("2026-12-14")), (DateRange{day("2026-12-07"), day("2026-12-15")}));
     }
 
     void freeRange_data()
@@ -133,7 +133,7 @@ private Q_SLOTS:
         QFETCH(int, count);
         QFETCH(QDate, start);
         QFETCH(QString, refusal);
-        const FreeRangeResult result = ComputeFreeRange({FreeRangeMode(mode), from, to, count, now});
+        const FreeRangeResult result = computeFreeRange({FreeRangeMode(mode), from, to, count, now});
         QCOMPARE(result.accepted, start.isValid());
         QCOMPARE(result.refusal, refusal);
         if (!result.accepted)
@@ -149,7 +149,7 @@ private Q_SLOTS:
         QCOMPARE(Settings::rangeFrom(), env.clock.today());
         QCOMPARE(Settings::rangeTo(), env.clock.today().addDays(1));
         Settings::setRange(day("2026-01-01"), day("2026-02-01"));
-        QCOMPARE(ReadFileBytes(env.systemDir() + QStringLiteral("/busi.ini")),
+        QCOMPARE(readFileBytes(env.systemDir() + QStringLiteral("/busi.ini")),
                  QByteArray("[date]\r\ndefa1=2026-01-01\r\ndefa2=2026-02-01\r\n"));
         QCOMPARE(Settings::rangeFrom(), day("2026-01-01"));
         QCOMPARE(Settings::rangeTo(), day("2026-02-01"));
@@ -201,7 +201,7 @@ private Q_SLOTS:
         Settings::setRange(day("2026-12-01"), day("2026-12-08"));
         QByteArray expected = suite;
         expected.replace("keep=1\r\n", "keep=1\r\ndefa1=2026-12-01\r\ndefa2=2026-12-08\r\n");
-        QCOMPARE(ReadFileBytes(Settings::busiIniPath()), expected);
+        QCOMPARE(readFileBytes(Settings::busiIniPath()), expected);
     }
 };
 

@@ -43,7 +43,7 @@ private Q_SLOTS:
         AccountRecord::setBalanceText(QStringLiteral("12.5"));
         AccountRecord::setPriceText(QStringLiteral("0.1"));
         AccountRecord::setPassword(QStringLiteral("OLD"));
-        compareValues(LoadAccountRecord(), {});
+        compareValues(loadAccountRecord(), {});
         compareValues(storedRows(), {});
     }
 
@@ -54,16 +54,16 @@ private Q_SLOTS:
         AccountRecord::setPassword(QStringLiteral("ABC"));
         AccountRecord::setBalanceText(QStringLiteral("3.5"));
         QVERIFY(!ConfigTable::value(QStringLiteral("dxjf")));
-        compareValues(LoadAccountRecord(), {Number, QStringLiteral("ABC"), QStringLiteral("3.5"), QString()});
+        compareValues(loadAccountRecord(), {Number, QStringLiteral("ABC"), QStringLiteral("3.5"), QString()});
         compareValues(storedRows(), {Number, QStringLiteral("ABC"), QStringLiteral("3.5"), QString()});
-        compareValues(PeekAccountRecord(), {Number, QStringLiteral("ABC"), QStringLiteral("3.5"), QString()});
+        compareValues(peekAccountRecord(), {Number, QStringLiteral("ABC"), QStringLiteral("3.5"), QString()});
     }
 
     void peekWritesNothing()
     {
         TestEnvironment env;
         AccountRecord::setBalanceText(QStringLiteral("12.5"));
-        compareValues(PeekAccountRecord(), {});
+        compareValues(peekAccountRecord(), {});
         QCOMPARE(AccountRecord::balanceText(), std::optional<QString>(QStringLiteral("12.5")));
         QVERIFY(!AccountRecord::number());
     }
@@ -86,14 +86,14 @@ private Q_SLOTS:
     {
         QFETCH(QString, text);
         QFETCH(qint64, units);
-        ResetSession();
-        Session().SmsBalance = Money::fromWhole(7);
-        Session().SmsPrice = Money::fromWhole(7);
-        CopyAccountIntoSession({QStringLiteral(" 138 "), QStringLiteral("pw "), text, text});
-        QCOMPARE(Session().GatewayAccount, QStringLiteral(" 138 "));
-        QCOMPARE(Session().GatewayPassword, QStringLiteral("pw "));
-        QCOMPARE(Session().SmsBalance.units(), units);
-        QCOMPARE(Session().SmsPrice.units(), units);
+        resetSession();
+        currentSession().SmsBalance = Money::fromWhole(7);
+        currentSession().SmsPrice = Money::fromWhole(7);
+        copyAccountIntoSession({QStringLiteral(" 138 "), QStringLiteral("pw "), text, text});
+        QCOMPARE(currentSession().GatewayAccount, QStringLiteral(" 138 "));
+        QCOMPARE(currentSession().GatewayPassword, QStringLiteral("pw "));
+        QCOMPARE(currentSession().SmsBalance.units(), units);
+        QCOMPARE(currentSession().SmsPrice.units(), units);
     }
 
     // The live label is stricter than the registration's check: a leading 0
@@ -119,15 +119,15 @@ private Q_SLOTS:
         QFETCH(QString, number);
         QFETCH(bool, liveCorrect);
         QFETCH(bool, registrationAccepts);
-        QCOMPARE(MobileCheckText(number),
+        QCOMPARE(mobileCheckText(number),
                  liveCorrect ? QStringLiteral("手机号输入检测：正确") : QStringLiteral("手机号输入检测：错误"));
-        const RegistrationEntry entry = TrimmedRegistration({number,
+        const RegistrationEntry entry = trimmedRegistration({number,
                                                              QStringLiteral("P"),
                                                              QStringLiteral("P"),
                                                              QStringLiteral("张三"),
                                                              QStringLiteral("青禾"),
                                                              {}});
-        QCOMPARE(RegistrationProblem(entry).isEmpty(), registrationAccepts);
+        QCOMPARE(registrationProblem(entry).isEmpty(), registrationAccepts);
     }
 
     void registrationChecksInOrder_data()
@@ -153,8 +153,8 @@ private Q_SLOTS:
         QFETCH(QStringList, boxes);
         QFETCH(QString, problem);
         const RegistrationEntry entry =
-            TrimmedRegistration({boxes[0], boxes[1], boxes[2], boxes[3], boxes[4], QStringLiteral(" 139 ")});
-        QCOMPARE(RegistrationProblem(entry), problem);
+            trimmedRegistration({boxes[0], boxes[1], boxes[2], boxes[3], boxes[4], QStringLiteral(" 139 ")});
+        QCOMPARE(registrationProblem(entry), problem);
         QCOMPARE(entry.referrer, QStringLiteral(" 139 ")); // the referrer goes to the gateway as typed
     }
 
@@ -175,7 +175,7 @@ private Q_SLOTS:
         QFETCH(QString, mobile);
         QFETCH(QString, referrer);
         QFETCH(bool, self);
-        QCOMPARE(IsSelfReferral({mobile, {}, {}, {}, {}, referrer}), self);
+        QCOMPARE(isSelfReferral({mobile, {}, {}, {}, {}, referrer}), self);
     }
 
     void passwordChangeChecksInOrder_data()
@@ -194,7 +194,7 @@ private Q_SLOTS:
     {
         QFETCH(QStringList, boxes);
         QFETCH(QString, problem);
-        QCOMPARE(PasswordChangeProblem(boxes[0], boxes[1], boxes[2]), problem);
+        QCOMPARE(gatewayPasswordChangeProblem(boxes[0], boxes[1], boxes[2]), problem);
     }
 
     void localRecordChecks_data()
@@ -218,7 +218,7 @@ private Q_SLOTS:
         QFETCH(int, verdict);
         QFETCH(QString, problem);
         QString told;
-        QCOMPARE(int(CheckLocalRecord(boxes[0], boxes[1], boxes[2], &told)), verdict);
+        QCOMPARE(int(checkLocalRecord(boxes[0], boxes[1], boxes[2], &told)), verdict);
         QCOMPARE(told, problem);
     }
 
@@ -229,7 +229,7 @@ private Q_SLOTS:
         TestEnvironment env;
         AccountValues values{QStringLiteral("13900139000"), QStringLiteral("OLD"), QStringLiteral("55"),
                              QStringLiteral("0.1")};
-        RecordLocalAccount(values, QStringLiteral(" 13800138000 "), QStringLiteral(" NEW "));
+        recordLocalAccount(values, QStringLiteral(" 13800138000 "), QStringLiteral(" NEW "));
         const AccountValues expected{Number, QStringLiteral("NEW"), QStringLiteral("0"), QStringLiteral("0.1")};
         compareValues(values, expected);
         compareValues(storedRows(), expected);
@@ -238,7 +238,7 @@ private Q_SLOTS:
                     ConfigTable::decipheredValue(QString::fromLatin1(enciphered)));
         QCOMPARE(ConfigTable::value(QStringLiteral("dxjf")), std::optional<QString>(QStringLiteral("0.1")));
 
-        RecordLocalAccount(values, QStringLiteral("  "), QStringLiteral("NEW"));
+        recordLocalAccount(values, QStringLiteral("  "), QStringLiteral("NEW"));
         compareValues(values, {});
         compareValues(storedRows(), {});
     }
@@ -247,13 +247,13 @@ private Q_SLOTS:
     {
         TestEnvironment env;
         AccountValues values{QString(), QString(), QStringLiteral("9"), QStringLiteral("0.1")};
-        RecordRegisteredAccount(values, Number, QStringLiteral("PW"));
+        recordRegisteredAccount(values, Number, QStringLiteral("PW"));
         // The price stays: it belongs to the gateway, not to the account.
         compareValues(values, {Number, QStringLiteral("PW"), QString(), QStringLiteral("0.1")});
         compareValues(storedRows(), {Number, QStringLiteral("PW"), QString(), QStringLiteral("<none>")});
-        RecordGatewayPassword(values, QStringLiteral("NEWPW"));
+        recordGatewayPassword(values, QStringLiteral("NEWPW"));
         QCOMPARE(AccountRecord::password(), std::optional<QString>(QStringLiteral("NEWPW")));
-        ClearAccountRecord(values);
+        clearAccountRecord(values);
         compareValues(values, {});
         compareValues(storedRows(), {});
     }
@@ -279,7 +279,7 @@ private Q_SLOTS:
             QString waitingText;
         } gateway;
         AccountValues values{QStringLiteral("  "), QStringLiteral("PW"), QString(), QString()};
-        FetchResult result = FetchBalance(values, gateway);
+        FetchResult result = fetchBalance(values, gateway);
         QVERIFY(!result.started);
         QCOMPARE(result.message, QStringLiteral("请先输入手机账号和密码,方能获取充值"));
         QCOMPARE(gateway.asked, 0);
@@ -288,7 +288,7 @@ private Q_SLOTS:
         gateway.answer.Succeeded = true;
         gateway.answer.Balance = Money::unknown();
         gateway.answer.Price = Money::fromUnits(1200);
-        result = FetchBalance(values, gateway);
+        result = fetchBalance(values, gateway);
         QCOMPARE(gateway.asking, Gateway::GetAccountInfo);
         QCOMPARE(gateway.waitingText, QStringLiteral("正在发送数据"));
         QCOMPARE(gateway.sent.AccountNumber, Number);
@@ -302,7 +302,7 @@ private Q_SLOTS:
 
         gateway.answer = GatewayFields{};
         gateway.answer.ErrorText = QStringLiteral("密码错误");
-        result = FetchBalance(values, gateway);
+        result = fetchBalance(values, gateway);
         QVERIFY(result.started && !result.succeeded);
         QCOMPARE(result.message, QStringLiteral("密码错误\r获取服务器账户金额失败"));
         QCOMPARE(values.balanceText, QStringLiteral("-1")); // nothing changes on a failure

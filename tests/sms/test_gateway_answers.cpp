@@ -181,7 +181,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, text);
         QFETCH(QString, expected);
-        QCOMPARE(AnswerField(text, QStringLiteral("A")), expected);
+        QCOMPARE(answerField(text, QStringLiteral("A")), expected);
     }
 
     void downloadedRecordsFollowTheTagRule()
@@ -194,7 +194,7 @@ private Q_SLOTS:
             QStringLiteral("<通讯录></姓名><姓名>%1<手机>%2<<座机>%2</座机></通讯录>").arg(name, mobile) +
             // a record without its opening tag reads as empty
             QStringLiteral("<姓名>%1</姓名></通讯录>").arg(name);
-        const std::vector<SelectionRow> read = ReadAddressBooks(records);
+        const std::vector<SelectionRow> read = readAddressBooks(records);
         QCOMPARE(read.size(), size_t(3));
         QCOMPARE(read[0].lxr, QStringLiteral("张三"));
         QCOMPARE(read[0].tel, QStringLiteral("139"));
@@ -208,16 +208,16 @@ private Q_SLOTS:
     void downloadedBookReplacesTheSelectionList()
     {
         TestEnvironment env;
-        RunQuery(QStringLiteral("INSERT INTO sms_chose (lxr, tel) VALUES ('old', '1')"));
+        runQuery(QStringLiteral("INSERT INTO sms_chose (lxr, tel) VALUES ('old', '1')"));
         const QString record =
             QStringLiteral("<通讯录><姓名>%1</姓名><手机>%2</手机><座机>%3</座机><分组>%4</分组>"
                            "<生日></生日><权限>VA==</权限><创建人>%5</创建人></通讯录>")
                 .arg(b64(QStringLiteral("张三")), b64(QStringLiteral("13900139000")), b64(QStringLiteral("010-1")),
                      b64(QString(60, u'客')), b64(QStringLiteral("0.5")));
         QCOMPARE(StoreDownloadedBook(record + QStringLiteral("\r\n") + record), 2);
-        QCOMPARE(QueryValue(QStringLiteral("SELECT COUNT(*) FROM sms_chose")).toInt(), 2);
+        QCOMPARE(queryValue(QStringLiteral("SELECT COUNT(*) FROM sms_chose")).toInt(), 2);
         QSqlQuery q =
-            RunQuery(QStringLiteral("SELECT lxr, tel, zj, fz, birthday, sjb, id, \"by\" FROM sms_chose"));
+            runQuery(QStringLiteral("SELECT lxr, tel, zj, fz, birthday, sjb, id, \"by\" FROM sms_chose"));
         QVERIFY(q.next());
         QCOMPARE(q.value(0).toString(), QStringLiteral("张三"));
         QCOMPARE(q.value(1).toString(), QStringLiteral("13900139000"));
@@ -229,7 +229,7 @@ private Q_SLOTS:
 
         // An empty book leaves the list as it was.
         QCOMPARE(StoreDownloadedBook(QString()), 0);
-        QCOMPARE(QueryValue(QStringLiteral("SELECT COUNT(*) FROM sms_chose")).toInt(), 2);
+        QCOMPARE(queryValue(QStringLiteral("SELECT COUNT(*) FROM sms_chose")).toInt(), 2);
     }
 };
 

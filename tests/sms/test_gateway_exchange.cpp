@@ -71,7 +71,7 @@ private Q_SLOTS:
     void framesBothWaysAndReportsProgress()
     {
         FakeGateway gateway([](QTcpSocket* s, const QByteArray&) {
-            const QByteArray frame = Framed(SendAnswer);
+            const QByteArray frame = framed(SendAnswer);
             s->write(frame.left(20)); // the answer arrives in two pieces
             QTimer::singleShot(50, s, [s, frame] {
                 s->write(frame.mid(20));
@@ -88,7 +88,7 @@ private Q_SLOTS:
         QCOMPARE(int(result.outcome), int(ExchangeResult::Outcome::Answered));
         QVERIFY(result.complete());
         QCOMPARE(result.answer, SendAnswer);
-        QCOMPARE(gateway.received, QList<QByteArray>{LengthPrefix(3) + "abc"}); // up to the first NUL
+        QCOMPARE(gateway.received, QList<QByteArray>{lengthPrefix(3) + "abc"}); // up to the first NUL
         QVERIFY(statuses.contains(GatewayText::Connecting));
         // Each stage names itself with the bytes it moved.
         QVERIFY(statuses.contains(GatewayText::Sending + QStringLiteral("  已发送 7 字节 / 7 字节")));
@@ -103,10 +103,10 @@ private Q_SLOTS:
 
     void emptyRequestIsSentAsLengthZero()
     {
-        FakeGateway gateway([](QTcpSocket* s, const QByteArray&) { s->write(Framed("<SMS></SMS>")); });
+        FakeGateway gateway([](QTcpSocket* s, const QByteArray&) { s->write(framed("<SMS></SMS>")); });
         const ExchangeResult result = Exchange(gateway.endpoint(), {});
         QVERIFY(result.complete());
-        QCOMPARE(gateway.received, QList<QByteArray>{LengthPrefix(0)});
+        QCOMPARE(gateway.received, QList<QByteArray>{lengthPrefix(0)});
     }
 
     void failures_data()
@@ -132,17 +132,17 @@ private Q_SLOTS:
                 s->disconnectFromHost();
                 break;
             case 1:
-                s->write(LengthPrefix(100) + "<SMS>");
+                s->write(lengthPrefix(100) + "<SMS>");
                 s->disconnectFromHost();
                 break;
             case 2:
-                s->write(LengthPrefix(-5));
+                s->write(lengthPrefix(-5));
                 break;
             case 3:
-                s->write(LengthPrefix(0x7fffffff));
+                s->write(lengthPrefix(0x7fffffff));
                 break;
             case 4:
-                s->write(LengthPrefix(100) + "<SMS>");
+                s->write(lengthPrefix(100) + "<SMS>");
                 break;
             default:
                 break;
@@ -170,7 +170,7 @@ private Q_SLOTS:
 
     void stalledWaitUsesNoProcessor()
     {
-        FakeGateway gateway([](QTcpSocket* s, const QByteArray&) { s->write(LengthPrefix(1000)); });
+        FakeGateway gateway([](QTcpSocket* s, const QByteArray&) { s->write(lengthPrefix(1000)); });
         ExchangeLimits limits;
         limits.exchangeMs = 1500;
         const double before = processCpuSeconds();
@@ -182,13 +182,13 @@ private Q_SLOTS:
 
     void clientReadsOnlyCompleteAnswers()
     {
-        ResetSession();
-        FakeGateway gateway([](QTcpSocket* s, const QByteArray&) { s->write(Framed(SendAnswer)); });
+        resetSession();
+        FakeGateway gateway([](QTcpSocket* s, const QByteArray&) { s->write(framed(SendAnswer)); });
         GatewayClient client(gateway.endpoint());
         client.SendMessages();
         QVERIFY(client.fields.Succeeded);
         QCOMPARE(client.fields.Value, Money::fromUnits(-2000));
-        QCOMPARE(Session().LastSendValue, Money::fromUnits(-2000));
+        QCOMPARE(currentSession().LastSendValue, Money::fromUnits(-2000));
         QCOMPARE(client.fields.AnswerText, Gbk::decode(SendAnswer));
 
         QVERIFY(!client.fields.OutcomeUnknown);
@@ -213,7 +213,7 @@ private Q_SLOTS:
     {
         QFETCH(QByteArray, answer);
         QFETCH(QString, errorText);
-        FakeGateway gateway([answer](QTcpSocket* s, const QByteArray&) { s->write(Framed(answer)); });
+        FakeGateway gateway([answer](QTcpSocket* s, const QByteArray&) { s->write(framed(answer)); });
         GatewayClient client(gateway.endpoint());
         client.SendMessages();
         QVERIFY(!client.fields.Succeeded);
@@ -225,7 +225,7 @@ private Q_SLOTS:
     void outcomeOpenOnlyOnceTheRequestLeft()
     {
         FakeGateway refusing([](QTcpSocket* s, const QByteArray&) {
-            s->write(Framed(Gbk::encode(u"<SMS><OPERATION>发短信</OPERATION><RESULT>失败</RESULT>"
+            s->write(framed(Gbk::encode(u"<SMS><OPERATION>发短信</OPERATION><RESULT>失败</RESULT>"
                                         u"<DESCRIPTION>密码错误</DESCRIPTION></SMS>"_s)));
         });
         GatewayClient refused(refusing.endpoint());
@@ -251,7 +251,7 @@ private Q_SLOTS:
     void oneLimitForTheWholeExchange()
     {
         FakeGateway slow([](QTcpSocket* s, const QByteArray&) {
-            QTimer::singleShot(700, s, [s] { s->write(LengthPrefix(int(SendAnswer.size()))); });
+            QTimer::singleShot(700, s, [s] { s->write(lengthPrefix(int(SendAnswer.size()))); });
             QTimer::singleShot(1400, s, [s] { s->write(SendAnswer); });
         });
         ExchangeLimits limits;
@@ -325,10 +325,10 @@ private Q_SLOTS:
         ContactTable::insert(contact);
         QString requested;
         FakeGateway gateway([&requested](QTcpSocket* s, const QByteArray& request) {
-            requested = AnswerField(Gbk::decode(request), u"OPERATION"_s);
+            requested = answerField(Gbk::decode(request), u"OPERATION"_s);
             // The change alone says its success with a mark.
             const QString success = requested == GatewayOperation::ChangeAccountInfo ? u"成功!"_s : u"成功"_s;
-            s->write(Framed(Gbk::encode(u"<SMS><OPERATION>"_s + requested + u"</OPERATION><RESULT>"_s + success +
+            s->write(framed(Gbk::encode(u"<SMS><OPERATION>"_s + requested + u"</OPERATION><RESULT>"_s + success +
                                         u"</RESULT></SMS>"_s)));
         });
         GatewayFields inputs;

@@ -103,7 +103,7 @@ private Q_SLOTS:
     {
         GatewayFields f = account();
         f.MessageText = QStringLiteral("你好");
-        f.ReceiverList = ReceiverElement(QStringLiteral("13900139000"), QStringLiteral("李四"));
+        f.ReceiverList = receiverElement(QStringLiteral("13900139000"), QStringLiteral("李四"));
         const QByteArray expected = gbk(
             Head.arg(QStringLiteral("发短信")) +
             QStringLiteral("<BODY>\r<NUMBER>MTM4MDAxMzgwMDA=</NUMBER>\r<PASSWORD>YWJj</PASSWORD>\r"
@@ -200,8 +200,8 @@ private Q_SLOTS:
         c.birthday = OleDate::fromDate(QDate(1980, 12, 31));
         c.changeMark = 46000.123456; // rounded to four decimals
         const QString request = Gbk::decode(GatewayRequest::uploadBook(account(), {c}));
-        QCOMPARE(Base64Decode(AnswerField(request, QStringLiteral("生日")).toLatin1()), QByteArray("31.12.1980"));
-        QCOMPARE(Base64Decode(AnswerField(request, QStringLiteral("创建人")).toLatin1()),
+        QCOMPARE(Base64Decode(answerField(request, QStringLiteral("生日")).toLatin1()), QByteArray("31.12.1980"));
+        QCOMPARE(Base64Decode(answerField(request, QStringLiteral("创建人")).toLatin1()),
                  QByteArray("46000,1235"));
     }
 

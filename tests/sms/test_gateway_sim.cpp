@@ -94,8 +94,8 @@ private Q_SLOTS:
 
         GatewayClient send = client(port, password);
         send.fields.MessageText = QStringLiteral("明天上午十点开会");
-        send.fields.ReceiverList = ReceiverElement(QStringLiteral("13900139000"), QStringLiteral("王五")) +
-                                   ReceiverElement(QStringLiteral("13900139001"), QString());
+        send.fields.ReceiverList = receiverElement(QStringLiteral("13900139000"), QStringLiteral("王五")) +
+                                   receiverElement(QStringLiteral("13900139001"), QString());
         send.SendMessages();
         QVERIFY2(send.fields.Succeeded, qPrintable(send.fields.ErrorText));
         QCOMPARE(send.fields.Value, Money::fromUnits(-2000));
@@ -105,7 +105,7 @@ private Q_SLOTS:
         broke.fields.MessageText = QStringLiteral("x");
         for (int i = 0; i < 100; ++i) // 100 x 0.1 > 9.8
             broke.fields.ReceiverList +=
-                ReceiverElement(QStringLiteral("1390013%1").arg(i, 4, 10, QLatin1Char('0')), {});
+                receiverElement(QStringLiteral("1390013%1").arg(i, 4, 10, QLatin1Char('0')), {});
         broke.SendMessages();
         QVERIFY(!broke.fields.Succeeded);
         QVERIFY(broke.fields.ErrorText.contains(QStringLiteral("余额不足")));
@@ -132,7 +132,7 @@ private Q_SLOTS:
         QCOMPARE(download.fields.Price, Money::fromWhole(-1));
         QCOMPARE(download.fields.Balance, Money::fromUnits(78000));
         QSqlQuery rows =
-            RunQuery(QStringLiteral("SELECT lxr, tel, fz, company, sjb, birthday FROM sms_chose ORDER BY auto"));
+            runQuery(QStringLiteral("SELECT lxr, tel, fz, company, sjb, birthday FROM sms_chose ORDER BY auto"));
         QVERIFY(rows.next());
         QCOMPARE(rows.value(0).toString(), QStringLiteral("赵六"));
         QCOMPARE(rows.value(2).toString(), QStringLiteral("客户\\"));
@@ -150,7 +150,7 @@ private Q_SLOTS:
         QVERIFY(add.fields.Succeeded);
         GatewayClient download2 = client(port, password);
         download2.DownloadBook();
-        QCOMPARE(QueryValue(QStringLiteral("SELECT COUNT(*) FROM sms_chose")).toInt(), 4);
+        QCOMPARE(queryValue(QStringLiteral("SELECT COUNT(*) FROM sms_chose")).toInt(), 4);
 
         // What "left" is in the outbox table and the readable log.
         sim.process().terminate();
@@ -198,9 +198,9 @@ private Q_SLOTS:
             const ExchangeResult result = Exchange(endpoint, request);
             QVERIFY(result.complete());
             const QString answer = Gbk::decode(result.answer);
-            QVERIFY2(!AnswerField(answer, QStringLiteral("RESULT")).contains(QStringLiteral("成功")),
+            QVERIFY2(!answerField(answer, QStringLiteral("RESULT")).contains(QStringLiteral("成功")),
                      qPrintable(answer));
-            QVERIFY(!AnswerField(answer, QStringLiteral("DESCRIPTION")).isEmpty());
+            QVERIFY(!answerField(answer, QStringLiteral("DESCRIPTION")).isEmpty());
         }
         // An empty contact table makes an empty upload, which the gateway refuses.
         TestEnvironment env;
@@ -239,7 +239,7 @@ private Q_SLOTS:
         // The client's outputs as they stand: a download's VALUE turned around, its price VALUE as sent.
         QVERIFY(cli({QStringLiteral("download"), QStringLiteral("--datafile"), env.dataFile()})
                     .endsWith(QStringLiteral("Value: 1\nBalance: 7.8\nPrice: -1\nStored: 1\n")));
-        QCOMPARE(QueryValue(QStringLiteral("SELECT lxr FROM sms_chose")).toString(), QStringLiteral("赵六"));
+        QCOMPARE(queryValue(QStringLiteral("SELECT lxr FROM sms_chose")).toString(), QStringLiteral("赵六"));
         QCOMPARE(cli({QStringLiteral("account-info")}),
                  QStringLiteral("Succeeded: true\nErrorText: \nHolderName: 张三\nHolderUnit: \nHolderRemark: \n"
                                 "Balance: 7.8\nPrice: 0.1\n"));
@@ -279,7 +279,7 @@ private Q_SLOTS:
         GatewayClient charged = client(port);
         if (operation == QStringLiteral("send")) {
             charged.fields.MessageText = bulky;
-            charged.fields.ReceiverList = ReceiverElement(QStringLiteral("13900139000"), QStringLiteral("王五"));
+            charged.fields.ReceiverList = receiverElement(QStringLiteral("13900139000"), QStringLiteral("王五"));
             charged.SendMessages();
         } else {
             ContactTable::insert(contact(QStringLiteral("赵六"), QStringLiteral("13700137000"), {}));
@@ -300,7 +300,7 @@ private Q_SLOTS:
         // What fits is still stored and charged, and only that reaches the log.
         GatewayClient small = client(port);
         small.fields.MessageText = QStringLiteral("短");
-        small.fields.ReceiverList = ReceiverElement(QStringLiteral("13900139001"), {});
+        small.fields.ReceiverList = receiverElement(QStringLiteral("13900139001"), {});
         small.SendMessages();
         QVERIFY2(small.fields.Succeeded, qPrintable(small.fields.ErrorText));
         QCOMPARE(small.fields.Balance, Money::fromUnits(99000));

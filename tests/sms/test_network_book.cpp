@@ -65,8 +65,8 @@ struct BookEnvironment : TestEnvironment {
     {
         LocaleFormats::overrideDecimalSeparator(u'.');
         LocaleFormats::overrideShortDateFormat(QStringLiteral("yyyy-MM-dd"));
-        Session().GatewayAccount = Account;
-        Session().GatewayPassword = Password;
+        currentSession().GatewayAccount = Account;
+        currentSession().GatewayPassword = Password;
     }
     ~BookEnvironment()
     {
@@ -151,15 +151,15 @@ private Q_SLOTS:
     void refusalsAskNoGateway()
     {
         BookEnvironment env;
-        Session().GatewayAccount = QStringLiteral("  ");
+        currentSession().GatewayAccount = QStringLiteral("  ");
         CountingGateway gateway(1);
-        const TransferResult upload = UploadNetworkBook(gateway, true);
+        const TransferResult upload = uploadNetworkBook(gateway, true);
         QCOMPARE(upload.messages, (QStringList{QStringLiteral("没有要上传的通讯录人员"),
                                                QStringLiteral("未申请短信账号，无法将通讯录上传到网络")}));
         QVERIFY(!upload.transferred);
         SelectionTable::insert(SelectionRow{});
         CountingProgress progress;
-        const TransferResult download = DownloadNetworkBook(gateway, Operator, progress);
+        const TransferResult download = downloadNetworkBook(gateway, Operator, progress);
         QCOMPARE(download.messages, QStringList{QStringLiteral("未申请短信账号，无法将通讯录上传到网络")});
         QCOMPARE(download.errorText, download.messages.first());
         QCOMPARE(SelectionTable::count(), 0); // emptied before anything else
@@ -173,16 +173,16 @@ private Q_SLOTS:
         QVERIFY(port != 0);
         ContactTable::insert(contact(QStringLiteral("张三"), QStringLiteral("13900000001"), {}));
         CountingGateway gateway(port);
-        const TransferResult upload = UploadNetworkBook(gateway, false);
+        const TransferResult upload = uploadNetworkBook(gateway, false);
         QCOMPARE(upload.messages, QStringList{QStringLiteral("短信账户无充值余额,不能上传通讯录，请先完成充值")});
         CountingProgress progress;
-        const TransferResult download = DownloadNetworkBook(gateway, Operator, progress);
+        const TransferResult download = downloadNetworkBook(gateway, Operator, progress);
         QCOMPARE(download.messages,
                  QStringList{QStringLiteral("短信账户无充值余额,不能下载通讯录，请先完成充值")});
         QCOMPARE(gateway.operations, (QStringList{QStringLiteral("account 网络通讯录上传中.. "),
                                                   QStringLiteral("account 正在连接电信服务器....")}));
         // The answer was recorded all the same.
-        QCOMPARE(Session().SmsBalance, Money());
+        QCOMPARE(currentSession().SmsBalance, Money());
         QCOMPARE(AccountRecord::balanceText(), QStringLiteral("0"));
         QCOMPARE(AccountRecord::priceText(), QStringLiteral("0.1"));
     }
@@ -195,28 +195,28 @@ private Q_SLOTS:
         ContactTable::insert(contact(QStringLiteral("张三"), QStringLiteral("13900000001"), {}));
         CountingGateway gateway(port);
         // The balance of 10 does not pay a fee of 20: the transfer fails, the balance stays refreshed.
-        const TransferResult upload = UploadNetworkBook(gateway, true);
+        const TransferResult upload = uploadNetworkBook(gateway, true);
         QVERIFY(!upload.transferred);
         QCOMPARE(upload.messages.size(), 1);
         QVERIFY2(upload.messages.first().startsWith(QStringLiteral("上传服务器操作失败\r原因:\r余额不足")),
                  qPrintable(upload.messages.first()));
-        QCOMPARE(Session().SmsBalance, Money::fromWhole(10));
+        QCOMPARE(currentSession().SmsBalance, Money::fromWhole(10));
         QVERIFY(!AccountRecord::transferFeeText());
         CountingProgress progress;
-        const TransferResult download = DownloadNetworkBook(gateway, Operator, progress);
+        const TransferResult download = downloadNetworkBook(gateway, Operator, progress);
         QVERIFY2(download.messages.first().startsWith(QStringLiteral("下载操作失败\r原因:\r余额不足")),
                  qPrintable(download.messages.first()));
         QVERIFY(progress.shown.isEmpty());
 
-        Session().GatewayPassword = QStringLiteral("wrong");
-        const TransferResult refused = UploadNetworkBook(gateway, true);
+        currentSession().GatewayPassword = QStringLiteral("wrong");
+        const TransferResult refused = uploadNetworkBook(gateway, true);
         QCOMPARE(refused.messages, QStringList{QStringLiteral("连接电信服务失败\r密码错误\r请稍候重试")});
         QCOMPARE(refused.errorText, QStringLiteral("密码错误"));
 
         // Nobody listens at all.
         CountingGateway nowhere(1);
-        Session().GatewayPassword = Password;
-        QCOMPARE(UploadNetworkBook(nowhere, true).messages,
+        currentSession().GatewayPassword = Password;
+        QCOMPARE(uploadNetworkBook(nowhere, true).messages,
                  QStringList{QStringLiteral("连接电信服务失败\r连接电信服务器异常\r请稍候重试")});
     }
 
@@ -243,7 +243,7 @@ private Q_SLOTS:
         QCOMPARE(uploaded.size(), 3);
 
         CountingGateway gateway(port);
-        const TransferResult upload = UploadNetworkBook(gateway, true);
+        const TransferResult upload = uploadNetworkBook(gateway, true);
         QVERIFY2(upload.transferred, qPrintable(upload.messages.join(u'/')));
         QCOMPARE(upload.messages, QStringList{QStringLiteral("通讯录成功上传服务器\r账户余额9\r计费标准1元")});
         QCOMPARE(gateway.operations,
@@ -258,7 +258,7 @@ private Q_SLOTS:
             GroupTable::remove(g.id);
         gateway.operations.clear();
         CountingProgress progress;
-        const TransferResult download = DownloadNetworkBook(gateway, Operator, progress);
+        const TransferResult download = downloadNetworkBook(gateway, Operator, progress);
         QVERIFY2(download.transferred && !download.importFailed, qPrintable(download.messages.join(u'/')));
         QCOMPARE(download.messages, (QStringList{QStringLiteral("通讯录数据成功从网络下载"),
                                                  QStringLiteral("通讯录成功下载\r账户余额8\r计费标准1元")}));
@@ -272,12 +272,12 @@ private Q_SLOTS:
         QCOMPARE(groupPaths(), paths);
         for (const Contact& c : ContactTable::all())
             QCOMPARE(c.creator, Operator);
-        QCOMPARE(Session().SmsBalance, Money::fromWhole(8));
+        QCOMPARE(currentSession().SmsBalance, Money::fromWhole(8));
         QCOMPARE(AccountRecord::balanceText(), QStringLiteral("8"));
         QCOMPARE(AccountRecord::transferFeeText(), QStringLiteral("1"));
 
         // A second download brings nothing newer: everything is skipped.
-        const TransferResult again = DownloadNetworkBook(gateway, Operator, progress);
+        const TransferResult again = downloadNetworkBook(gateway, Operator, progress);
         QCOMPARE(again.counts.skipped, 3);
         QCOMPARE(again.counts.added + again.counts.updated + again.counts.groupsCreated, 0);
     }
@@ -289,8 +289,8 @@ private Q_SLOTS:
         QVERIFY(port != 0);
         ContactTable::insert(contact(QStringLiteral("张三"), QStringLiteral("13900000001"), {}));
         CountingGateway gateway(port);
-        QVERIFY(UploadNetworkBook(gateway, false).transferred);
-        QVERIFY(UploadNetworkBook(gateway, false).transferred);
+        QVERIFY(uploadNetworkBook(gateway, false).transferred);
+        QVERIFY(uploadNetworkBook(gateway, false).transferred);
         const auto storedRecords = [&env] {
             int n = -1;
             {
@@ -305,9 +305,9 @@ private Q_SLOTS:
             return n;
         };
         QCOMPARE(storedRecords(), 2);
-        QVERIFY(UploadNetworkBook(gateway, true).transferred);
+        QVERIFY(uploadNetworkBook(gateway, true).transferred);
         QCOMPARE(storedRecords(), 1);
-        QCOMPARE(Session().SmsBalance, Money::fromWhole(7));
+        QCOMPARE(currentSession().SmsBalance, Money::fromWhole(7));
     }
 
     void importFailureIsToldAndChangesNothing()
@@ -318,13 +318,13 @@ private Q_SLOTS:
         ContactTable::insert(
             contact(QStringLiteral("张三"), QStringLiteral("13900000001"), QStringLiteral("客户\\")));
         CountingGateway gateway(port);
-        QVERIFY(UploadNetworkBook(gateway, true).transferred);
+        QVERIFY(uploadNetworkBook(gateway, true).transferred);
         for (const Contact& c : ContactTable::all())
             ContactTable::remove(c.id);
-        RunQuery(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON kcategory BEGIN SELECT RAISE(ABORT, "
+        runQuery(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON kcategory BEGIN SELECT RAISE(ABORT, "
                                 "'refused'); END"));
         CountingProgress progress;
-        const TransferResult download = DownloadNetworkBook(gateway, Operator, progress);
+        const TransferResult download = downloadNetworkBook(gateway, Operator, progress);
         QVERIFY(download.transferred);
         QVERIFY(download.importFailed);
         QCOMPARE(download.messages.size(), 2);
@@ -355,9 +355,9 @@ private Q_SLOTS:
             ContactTable::insert(c);
         }
         CountingGateway gateway(port);
-        QVERIFY(UploadNetworkBook(gateway, true).transferred);
+        QVERIFY(uploadNetworkBook(gateway, true).transferred);
         CountingProgress progress;
-        const TransferResult download = DownloadNetworkBook(gateway, Operator, progress);
+        const TransferResult download = downloadNetworkBook(gateway, Operator, progress);
         QVERIFY2(download.transferred && !download.importFailed, qPrintable(download.messages.join(u'/')));
         QCOMPARE(download.counts.updated, 0);
         QCOMPARE(download.counts.skipped, 2);
@@ -386,31 +386,31 @@ private Q_SLOTS:
             ContactTable::insert(c);
         }
         CountingGateway gateway(port);
-        QVERIFY(UploadNetworkBook(gateway, true).transferred);
+        QVERIFY(uploadNetworkBook(gateway, true).transferred);
         for (const Contact& c : ContactTable::all())
             ContactTable::remove(c.id);
         // The disk holds the data file as it is now, and not one page more.
-        RunQuery(QStringLiteral("VACUUM"));
-        const qint64 pages = QueryValue(QStringLiteral("PRAGMA page_count")).toLongLong();
-        RunQuery(QStringLiteral("PRAGMA max_page_count = %1").arg(pages));
+        runQuery(QStringLiteral("VACUUM"));
+        const qint64 pages = queryValue(QStringLiteral("PRAGMA page_count")).toLongLong();
+        runQuery(QStringLiteral("PRAGMA max_page_count = %1").arg(pages));
 
         CountingProgress progress;
-        const TransferResult full = DownloadNetworkBook(gateway, Operator, progress);
+        const TransferResult full = downloadNetworkBook(gateway, Operator, progress);
         QVERIFY(full.transferred);
         QVERIFY(full.importFailed);
         QVERIFY2(full.errorText.startsWith(QStringLiteral("已扣费，但通讯录未能导入\r原因:\r")),
                  qPrintable(full.errorText));
         QCOMPARE(full.messages,
                  (QStringList{full.errorText, QStringLiteral("通讯录成功下载\r账户余额8\r计费标准1元")}));
-        QCOMPARE(Session().SmsBalance, Money::fromWhole(8));
+        QCOMPARE(currentSession().SmsBalance, Money::fromWhole(8));
         QCOMPARE(AccountRecord::balanceText(), QStringLiteral("8"));
         QCOMPARE(AccountRecord::transferFeeText(), QStringLiteral("1"));
         QCOMPARE(ContactTable::count(), 0);
 
         // Room again; sms_chose holds a row as a run ended halfway leaves it.
-        RunQuery(QStringLiteral("PRAGMA max_page_count = 1073741823"));
+        runQuery(QStringLiteral("PRAGMA max_page_count = 1073741823"));
         SelectionTable::insert(SelectionRow{0, QStringLiteral("旧记录"), {}, QStringLiteral("13000000000")});
-        const TransferResult again = DownloadNetworkBook(gateway, Operator, progress);
+        const TransferResult again = downloadNetworkBook(gateway, Operator, progress);
         QVERIFY2(again.transferred && !again.importFailed, qPrintable(again.messages.join(u'/')));
         QCOMPARE(again.counts.added, 200);
         QCOMPARE(ContactTable::count(), 200);

@@ -44,7 +44,7 @@ qint64 addContact(const QString& name, const QString& mobile, std::optional<doub
 BookImportCounts importRecords(const std::vector<SelectionRow>& records)
 {
     SelectionTable::replaceAll(records);
-    return ImportDownloadedBook(Operator);
+    return importDownloadedBook(Operator);
 }
 
 // "text (code) path" for every group, in code order.
@@ -206,7 +206,7 @@ private Q_SLOTS:
                      .added,
                  1);
         const Contact c = ContactTable::all().front();
-        QCOMPARE(c.groupPath, GroupPathOfLabels({QStringLiteral("vip"), QStringLiteral("金卡")}));
+        QCOMPARE(c.groupPath, groupPathOfLabels({QStringLiteral("vip"), QStringLiteral("金卡")}));
         QCOMPARE(c.groupPath, QStringLiteral("VIP\\金卡\\"));
     }
 
@@ -259,7 +259,7 @@ private Q_SLOTS:
         QFETCH(QString, path);
         QFETCH(QStringList, paths);
         QStringList got;
-        for (const auto& [down, name] : GroupPathsOf(path))
+        for (const auto& [down, name] : groupPathsOf(path))
             got << down << name;
         QCOMPARE(got, paths);
     }
@@ -333,7 +333,7 @@ private Q_SLOTS:
         const qint64 id = addContact(QStringLiteral("张三"), QStringLiteral("13800138000"), 1);
         GroupTable::insert(QStringLiteral("A"), QStringLiteral("001"), QString());
         // The data file refuses the second new group, after every contact was written.
-        RunQuery(QStringLiteral("CREATE TRIGGER refuse_b BEFORE INSERT ON kcategory WHEN NEW.text = 'B' "
+        runQuery(QStringLiteral("CREATE TRIGGER refuse_b BEFORE INSERT ON kcategory WHEN NEW.text = 'B' "
                                 "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
         const std::vector<SelectionRow> records = {
             record(QStringLiteral("张三丰"), QStringLiteral("13800138000"), QStringLiteral("5"),
@@ -341,7 +341,7 @@ private Q_SLOTS:
             record(QStringLiteral("李四"), QStringLiteral("13900139000"), QString(), QStringLiteral("C\\B\\")),
         };
         SelectionTable::replaceAll(records);
-        QVERIFY_THROWS_EXCEPTION(DataError, ImportDownloadedBook(Operator));
+        QVERIFY_THROWS_EXCEPTION(DataError, importDownloadedBook(Operator));
         QCOMPARE(ContactTable::count(), 1);
         QCOMPARE(ContactTable::find(id)->name, QStringLiteral("张三"));
         QCOMPARE(groups(), QStringList{QStringLiteral("A (001) ")});
@@ -357,7 +357,7 @@ private Q_SLOTS:
                 record(QStringLiteral("人%1").arg(i), QStringLiteral("139%1").arg(i, 8, 10, QLatin1Char('0'))));
         SelectionTable::replaceAll(records);
         int steps = 0;
-        ImportDownloadedBook(Operator, [&steps] { ++steps; });
+        importDownloadedBook(Operator, [&steps] { ++steps; });
         // 250 records: a step of 2, the box advancing after every 3.
         QCOMPARE(steps, 83);
     }

@@ -22,7 +22,7 @@ qint64 record(const QDateTime& time, const QString& text, const QStringList& num
     for (const QString& n : numbers)
         r.recipients.push_back({n, QString()});
     r.stampContacts = !numbers.value(0).contains(u'@');
-    return RecordSentMessage(r);
+    return recordSentMessage(r);
 }
 
 // The texts of the rows shown, in order.
@@ -47,7 +47,7 @@ struct HistoryFixture : TestEnvironment {
         record(QDateTime(today.addDays(-3), QTime(9, 0)), QStringLiteral("MEETING elsewhere"), {"13800000009"},
                QStringLiteral("李四"));
     }
-    DateRange range() const { return RecentDaysRange(clock.today()); }
+    DateRange range() const { return recentDaysRange(clock.today()); }
 };
 } // namespace
 
@@ -127,13 +127,13 @@ private Q_SLOTS:
     {
         HistoryFixture env;
         // The first row written (today's) was stored by something that did not encipher it.
-        RunQuery(QStringLiteral(
+        runQuery(QStringLiteral(
             "UPDATE KSMS_F SET CONTENT = 'plain text' WHERE sauto = (SELECT MIN(sauto) FROM KSMS_F)"));
         HistoryListModel model(HistoryListModel::Kind::Sms);
         model.load(Operator, env.range(), QString());
         QCOMPARE(model.rowAt(0)->text, QStringLiteral("plain text"));
         QCOMPARE(model.rowAt(1)->text, QStringLiteral("生日快乐"));
-        QCOMPARE(ShownText(QString()), QString());
+        QCOMPARE(shownText(QString()), QString());
     }
 
     void recipientNameSplitsIntoNameAndCompany_data()
@@ -154,7 +154,7 @@ private Q_SLOTS:
         QFETCH(QString, recorded);
         QFETCH(QString, name);
         QFETCH(QString, company);
-        const RecipientName split = SplitRecipientName(recorded);
+        const RecipientName split = splitRecipientName(recorded);
         QCOMPARE(split.name, name);
         QCOMPARE(split.company, company);
     }
@@ -177,12 +177,12 @@ private Q_SLOTS:
     {
         QFETCH(QString, stored);
         QFETCH(QString, resent);
-        QCOMPARE(ResendText(stored), resent);
+        QCOMPARE(resendText(stored), resent);
     }
 
     void resendPresetCutsTheText()
     {
-        const ComposerPreset preset = ResendPreset(QStringLiteral("a\r>b"), Operator);
+        const ComposerPreset preset = resendPreset(QStringLiteral("a\r>b"), Operator);
         QCOMPARE(preset.text, QStringLiteral("a\r"));
         QCOMPARE(preset.sendingOperator, Operator);
     }
@@ -190,11 +190,11 @@ private Q_SLOTS:
     void numberHistoryIsDeciphered()
     {
         HistoryFixture env;
-        const std::vector<NumberHistoryRow> rows = LoadNumberHistory(QStringLiteral("13800000001"), Operator);
+        const std::vector<NumberHistoryRow> rows = loadNumberHistory(QStringLiteral("13800000001"), Operator);
         QCOMPARE(rows.size(), size_t(2));
         QCOMPARE(rows[0].text, QStringLiteral("Meeting at NINE\r明天开会"));
         QCOMPARE(rows[1].time, QDateTime(env.clock.today().addDays(-1), QTime(9, 0)));
-        QVERIFY(LoadNumberHistory(QStringLiteral("13800000009"), Operator).empty()); // another operator's
+        QVERIFY(loadNumberHistory(QStringLiteral("13800000009"), Operator).empty()); // another operator's
     }
 };
 

@@ -53,10 +53,10 @@ struct Road {
         : sim(env.programDir(), {QStringLiteral("--grant"), balance})
     {
         registered = sim.registerAccount(Account, Password).Succeeded;
-        AccountValues values = LoadAccountRecord();
-        RecordLocalAccount(values, Account, Password);
-        CopyAccountIntoSession(values);
-        Session().SmsPrice = Money::fromUnits(1000);
+        AccountValues values = loadAccountRecord();
+        recordLocalAccount(values, Account, Password);
+        copyAccountIntoSession(values);
+        currentSession().SmsPrice = Money::fromUnits(1000);
         gateway = std::make_unique<CountingGateway>(sim.endpoint());
     }
 
@@ -99,7 +99,7 @@ struct Road {
     SendOutcome sendWith(ComposerBoxes& boxes, const ForbiddenWordList& words)
     {
         SendOutcome out =
-            SendComposedMessage(boxes, SendListTable::all(), QStringLiteral("操作员"), words, *gateway);
+            sendComposedMessage(boxes, SendListTable::all(), QStringLiteral("操作员"), words, *gateway);
         for (const qint64 row : out.droppedListRows)
             SendListTable::remove(row);
         return out;
@@ -115,7 +115,7 @@ ComposerBoxes boxesWith(const QString& text, const QString& typedNumber = {},
 {
     ComposerBoxes b;
     b.typedNumber = typedNumber;
-    b.contactText = typedNumber.isEmpty() ? QString() : FoundContactText(typedNumber);
+    b.contactText = typedNumber.isEmpty() ? QString() : foundContactText(typedNumber);
     b.body = text;
     b.signature = Signature;
     b.sender = Sender;
@@ -143,12 +143,12 @@ void listNumbers(int count, int first = 0)
 
 qint64 countRows(const QString& table)
 {
-    return QueryValue(QStringLiteral("SELECT COUNT(*) FROM ") + table).toLongLong();
+    return queryValue(QStringLiteral("SELECT COUNT(*) FROM ") + table).toLongLong();
 }
 
 bool isPending(qint64 key)
 {
-    return QueryValue(QStringLiteral("SELECT COUNT(*) FROM sms_pending WHERE sauto = ?"), {key}).toInt() == 1;
+    return queryValue(QStringLiteral("SELECT COUNT(*) FROM sms_pending WHERE sauto = ?"), {key}).toInt() == 1;
 }
 
 void writeWords(const QString& path, const QByteArray& bytes)
@@ -166,7 +166,7 @@ private Q_SLOTS:
     void init()
     {
         LocaleFormats::overrideDecimalSeparator(u'.');
-        ResetSession();
+        resetSession();
     }
 
     void bodyIsTheShownLinesTrimmedAndJoined_data()
@@ -184,7 +184,7 @@ private Q_SLOTS:
     {
         QFETCH(QStringList, lines);
         QFETCH(QString, body);
-        QCOMPARE(MessageBody(lines), body);
+        QCOMPARE(messageBody(lines), body);
     }
 
     // Signature and sender of two characters each: the message text is the
@@ -212,17 +212,17 @@ private Q_SLOTS:
         TestEnvironment env;
         Road road(env);
         QVERIFY2(road.registered, qPrintable(road.sim.startOutput));
-        QCOMPARE(CounterText(CounterCount(body(bodyLength), Signature, Sender)), counter);
+        QCOMPARE(counterText(counterCount(body(bodyLength), Signature, Sender)), counter);
         // Blanks around the signing count neither here nor in the send.
-        QCOMPARE(CounterCount(body(bodyLength), u" "_s + Signature + u" "_s, Sender + u"\t"_s),
-                 CounterCount(body(bodyLength), Signature, Sender));
+        QCOMPARE(counterCount(body(bodyLength), u" "_s + Signature + u" "_s, Sender + u"\t"_s),
+                 counterCount(body(bodyLength), Signature, Sender));
 
         ComposerBoxes boxes = boxesWith(body(bodyLength), QStringLiteral("13900000001"));
         const SendOutcome out = road.send(boxes);
         const QString message = Signature + Sender + u'\r' + body(bodyLength);
         if (!sent) {
             QCOMPARE(out.stop, SendStop::TooLong);
-            QCOMPARE(out.message, TooLongMessage(71));
+            QCOMPARE(out.message, tooLongMessage(71));
             QCOMPARE(out.status, ComposerText::TooLongStatus);
             QCOMPARE(road.gateway->sends, 0);
             return;
@@ -260,7 +260,7 @@ private Q_SLOTS:
         QCOMPARE(out.recipients, 3);
         QCOMPARE(out.charge, Money::fromUnits(3000));
         QCOMPARE(road.sim.account(Account)->balance, 1000000 - 3000);
-        QCOMPARE(Session().SmsBalance, Money::fromUnits(1000000 - 3000));
+        QCOMPARE(currentSession().SmsBalance, Money::fromUnits(1000000 - 3000));
         QCOMPARE(boxes.balanceText, QStringLiteral("99.7"));
         QCOMPARE(boxes.priceText, QStringLiteral("0.1"));
         QVERIFY(!boxes.balanceCheckAllowed);
@@ -280,7 +280,7 @@ private Q_SLOTS:
             QCOMPARE(s.text, outgoing);
 
         QSqlQuery header =
-            RunQuery(QStringLiteral("SELECT sauto, CONTENT, USERNAME, rcv_number, rcv_name, TIME FROM KSMS_F"));
+            runQuery(QStringLiteral("SELECT sauto, CONTENT, USERNAME, rcv_number, rcv_name, TIME FROM KSMS_F"));
         QVERIFY(header.next());
         QCOMPARE(*out.recordKey, header.value(0).toLongLong());
         QCOMPARE(DecryptContent(header.value(1).toString()), message);
@@ -290,7 +290,7 @@ private Q_SLOTS:
         QCOMPARE(header.value(5).toDouble(), OleDate::fromDateTime(env.clock.now()));
         QVERIFY(!header.next());
 
-        QSqlQuery rows = RunQuery(QStringLiteral(
+        QSqlQuery rows = runQuery(QStringLiteral(
             "SELECT ID, MAIN_ID, RECEIVE_NUMBER, RECEIVE_USERNAME, MESSAGE FROM KSMS_C ORDER BY auto"));
         const QStringList expected[] = {{u"13700000007"_s, u"王五"_s},
                                         {u"13900000001"_s, u"李四->青禾公司"_s},
@@ -313,7 +313,7 @@ private Q_SLOTS:
 
         QVERIFY(!out.offerNewContact);
         QVERIFY(!out.offerGroup);
-        QCOMPARE(out.clearQuestion, ClearRecipientsQuestion(Money::fromUnits(3000), Money::fromUnits(1000),
+        QCOMPARE(out.clearQuestion, clearRecipientsQuestion(Money::fromUnits(3000), Money::fromUnits(1000),
                                                             Money::fromUnits(1000000 - 3000)));
         QCOMPARE(
             out.clearQuestion,
@@ -332,7 +332,7 @@ private Q_SLOTS:
         const SendOutcome out = road.send(boxes);
         QCOMPARE(out.stop, SendStop::Sent);
         QVERIFY(boxes.typedNumber.isEmpty());
-        QSqlQuery header = RunQuery(QStringLiteral("SELECT rcv_number, rcv_name FROM KSMS_F"));
+        QSqlQuery header = runQuery(QStringLiteral("SELECT rcv_number, rcv_name FROM KSMS_F"));
         QVERIFY(header.next());
         QCOMPARE(header.value(0).toString(), QStringLiteral("13900000001"));
         QCOMPARE(header.value(1).toString(), QStringLiteral("李四 青禾"));
@@ -346,7 +346,7 @@ private Q_SLOTS:
         Road road(env);
         listNumbers(2);
         ComposerBoxes boxes = boxesWith(QStringLiteral("hi"), QStringLiteral("13900000001"));
-        QCOMPARE(RecipientCount(boxes.typedNumber, SendListTable::all()), 2);
+        QCOMPARE(recipientCount(boxes.typedNumber, SendListTable::all()), 2);
         const SendOutcome out = road.send(boxes);
         QCOMPARE(out.stop, SendStop::Sent);
         QCOMPARE(out.recipients, 2);
@@ -469,7 +469,7 @@ private Q_SLOTS:
         TestEnvironment env;
         Road road(env);
         if (!account)
-            Session().GatewayPassword.clear();
+            currentSession().GatewayPassword.clear();
         listNumbers(listRows);
         ComposerBoxes boxes = boxesWith(text, typed);
         const SendOutcome out = road.send(boxes);
@@ -492,8 +492,8 @@ private Q_SLOTS:
         picked[1].tel = QStringLiteral("无手机不能发短信");
         picked[2].tel = QStringLiteral("013900000001");
         picked[3].tel = QStringLiteral("13900000003");
-        QCOMPARE(AddPickedRecipients(picked), 2);
-        QCOMPARE(AddPickedRecipients(picked), 0);
+        QCOMPARE(addPickedRecipients(picked), 2);
+        QCOMPARE(addPickedRecipients(picked), 0);
         const std::vector<SendListRow> rows = SendListTable::all();
         QCOMPARE(rows[0].tel, QStringLiteral("013900000001"));
         QCOMPARE(rows[0].lxr, QStringLiteral("甲"));
@@ -504,7 +504,7 @@ private Q_SLOTS:
             {u"丁"_s, QString(), u"13900000003"_s, QString(), 9},   // already listed
             {u"戊"_s, QString(), u"x"_s, u"y"_s, 10},               // neither
         };
-        QCOMPARE(AddGroupRecipients(members), 1);
+        QCOMPARE(addGroupRecipients(members), 1);
         const std::optional<SendListRow> desk = SendListTable::findByTel(QStringLiteral("13900000004"));
         QVERIFY(desk);
         QCOMPARE(desk->id, std::optional<qint64>(8));
@@ -516,15 +516,15 @@ private Q_SLOTS:
     void forbiddenWords()
     {
         TestEnvironment env;
-        QVERIFY(ReadForbiddenWords(ForbiddenWordsFile()).isEmpty());
+        QVERIFY(readForbiddenWords(forbiddenWordsFile()).isEmpty());
         QByteArray file = Gbk::encode(u"赌博\r\n\r\n"_s);
         file += QByteArray("\x81\x20\r\n");    // no GBK character
         file += Gbk::encode(u"发票\r\nABC"_s); // last line without a break
-        writeWords(ForbiddenWordsFile(), file);
-        const QStringList words = ReadForbiddenWords(ForbiddenWordsFile());
+        writeWords(forbiddenWordsFile(), file);
+        const QStringList words = readForbiddenWords(forbiddenWordsFile());
         QCOMPARE(words, (QStringList{u"赌博"_s, QString(), u"发票"_s, u"ABC"_s}));
-        QCOMPARE(FirstForbiddenWord(words, u"代开发票赌博"_s), std::optional<QString>(u"赌博"_s));
-        QCOMPARE(FirstForbiddenWord(words, u"abc"_s), std::nullopt);
+        QCOMPARE(firstForbiddenWord(words, u"代开发票赌博"_s), std::optional<QString>(u"赌博"_s));
+        QCOMPARE(firstForbiddenWord(words, u"abc"_s), std::nullopt);
 
         Road road(env);
         listNumbers(1);
@@ -573,7 +573,7 @@ private Q_SLOTS:
     {
         TestEnvironment env;
         Road road(env);
-        Session().GatewayPassword = QStringLiteral("WRONG");
+        currentSession().GatewayPassword = QStringLiteral("WRONG");
         listNumbers(2);
         ComposerBoxes boxes = boxesWith(QStringLiteral("hi"));
         const SendOutcome out = road.send(boxes);
@@ -609,7 +609,7 @@ private Q_SLOTS:
         QCOMPARE(recipientsInFlight, 4);
         QCOMPARE(marksInFlight, 1);
         QVERIFY(!isPending(*out.recordKey));
-        QCOMPARE(UnknownOutcomeCount(QStringLiteral("操作员")), 0);
+        QCOMPARE(unknownOutcomeCount(QStringLiteral("操作员")), 0);
     }
 
     // Sent and charged, but the data file is locked by the time the answer
@@ -672,7 +672,7 @@ private Q_SLOTS:
             QTcpSocket* s = cutter.nextPendingConnection();
             QObject::connect(s, &QTcpSocket::readyRead, s, [s] {
                 s->readAll();
-                s->write(LengthPrefix(64) + "<SMS><RESULT>"); // 64 announced, then cut
+                s->write(lengthPrefix(64) + "<SMS><RESULT>"); // 64 announced, then cut
                 s->disconnectFromHost();
             });
         });
@@ -688,11 +688,11 @@ private Q_SLOTS:
         QVERIFY(out.recordKey);
         QVERIFY(isPending(*out.recordKey));
         QCOMPARE(countRows(QStringLiteral("KSMS_C")), 2);
-        QCOMPARE(UnknownOutcomeCount(QStringLiteral("操作员")), 1);
-        QCOMPARE(UnknownOutcomeCount(QStringLiteral("别人")), 0);
+        QCOMPARE(unknownOutcomeCount(QStringLiteral("操作员")), 1);
+        QCOMPARE(unknownOutcomeCount(QStringLiteral("别人")), 0);
 
         HistoryListModel history(HistoryListModel::Kind::Sms);
-        history.load(QStringLiteral("操作员"), RecentDaysRange(env.clock.today()), QString());
+        history.load(QStringLiteral("操作员"), recentDaysRange(env.clock.today()), QString());
         QCOMPARE(history.shownCount(), 1);
         QVERIFY(history.rowAt(0)->outcomeUnknown);
         QCOMPARE(history.data(history.index(0, HistoryListModel::ResultColumn)).toString(), UnknownOutcomeText);
@@ -740,24 +740,24 @@ private Q_SLOTS:
         TestEnvironment env;
         Road road(env);
         listNumbers(3);
-        Session().SmsPrice = Money::unknown();
+        currentSession().SmsPrice = Money::unknown();
         ComposerBoxes boxes = boxesWith(QStringLiteral("hi"));
         SendOutcome out = road.send(boxes);
         QCOMPARE(out.stop, SendStop::Sent);
         QCOMPARE(road.gateway->refreshes, 1);
-        QCOMPARE(Session().SmsPrice, Money::fromUnits(1000));
+        QCOMPARE(currentSession().SmsPrice, Money::fromUnits(1000));
 
         ComposerBoxes again = boxesWith(QStringLiteral("hi"));
         again.balanceCheckAllowed = false;
-        Session().SmsPrice = Money::unknown();
+        currentSession().SmsPrice = Money::unknown();
         out = road.send(again);
         QCOMPARE(out.stop, SendStop::PriceUnknown);
         QCOMPARE(out.status, SendText::PriceUnknownStatus);
 
         // A wrong recorded password: the refresh fails with the gateway's reason.
-        AccountValues values = LoadAccountRecord();
-        RecordLocalAccount(values, Account, QStringLiteral("WRONG"));
-        CopyAccountIntoSession(values);
+        AccountValues values = loadAccountRecord();
+        recordLocalAccount(values, Account, QStringLiteral("WRONG"));
+        copyAccountIntoSession(values);
         ComposerBoxes third = boxesWith(QStringLiteral("hi"), QString(), QStringLiteral("0.1"));
         out = road.send(third);
         QCOMPARE(out.stop, SendStop::RefreshFailed);
@@ -780,9 +780,9 @@ private Q_SLOTS:
         QCOMPARE(out.stop, SendStop::Sent);
         QVERIFY(!out.offerNewContact);
         QCOMPARE(road.sim.outbox().front().name, QStringLiteral("王五 青禾"));
-        QCOMPARE(QueryValue(QStringLiteral("SELECT RECEIVE_USERNAME FROM KSMS_C")).toString(),
+        QCOMPARE(queryValue(QStringLiteral("SELECT RECEIVE_USERNAME FROM KSMS_C")).toString(),
                  QStringLiteral("王五 青禾"));
-        QCOMPARE(QueryValue(QStringLiteral("SELECT rcv_name FROM KSMS_F")).toString(),
+        QCOMPARE(queryValue(QStringLiteral("SELECT rcv_name FROM KSMS_F")).toString(),
                  QStringLiteral("王五 青禾"));
     }
 
@@ -792,12 +792,12 @@ private Q_SLOTS:
     void forbiddenWordFileForms()
     {
         TestEnvironment env;
-        writeWords(ForbiddenWordsFile(), QByteArray("\xEF\xBB\xBF") + u"赌博\r\n发票"_s.toUtf8());
-        QCOMPARE(ReadForbiddenWords(ForbiddenWordsFile()), (QStringList{u"赌博"_s, u"发票"_s}));
+        writeWords(forbiddenWordsFile(), QByteArray("\xEF\xBB\xBF") + u"赌博\r\n发票"_s.toUtf8());
+        QCOMPARE(readForbiddenWords(forbiddenWordsFile()), (QStringList{u"赌博"_s, u"发票"_s}));
 
-        QVERIFY(QFile::remove(ForbiddenWordsFile()));
-        QVERIFY(QDir().mkdir(ForbiddenWordsFile()));
-        ForbiddenWordList list = LoadForbiddenWords(ForbiddenWordsFile());
+        QVERIFY(QFile::remove(forbiddenWordsFile()));
+        QVERIFY(QDir().mkdir(forbiddenWordsFile()));
+        ForbiddenWordList list = loadForbiddenWords(forbiddenWordsFile());
         QVERIFY(list.problem.contains(QStringLiteral("不是普通文本文件")));
         Road road(env);
         listNumbers(1);
@@ -807,12 +807,12 @@ private Q_SLOTS:
         QCOMPARE(out.status, SendText::WordListStatus);
         QCOMPARE(road.gateway->sends, 0);
 
-        QVERIFY(QDir().rmdir(ForbiddenWordsFile()));
-        QCOMPARE(::mkfifo(QFile::encodeName(ForbiddenWordsFile()).constData(), 0600), 0);
-        list = LoadForbiddenWords(ForbiddenWordsFile()); // returns at once: a pipe is never opened
+        QVERIFY(QDir().rmdir(forbiddenWordsFile()));
+        QCOMPARE(::mkfifo(QFile::encodeName(forbiddenWordsFile()).constData(), 0600), 0);
+        list = loadForbiddenWords(forbiddenWordsFile()); // returns at once: a pipe is never opened
         QVERIFY(!list.problem.isEmpty());
-        QVERIFY(QFile::remove(ForbiddenWordsFile()));
-        QVERIFY(LoadForbiddenWords(ForbiddenWordsFile()).problem.isEmpty()); // no list: no words
+        QVERIFY(QFile::remove(forbiddenWordsFile()));
+        QVERIFY(loadForbiddenWords(forbiddenWordsFile()).problem.isEmpty()); // no list: no words
     }
 
     // The cost line counts the typed number only when the send would take it.
@@ -838,12 +838,12 @@ private Q_SLOTS:
         QFETCH(int, count);
         const std::vector<SendListRow> rows{{0, u"甲"_s, QString(), u"13900000001"_s, std::nullopt},
                                             {0, u"乙"_s, QString(), u"013900000002"_s, std::nullopt}};
-        QCOMPARE(RecipientCount(typed, rows), count);
+        QCOMPARE(recipientCount(typed, rows), count);
     }
 
     // A stored text sent again loses its first line when that is the signing
     // the boxes would put in front of it anew.
-    void withoutSigningLine_data()
+    void withoutSigningLineCases_data()
     {
         QTest::addColumn<QString>("stored");
         QTest::addColumn<QString>("signature");
@@ -861,20 +861,20 @@ private Q_SLOTS:
         QTest::newRow("empty")               << QString()                         << u"青禾"_s   << u"张三"_s    << QString();
         // clang-format on
     }
-    void withoutSigningLine()
+    void withoutSigningLineCases()
     {
         QFETCH(QString, stored);
         QFETCH(QString, signature);
         QFETCH(QString, sender);
         QFETCH(QString, text);
-        QCOMPARE(WithoutSigningLine(stored, signature, sender), text);
+        QCOMPARE(withoutSigningLine(stored, signature, sender), text);
     }
 
     void costLine()
     {
-        QCOMPARE(CostLineText(3, Money::fromUnits(1000)), u"共 3 条，预计扣费 0.3 元"_s);
-        QCOMPARE(CostLineText(0, Money::fromUnits(1000)), u"共 0 条，预计扣费 0 元"_s);
-        QCOMPARE(CostLineText(2, Money::unknown()), u"共 2 条，预计扣费 未知"_s);
+        QCOMPARE(costLineText(3, Money::fromUnits(1000)), u"共 3 条，预计扣费 0.3 元"_s);
+        QCOMPARE(costLineText(0, Money::fromUnits(1000)), u"共 0 条，预计扣费 0 元"_s);
+        QCOMPARE(costLineText(2, Money::unknown()), u"共 2 条，预计扣费 未知"_s);
     }
 
     // The remembered signature and sender: the data file's rows win over
@@ -882,15 +882,15 @@ private Q_SLOTS:
     void signingRemembered()
     {
         TestEnvironment env;
-        Signing s = LoadSigning();
+        Signing s = loadSigning();
         QVERIFY(s.fileWasBlank);
-        RememberSigning(QStringLiteral("青禾公司"), QStringLiteral("张三"));
-        s = LoadSigning();
+        rememberSigning(QStringLiteral("青禾公司"), QStringLiteral("张三"));
+        s = loadSigning();
         QVERIFY(!s.fileWasBlank);
         QCOMPARE(s.signature, QStringLiteral("青禾公司"));
         QCOMPARE(s.sender, QStringLiteral("张三"));
-        RunQuery(QStringLiteral("UPDATE Ksmsconfig SET value = ? WHERE name = ?"), {u"别家"_s, u"smsdxqs"_s});
-        QCOMPARE(LoadSigning().signature, QStringLiteral("别家"));
+        runQuery(QStringLiteral("UPDATE Ksmsconfig SET value = ? WHERE name = ?"), {u"别家"_s, u"smsdxqs"_s});
+        QCOMPARE(loadSigning().signature, QStringLiteral("别家"));
     }
 };
 

@@ -104,7 +104,7 @@ void TestContactBlock::everyFieldLandsInItsPlace()
 void TestContactBlock::bothReadersGiveTheSameBook()
 {
     TestEnvironment env;
-    MakeSampleBook(600, 3);
+    makeSampleBook(600, 3);
     const qint64 before = std::numeric_limits<qint64>::min();
     const ContactBlock fast = ContactTable::readBlock(before, 1000, Reader::Fastest);
     const ContactBlock plain = ContactTable::readBlock(before, 1000, Reader::QtSql);

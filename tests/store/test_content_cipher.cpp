@@ -45,7 +45,7 @@ private Q_SLOTS:
     void defaultKeyUsesOnlyItsFirstByte()
     {
         // seed 0x10, 'A' (0x41): a = 0x51 ^ 'h'(0x68) = 0x39; 'B' (0x42): a = (0x39+0x42)=0x7B ^ 0x68 = 0x13
-        QCOMPARE(QString::fromLatin1(EncryptBytes("AB", {}, 0x10)), QStringLiteral("103913"));
+        QCOMPARE(QString::fromLatin1(encryptBytes("AB", {}, 0x10)), QStringLiteral("103913"));
         QCOMPARE(DecryptContent(QStringLiteral("103913")), QStringLiteral("AB"));
     }
 
@@ -53,7 +53,7 @@ private Q_SLOTS:
     {
         // key "xy": 'A' -> 0x51 ^ 'x'(0x78) = 0x29; 'B' -> (0x29+0x42)=0x6B ^ 'y'(0x79) = 0x12;
         // 'C' -> (0x12+0x43)=0x55 ^ 'x' = 0x2D
-        QCOMPARE(QString::fromLatin1(EncryptBytes("ABC", "xy", 0x10)), QStringLiteral("1029122D"));
+        QCOMPARE(QString::fromLatin1(encryptBytes("ABC", "xy", 0x10)), QStringLiteral("1029122D"));
         QCOMPARE(DecryptContent(QStringLiteral("1029122D"), QStringLiteral("xy")), QStringLiteral("ABC"));
     }
 
@@ -61,9 +61,9 @@ private Q_SLOTS:
     {
         // seed 0xF0, 'x' (0x78): (0xF0 + 0x78) mod 255 = 0x69, ^ 0x68 = 0x01;
         // then a blank (0x20): 0x21 ^ 0x68 = 0x49. Blanks inside a text are enciphered.
-        QCOMPARE(QString::fromLatin1(EncryptBytes("\x20", {}, 0xF0)), QString());
-        QCOMPARE(QString::fromLatin1(EncryptBytes("x\x20", {}, 0xF0)), QStringLiteral("F00149"));
-        QCOMPARE(QString::fromLatin1(DecryptBytes(EncryptBytes("\xFF\xFE\x01z", {}, 0xFE), {})),
+        QCOMPARE(QString::fromLatin1(encryptBytes("\x20", {}, 0xF0)), QString());
+        QCOMPARE(QString::fromLatin1(encryptBytes("x\x20", {}, 0xF0)), QStringLiteral("F00149"));
+        QCOMPARE(QString::fromLatin1(decryptBytes(encryptBytes("\xFF\xFE\x01z", {}, 0xFE), {})),
                  QString::fromLatin1("\xFF\xFE\x01z"));
     }
 
@@ -84,17 +84,17 @@ private Q_SLOTS:
         for (int b = 1; b < 256; ++b)
             all += char(b);
         for (int seed = 0; seed < 256; ++seed)
-            QCOMPARE(DecryptBytes(EncryptBytes(all, {}, seed), {}), all);
+            QCOMPARE(decryptBytes(encryptBytes(all, {}, seed), {}), all);
     }
 
     void byteFFAfterAPairOfFFRoundTrips()
     {
         // Seed FF, plain FF: (FF + FF) mod 255 = 0, ^ 'h' = 68.
-        QCOMPARE(QString::fromLatin1(EncryptBytes("\xFF", {}, 0xFF)), QStringLiteral("FF68"));
-        QCOMPARE(DecryptBytes("FF68", {}), QByteArray("\xFF"));
+        QCOMPARE(QString::fromLatin1(encryptBytes("\xFF", {}, 0xFF)), QStringLiteral("FF68"));
+        QCOMPARE(decryptBytes("FF68", {}), QByteArray("\xFF"));
         // Key 97, seed 10: 'X' gives (10 + 58) ^ 97 = FF, and the FF after it 0 ^ 97.
-        QCOMPARE(QString::fromLatin1(EncryptBytes("X\xFFz", "\x97", 0x10)), QStringLiteral("10FF9785"));
-        QCOMPARE(DecryptBytes("10FF9785", "\x97"), QByteArray("X\xFFz"));
+        QCOMPARE(QString::fromLatin1(encryptBytes("X\xFFz", "\x97", 0x10)), QStringLiteral("10FF9785"));
+        QCOMPARE(decryptBytes("10FF9785", "\x97"), QByteArray("X\xFFz"));
     }
 
     void nonHexStartIsAConversionError()
@@ -106,12 +106,12 @@ private Q_SLOTS:
     void damagedLaterPairsGiveADefinedResult()
     {
         // A bad pair repeats the previous pair's value; an odd last character is ignored.
-        const QByteArray good = EncryptBytes("ABCD", {}, 0x33);
+        const QByteArray good = encryptBytes("ABCD", {}, 0x33);
         QByteArray bad = good;
         bad[4] = 'Z';
-        QCOMPARE(DecryptBytes(bad, {}).size(), 4);
-        QCOMPARE(DecryptBytes(good + "7", {}), QByteArray("ABCD"));
-        QCOMPARE(DecryptBytes("5A", {}).size(), 1);
+        QCOMPARE(decryptBytes(bad, {}).size(), 4);
+        QCOMPARE(decryptBytes(good + "7", {}), QByteArray("ABCD"));
+        QCOMPARE(decryptBytes("5A", {}).size(), 1);
     }
 };
 

@@ -91,7 +91,7 @@ private Q_SLOTS:
         f.close();
 
         QVERIFY(Database::open(path));
-        QVERIFY(throwsDataError([] { QueryValue(QStringLiteral("SELECT COUNT(*) FROM KSMS_lxr")); }));
+        QVERIFY(throwsDataError([] { queryValue(QStringLiteral("SELECT COUNT(*) FROM KSMS_lxr")); }));
         // The damaged file is left as it was for the restore to deal with.
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll(), junk);
@@ -107,7 +107,7 @@ private Q_SLOTS:
         QVERIFY(Database::open(copy));
 
         QStringList present;
-        QSqlQuery q = RunQuery(QStringLiteral(
+        QSqlQuery q = runQuery(QStringLiteral(
             "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\'"));
         while (q.next())
             present << q.value(0).toString();
@@ -124,13 +124,13 @@ private Q_SLOTS:
         // The starter set of common phrases is the only thing written in advance.
         for (const QString& table : present)
             if (table.toLower() != QStringLiteral("ksmsbz"))
-                QCOMPARE(QueryValue(QStringLiteral("SELECT COUNT(*) FROM \"%1\"").arg(table)).toInt(), 0);
+                QCOMPARE(queryValue(QStringLiteral("SELECT COUNT(*) FROM \"%1\"").arg(table)).toInt(), 0);
         const int scriptedPhrases =
             int(Database::schemaScript().count(QStringLiteral("INSERT INTO ksmsbz (fl, content) VALUES")));
         QVERIFY(scriptedPhrases >= 20);
         QSet<QString> categories;
         QSet<QString> contents;
-        QSqlQuery phrases = RunQuery(QStringLiteral("SELECT fl, content FROM ksmsbz"));
+        QSqlQuery phrases = runQuery(QStringLiteral("SELECT fl, content FROM ksmsbz"));
         while (phrases.next()) {
             const QString content = phrases.value(1).toString();
             // Each fits one SMS with room for a signature.
@@ -147,14 +147,14 @@ private Q_SLOTS:
     void tableAndColumnNamesIgnoreCase()
     {
         TestEnvironment env;
-        RunQuery(QStringLiteral("INSERT INTO KSMS_F (USERNAME, rcv_number) VALUES (?, ?)"),
+        runQuery(QStringLiteral("INSERT INTO KSMS_F (USERNAME, rcv_number) VALUES (?, ?)"),
                  {QStringLiteral("op"), QStringLiteral("13812345678")});
-        QCOMPARE(QueryValue(QStringLiteral("SELECT username FROM ksms_f WHERE RCV_NUMBER = ?"),
+        QCOMPARE(queryValue(QStringLiteral("SELECT username FROM ksms_f WHERE RCV_NUMBER = ?"),
                             {QStringLiteral("13812345678")})
                      .toString(),
                  QStringLiteral("op"));
-        RunQuery(QStringLiteral("INSERT INTO kEmploee (emp_name) VALUES ('a')"));
-        QCOMPARE(QueryValue(QStringLiteral("SELECT COUNT(*) FROM KEMPLOEE")).toInt(), 1);
+        runQuery(QStringLiteral("INSERT INTO kEmploee (emp_name) VALUES ('a')"));
+        QCOMPARE(queryValue(QStringLiteral("SELECT COUNT(*) FROM KEMPLOEE")).toInt(), 1);
     }
 
     void likePrefixPatternMatchesWildcardsLiterally_data()
@@ -179,15 +179,15 @@ private Q_SLOTS:
         QFETCH(QString, typed);
         QFETCH(QString, pattern);
         QFETCH(QStringList, matches);
-        QCOMPARE(LikePrefixPattern(typed), pattern);
+        QCOMPARE(likePrefixPattern(typed), pattern);
 
         TestEnvironment env;
         for (const char* zjm : {"A%B", "A_B", "AXB", "A\\B"})
-            RunQuery(QStringLiteral("INSERT INTO kcategory (Zjm) VALUES (?)"), {QString::fromLatin1(zjm)});
+            runQuery(QStringLiteral("INSERT INTO kcategory (Zjm) VALUES (?)"), {QString::fromLatin1(zjm)});
         QSqlQuery q =
-            RunQuery(QStringLiteral("SELECT Zjm FROM kcategory WHERE ") +
+            runQuery(QStringLiteral("SELECT Zjm FROM kcategory WHERE ") +
                          SqlDialect::likePrefixCondition(QStringLiteral("Zjm")) + QStringLiteral(" ORDER BY Zjm"),
-                     {LikePrefixPattern(typed)});
+                     {likePrefixPattern(typed)});
         QStringList found;
         while (q.next())
             found << q.value(0).toString();
@@ -204,11 +204,11 @@ private Q_SLOTS:
         QVERIFY(QFile::copy(TestEnvironment::deliveredDataFile(), path));
         QString error;
         QVERIFY2(Database::open(path, &error), qPrintable(error));
-        RunQuery(QStringLiteral("INSERT INTO ksmsbz (fl, content) VALUES (?, ?)"),
+        runQuery(QStringLiteral("INSERT INTO ksmsbz (fl, content) VALUES (?, ?)"),
                  {QStringLiteral("节日"), QStringLiteral("新年快乐")});
         Database::close();
         QVERIFY(Database::open(path));
-        QCOMPARE(QueryValue(QStringLiteral("SELECT content FROM ksmsbz WHERE fl = ?"), {QStringLiteral("节日")})
+        QCOMPARE(queryValue(QStringLiteral("SELECT content FROM ksmsbz WHERE fl = ?"), {QStringLiteral("节日")})
                      .toString(),
                  QStringLiteral("新年快乐"));
     }
@@ -218,14 +218,14 @@ private Q_SLOTS:
         TestEnvironment env;
         {
             Transaction t;
-            RunQuery(QStringLiteral("INSERT INTO ksmsbz (fl) VALUES ('lost')"));
+            runQuery(QStringLiteral("INSERT INTO ksmsbz (fl) VALUES ('lost')"));
         }
         {
             Transaction t;
-            RunQuery(QStringLiteral("INSERT INTO ksmsbz (fl) VALUES ('kept')"));
+            runQuery(QStringLiteral("INSERT INTO ksmsbz (fl) VALUES ('kept')"));
             t.commit();
         }
-        QCOMPARE(QueryValue(QStringLiteral("SELECT group_concat(fl) FROM ksmsbz WHERE fl IN ('lost', 'kept')"))
+        QCOMPARE(queryValue(QStringLiteral("SELECT group_concat(fl) FROM ksmsbz WHERE fl IN ('lost', 'kept')"))
                      .toString(),
                  QStringLiteral("kept"));
     }
@@ -233,12 +233,12 @@ private Q_SLOTS:
     void pageCacheGrowsForABatchOnly()
     {
         TestEnvironment env;
-        const QVariant before = QueryValue(QStringLiteral("PRAGMA cache_size"));
+        const QVariant before = queryValue(QStringLiteral("PRAGMA cache_size"));
         {
             const SqlDialect::BulkWriteCache cache(64);
-            QCOMPARE(QueryValue(QStringLiteral("PRAGMA cache_size")).toLongLong(), -64 * 1024);
+            QCOMPARE(queryValue(QStringLiteral("PRAGMA cache_size")).toLongLong(), -64 * 1024);
         }
-        QCOMPARE(QueryValue(QStringLiteral("PRAGMA cache_size")), before);
+        QCOMPARE(queryValue(QStringLiteral("PRAGMA cache_size")), before);
     }
 
     // The operator reads what went wrong in their words; the engine's text
@@ -246,10 +246,10 @@ private Q_SLOTS:
     void badStatementsThrowDataError()
     {
         TestEnvironment env;
-        const QString column = dataErrorText([] { RunQuery(QStringLiteral("SELECT nosuchcolumn FROM kbz")); });
+        const QString column = dataErrorText([] { runQuery(QStringLiteral("SELECT nosuchcolumn FROM kbz")); });
         QVERIFY2(column.startsWith(MissingTableWords) && column.contains(QStringLiteral("nosuchcolumn")),
                  qPrintable(column));
-        const QString table = dataErrorText([] { RunQuery(QStringLiteral("SELECT * FROM nosuchtable")); });
+        const QString table = dataErrorText([] { runQuery(QStringLiteral("SELECT * FROM nosuchtable")); });
         QVERIFY2(table.startsWith(MissingTableWords) && table.contains(QStringLiteral("nosuchtable")),
                  qPrintable(table));
         QVERIFY(throwsDataError([&] { Database::createDataFile(env.dataFile()); }));
@@ -258,10 +258,10 @@ private Q_SLOTS:
     void writeToADeletedDataFileIsToldAsSuch()
     {
         TestEnvironment env;
-        RunQuery(QStringLiteral("INSERT INTO kbz (Bzyy) VALUES ('before')"));
+        runQuery(QStringLiteral("INSERT INTO kbz (Bzyy) VALUES ('before')"));
         QVERIFY(QFile::remove(env.dataFile()));
         const QString text =
-            dataErrorText([] { RunQuery(QStringLiteral("INSERT INTO kbz (Bzyy) VALUES ('after')")); });
+            dataErrorText([] { runQuery(QStringLiteral("INSERT INTO kbz (Bzyy) VALUES ('after')")); });
         QVERIFY2(text.startsWith(QStringLiteral("数据文件无法写入，请检查文件是否被删除或只读\r")),
                  qPrintable(text));
         QVERIFY2(text.contains(QStringLiteral("readonly")), qPrintable(text));
@@ -298,7 +298,7 @@ private Q_SLOTS:
         {
             QSqlQuery lock(other);
             QVERIFY(lock.exec(QStringLiteral("BEGIN EXCLUSIVE")));
-            const QString text = dataErrorText([] { QueryValue(QStringLiteral("SELECT COUNT(*) FROM kbz")); });
+            const QString text = dataErrorText([] { queryValue(QStringLiteral("SELECT COUNT(*) FROM kbz")); });
             QVERIFY2(text.startsWith(QStringLiteral("数据文件正被其他程序使用，请关闭该程序后再试\r")),
                      qPrintable(text));
             QVERIFY(!Database::isAccessible(100));
@@ -308,7 +308,7 @@ private Q_SLOTS:
         other.close();
         other = QSqlDatabase();
         QSqlDatabase::removeDatabase(QStringLiteral("other"));
-        QCOMPARE(QueryValue(QStringLiteral("SELECT COUNT(*) FROM kbz")).toInt(), 0);
+        QCOMPARE(queryValue(QStringLiteral("SELECT COUNT(*) FROM kbz")).toInt(), 0);
     }
 };
 

@@ -140,7 +140,7 @@ private Q_SLOTS:
     {
         QFETCH(QByteArray, gbk);
         QFETCH(QString, code);
-        QCOMPARE(CodeOfGbk(gbk, 3), code);
+        QCOMPARE(codeOfGbk(gbk, 3), code);
     }
 
     // The index must answer exactly as a scan of the lines in file order does,
@@ -177,7 +177,7 @@ private Q_SLOTS:
         for (const QByteArray& line : lines)
             all += Gbk::decode(line.left(4)) + u'|';
         for (int kind = 1; kind <= 4; ++kind)
-            QCOMPARE(CodeOf(all, kind), CodeOfGbk(Gbk::encode(all), kind));
+            QCOMPARE(CodeOf(all, kind), codeOfGbk(Gbk::encode(all), kind));
     }
 
     void lookupTakesFirstLineOfOwnCharacter()
@@ -193,7 +193,7 @@ private Q_SLOTS:
 
     // What a person may type besides the stored code: other readings'
     // initials, and a surname's reading at the start of a name.
-    void alternativeCodes_data()
+    void alternativeCodesOfPolyphones_data()
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("asName");
@@ -214,12 +214,12 @@ private Q_SLOTS:
         row("empty",                     "",       true,  {});
         // clang-format on
     }
-    void alternativeCodes()
+    void alternativeCodesOfPolyphones()
     {
         QFETCH(QString, text);
         QFETCH(bool, asName);
         QFETCH(QStringList, codes);
-        const QStringList made = AlternativeCodes(text, asName);
+        const QStringList made = alternativeCodes(text, asName);
         QCOMPARE(made, codes);
         if (!made.isEmpty())
             QCOMPARE(made.first(), PinyinCode(text));
@@ -228,18 +228,18 @@ private Q_SLOTS:
     void combinationsAreBounded()
     {
         // Eight characters of two initials each would make 256 codes.
-        const QStringList codes = AlternativeCodes(QStringLiteral("重重重重重重重重"), false);
+        const QStringList codes = alternativeCodes(QStringLiteral("重重重重重重重重"), false);
         QCOMPARE(codes.size(), MostAlternatives);
         QCOMPARE(codes.first(), QStringLiteral("ZZZZZZ"));
     }
 
     void readingsOfACharacter()
     {
-        QCOMPARE(ReadingsOf(QStringLiteral("行")),
+        QCOMPARE(readingsOf(QStringLiteral("行")),
                  (QStringList{QStringLiteral("XING"), QStringLiteral("HANG"), QStringLiteral("HENG")}));
-        QVERIFY(ReadingsOf(QStringLiteral("重")).contains(QStringLiteral("CHONG")));
-        QCOMPARE(ReadingsOf(QStringLiteral("重")).first(), QStringLiteral("ZHONG"));
-        QCOMPARE(ReadingsOf(QStringLiteral("A")), QStringList());
+        QVERIFY(readingsOf(QStringLiteral("重")).contains(QStringLiteral("CHONG")));
+        QCOMPARE(readingsOf(QStringLiteral("重")).first(), QStringLiteral("ZHONG"));
+        QCOMPARE(readingsOf(QStringLiteral("A")), QStringList());
     }
 
     void commandLinePrintsCodeUnfolded()

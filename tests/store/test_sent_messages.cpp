@@ -29,7 +29,7 @@ qint64 record(const char* time, const QString& text, const QStringList& numbers,
     for (const QString& n : numbers)
         r.recipients.push_back({n, QStringLiteral("收信人") + n.right(2)});
     r.stampContacts = sms;
-    return RecordSentMessage(r);
+    return recordSentMessage(r);
 }
 
 qint64 addContact(const QString& mobile)
@@ -47,7 +47,7 @@ std::optional<double> lastDateOf(qint64 contact)
 
 qint64 rowCount(const QString& table)
 {
-    return QueryValue(QStringLiteral("SELECT COUNT(*) FROM ") + table).toLongLong();
+    return queryValue(QStringLiteral("SELECT COUNT(*) FROM ") + table).toLongLong();
 }
 
 // "key:count" of each listed header, in list order.
@@ -76,7 +76,7 @@ private Q_SLOTS:
         const QString text = QStringLiteral("青禾公司张三\r明天开会");
         const qint64 key = record("2026-12-14 09:30:00", text, {"13800000001", "13800000002"});
 
-        QSqlQuery header = RunQuery(QStringLiteral("SELECT TIME, USERNAME, rcv_number, rcv_name, CONTENT, ID, "
+        QSqlQuery header = runQuery(QStringLiteral("SELECT TIME, USERNAME, rcv_number, rcv_name, CONTENT, ID, "
                                                    "UNIT_ID, KIND FROM KSMS_F WHERE sauto = ?"),
                                     {key});
         QVERIFY(header.next());
@@ -98,9 +98,9 @@ private Q_SLOTS:
         }
         QCOMPARE(recipients[0].number, QStringLiteral("13800000001"));
         QCOMPARE(recipients[1].name, QStringLiteral("收信人02"));
-        QVERIFY(QueryValue(QStringLiteral("SELECT STATUS FROM KSMS_C WHERE ID = ?"), {key}).isNull());
+        QVERIFY(queryValue(QStringLiteral("SELECT STATUS FROM KSMS_C WHERE ID = ?"), {key}).isNull());
         QCOMPARE(
-            QueryValue(QStringLiteral("SELECT COUNT(*) FROM KSMS_C WHERE MESSAGE = '' AND RECEIVE_UNIT_ID = ''"))
+            queryValue(QStringLiteral("SELECT COUNT(*) FROM KSMS_C WHERE MESSAGE = '' AND RECEIVE_UNIT_ID = ''"))
                 .toInt(),
             2);
 
@@ -126,7 +126,7 @@ private Q_SLOTS:
         TestEnvironment env;
         const qint64 contact = addContact(QStringLiteral("13800000001"));
         // A data file whose recipient table is damaged beyond use.
-        RunQuery(QStringLiteral("DROP TABLE KSMS_C"));
+        runQuery(QStringLiteral("DROP TABLE KSMS_C"));
         QVERIFY_THROWS_EXCEPTION(DataError, record("2026-12-14 09:30:00", QStringLiteral("x"), {"13800000001"}));
         QCOMPARE(rowCount(QStringLiteral("KSMS_F")), 0);
         QCOMPARE(lastDateOf(contact), std::nullopt);

@@ -174,7 +174,7 @@ private Q_SLOTS:
         TestEnvironment env;
         const qint64 id = ContactTable::insert(everyColumnSet());
         const QVariant read =
-            QueryValue(QStringLiteral("SELECT %1 FROM KSMS_lxr WHERE auto = ?").arg(column), {id});
+            queryValue(QStringLiteral("SELECT %1 FROM KSMS_lxr WHERE auto = ?").arg(column), {id});
         QCOMPARE(read.toString(), stored.toString());
     }
 
@@ -184,7 +184,7 @@ private Q_SLOTS:
         TestEnvironment env;
         Contact written = everyColumnSet();
         written.id = ContactTable::insert(written);
-        QSqlQuery q = RunQuery(QStringLiteral("SELECT 'first', ") + ContactTable::selectColumns() +
+        QSqlQuery q = runQuery(QStringLiteral("SELECT 'first', ") + ContactTable::selectColumns() +
                                QStringLiteral(" FROM KSMS_lxr"));
         QVERIFY(q.next());
         QCOMPARE(ContactTable::readContact(q, 1), written);
@@ -261,7 +261,7 @@ private Q_SLOTS:
             QCOMPARE(back.*member, full.*member);
         // Each member in the column of its name.
         QSqlQuery named =
-            RunQuery(QStringLiteral("SELECT lxr, company, tel, id, bm, zw, zj, bz, \"by\", fz, birthday, "
+            runQuery(QStringLiteral("SELECT lxr, company, tel, id, bm, zw, zj, bz, \"by\", fz, birthday, "
                                     "MSN, QQ, other, fax, address, email, sjb FROM sms_chose WHERE auto = ?"),
                      {id});
         QVERIFY(named.next());
@@ -275,7 +275,7 @@ private Q_SLOTS:
         QCOMPARE(back.id, full.id);
         // A row with nothing set stores NULLs, as the download does for missing fields.
         QCOMPARE(
-            QueryValue(QStringLiteral("SELECT COUNT(*) FROM sms_chose WHERE lxr IS NULL AND id IS NULL")).toInt(),
+            queryValue(QStringLiteral("SELECT COUNT(*) FROM sms_chose WHERE lxr IS NULL AND id IS NULL")).toInt(),
             1);
 
         QCOMPARE(SelectionTable::findByTel(QStringLiteral("13700137001"))->rowId, rows[1].rowId);
@@ -310,9 +310,9 @@ private Q_SLOTS:
             QCOMPARE(stored[i + 1].lxr, rows[i].lxr);
             QCOMPARE(stored[i + 1].tel, rows[i].tel);
         }
-        QCOMPARE(QueryValue(QStringLiteral("SELECT COUNT(*) FROM sms_chose WHERE company = ''")).toInt(), 61);
-        QCOMPARE(QueryValue(QStringLiteral("SELECT COUNT(*) FROM sms_chose WHERE company IS NULL")).toInt(), 63);
-        QCOMPARE(QueryValue(QStringLiteral("SELECT lxr FROM sms_chose WHERE email IS NOT NULL")).toString(),
+        QCOMPARE(queryValue(QStringLiteral("SELECT COUNT(*) FROM sms_chose WHERE company = ''")).toInt(), 61);
+        QCOMPARE(queryValue(QStringLiteral("SELECT COUNT(*) FROM sms_chose WHERE company IS NULL")).toInt(), 63);
+        QCOMPARE(queryValue(QStringLiteral("SELECT lxr FROM sms_chose WHERE email IS NOT NULL")).toString(),
                  QStringLiteral("人77"));
     }
 
@@ -320,7 +320,7 @@ private Q_SLOTS:
     {
         TestEnvironment env;
         QCOMPARE(CategoryTable::names(), QStringList{});
-        RunQuery(QStringLiteral("INSERT INTO kbz (Bzyy) VALUES ('批发'), ('零售'), (NULL)"));
+        runQuery(QStringLiteral("INSERT INTO kbz (Bzyy) VALUES ('批发'), ('零售'), (NULL)"));
         QCOMPARE(CategoryTable::names(), (QStringList{"批发", "零售", ""}));
     }
 
@@ -330,13 +330,13 @@ private Q_SLOTS:
         QCOMPARE(ConfigTable::value(QStringLiteral("dxjf")), std::nullopt);
         ConfigTable::setValue(QStringLiteral("dxjf"), QStringLiteral("0.1"));
         ConfigTable::setValue(QStringLiteral("dxjf"), QStringLiteral("0.08"));
-        QCOMPARE(QueryValue(QStringLiteral("SELECT COUNT(*) FROM Ksmsconfig")).toInt(), 1);
+        QCOMPARE(queryValue(QStringLiteral("SELECT COUNT(*) FROM Ksmsconfig")).toInt(), 1);
         QCOMPARE(ConfigTable::value(QStringLiteral("dxjf")), std::optional<QString>(QStringLiteral("0.08")));
         // Older files may hold a name twice: the first row is the one read and written.
-        RunQuery(QStringLiteral("INSERT INTO Ksmsconfig (name, value) VALUES ('dxjf', 'later')"));
+        runQuery(QStringLiteral("INSERT INTO Ksmsconfig (name, value) VALUES ('dxjf', 'later')"));
         ConfigTable::setValue(QStringLiteral("dxjf"), QStringLiteral("0.05"));
         QCOMPARE(ConfigTable::value(QStringLiteral("dxjf")), std::optional<QString>(QStringLiteral("0.05")));
-        QCOMPARE(QueryValue(QStringLiteral("SELECT value FROM Ksmsconfig ORDER BY auto DESC")).toString(),
+        QCOMPARE(queryValue(QStringLiteral("SELECT value FROM Ksmsconfig ORDER BY auto DESC")).toString(),
                  QStringLiteral("later"));
     }
 };

@@ -96,12 +96,12 @@ private Q_SLOTS:
 
     void trimmingAndFolding()
     {
-        QCOMPARE(TrimBlanks(QStringLiteral("\x01 a b\x1F ")), QStringLiteral("a b"));
-        QCOMPARE(TrimBlanks(QString(u'\u3000') + u'a'), QString(u'\u3000') + u'a');
-        QCOMPARE(UpperAscii(QStringLiteral("abzé张")), QStringLiteral("ABZé张"));
-        QCOMPARE(LowerAscii(QStringLiteral("ABZÉ张")), QStringLiteral("abzÉ张"));
-        QVERIFY(IsBlank(QStringLiteral(" \t\r\n")));
-        QVERIFY(!IsBlank(QString(u'\u3000')));
+        QCOMPARE(trimBlanks(QStringLiteral("\x01 a b\x1F ")), QStringLiteral("a b"));
+        QCOMPARE(trimBlanks(QString(u'\u3000') + u'a'), QString(u'\u3000') + u'a');
+        QCOMPARE(upperAscii(QStringLiteral("abzé张")), QStringLiteral("ABZé张"));
+        QCOMPARE(lowerAscii(QStringLiteral("ABZÉ张")), QStringLiteral("abzÉ张"));
+        QVERIFY(isBlank(QStringLiteral(" \t\r\n")));
+        QVERIFY(!isBlank(QString(u'\u3000')));
     }
 };
 

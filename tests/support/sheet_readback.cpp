@@ -10,7 +10,7 @@
 
 #include <freexl.h>
 
-std::optional<XlsReadBack> ReadXlsWithFreeXl(const QString& path)
+std::optional<XlsReadBack> readXlsWithFreeXl(const QString& path)
 {
     const void* handle = nullptr;
     if (freexl_open(QFile::encodeName(path).constData(), &handle) != FREEXL_OK)
@@ -58,12 +58,12 @@ std::optional<XlsReadBack> ReadXlsWithFreeXl(const QString& path)
     return out;
 }
 
-bool HaveLibreOffice()
+bool haveLibreOffice()
 {
     return !QStandardPaths::findExecutable(QStringLiteral("soffice")).isEmpty();
 }
 
-QList<QStringList> SplitCsv(const QString& text)
+QList<QStringList> splitCsv(const QString& text)
 {
     QList<QStringList> rows;
     QStringList row;
@@ -106,7 +106,7 @@ QList<QStringList> SplitCsv(const QString& text)
     return rows;
 }
 
-std::optional<QList<QStringList>> ConvertWithLibreOffice(const QString& path)
+std::optional<QList<QStringList>> convertWithLibreOffice(const QString& path)
 {
     const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
     if (soffice.isEmpty())
@@ -129,5 +129,5 @@ std::optional<QList<QStringList>> ConvertWithLibreOffice(const QString& path)
     QFile csv(QDir(work.path()).filePath(QFileInfo(path).completeBaseName() + QStringLiteral(".csv")));
     if (!csv.open(QIODevice::ReadOnly))
         return QList<QStringList>();
-    return SplitCsv(QString::fromUtf8(csv.readAll()));
+    return splitCsv(QString::fromUtf8(csv.readAll()));
 }

@@ -16,13 +16,13 @@ struct XlsReadBack {
     QString sheetName;
     QList<QVariantList> rows;
 };
-std::optional<XlsReadBack> ReadXlsWithFreeXl(const QString& path);
+std::optional<XlsReadBack> readXlsWithFreeXl(const QString& path);
 
 // The first sheet of a spreadsheet file converted to CSV by LibreOffice
 // headless, split into rows of fields. Nothing when LibreOffice is not
 // installed (the caller skips); an empty list when the conversion failed.
-std::optional<QList<QStringList>> ConvertWithLibreOffice(const QString& path);
+std::optional<QList<QStringList>> convertWithLibreOffice(const QString& path);
 // Whether LibreOffice headless can be run here.
-bool HaveLibreOffice();
+bool haveLibreOffice();
 // Splits RFC 4180 text (fields quoted with ", lines ended by CR LF or LF).
-QList<QStringList> SplitCsv(const QString& text);
+QList<QStringList> splitCsv(const QString& text);

@@ -26,7 +26,7 @@ TestEnvironment::TestEnvironment(const Options& options)
     Desktop::install(&desktop);
     Clock::install(&clock);
     setEndProcessHandler([] { throw ProcessEnded{}; });
-    ResetSession();
+    resetSession();
     // A window that asks the gateway (the version check) meets a closed local
     // port at once instead of looking up the vendor's host; tests that talk to
     // the local gateway set these themselves.
@@ -36,7 +36,7 @@ TestEnvironment::TestEnvironment(const Options& options)
         if (!QFile::copy(deliveredDataFile(), dataFile()))
             Database::createDataFile(dataFile());
         QFile::setPermissions(dataFile(), QFile::ReadOwner | QFile::WriteOwner);
-        Session().ConnectionString = ConnectionString::build(dataFile());
+        currentSession().ConnectionString = ConnectionString::build(dataFile());
         if (options.openDatabase) {
             QString error;
             if (!Database::open(dataFile(), &error))
@@ -52,7 +52,7 @@ TestEnvironment::~TestEnvironment()
     Desktop::install(nullptr);
     Clock::install(nullptr);
     setEndProcessHandler({});
-    ResetSession();
+    resetSession();
     qunsetenv("QINGHE_GATEWAY_HOST");
     qunsetenv("QINGHE_GATEWAY_PORT");
     AppPaths::overrideProgramDir({});

@@ -4,7 +4,7 @@
 #include <QString>
 
 // The bytes of a file as they are on disk; empty when it cannot be read.
-inline QByteArray ReadFileBytes(const QString& path)
+inline QByteArray readFileBytes(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();

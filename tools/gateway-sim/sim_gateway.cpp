@@ -37,7 +37,7 @@ QByteArray build(const QString& operation, const QString& result, const QString&
     for (const Element& e : extra)
         add(e.first, e.second);
     text += QStringLiteral("</SMS>\r\n");
-    return SimEncodeGbk(text);
+    return simEncodeGbk(text);
 }
 
 const QString Success = QStringLiteral("成功");
@@ -139,7 +139,7 @@ bool SimGateway::limitPages(int pages)
 
 QByteArray SimGateway::answer(const QByteArray& requestBytes)
 {
-    const SimRequest request = ReadSimRequest(requestBytes);
+    const SimRequest request = readSimRequest(requestBytes);
     if (!request.valid)
         return build(request.operation, Failure, request.problem);
     m_pendingLog.clear();
@@ -330,7 +330,7 @@ QByteArray SimGateway::uploadBook(const SimRequest& request)
     QSqlQuery q = prepared(QStringLiteral("INSERT INTO book (account, fields) VALUES (?, ?)"));
     for (const QMap<QString, QString>& record : request.records) {
         QStringList fields;
-        for (const QString& name : SimRecordElements())
+        for (const QString& name : simRecordElements())
             fields.append(QString::fromLatin1(record.value(name).toUtf8().toBase64()));
         q.addBindValue(a->number);
         q.addBindValue(fields.join(u' '));
@@ -358,11 +358,11 @@ QByteArray SimGateway::downloadBook(const SimRequest& request)
     while (q.next()) {
         const QStringList stored = q.value(0).toString().split(u' ');
         records += QStringLiteral("<通讯录>");
-        for (qsizetype i = 0; i < SimRecordElements().size(); ++i) {
-            const QString& name = SimRecordElements()[i];
+        for (qsizetype i = 0; i < simRecordElements().size(); ++i) {
+            const QString& name = simRecordElements()[i];
             const QString value =
                 i < stored.size() ? QString::fromUtf8(QByteArray::fromBase64(stored[i].toLatin1())) : QString();
-            records += u'<' + name + u'>' + QString::fromLatin1(SimEncodeGbk(value).toBase64()) +
+            records += u'<' + name + u'>' + QString::fromLatin1(simEncodeGbk(value).toBase64()) +
                        QStringLiteral("</") + name + u'>';
         }
         records += QStringLiteral("</通讯录>");

@@ -3,19 +3,19 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
-QString SimDecodeGbk(const QByteArray& bytes)
+QString simDecodeGbk(const QByteArray& bytes)
 {
     QStringDecoder decoder("GBK");
     return decoder.decode(bytes);
 }
 
-QByteArray SimEncodeGbk(const QString& text)
+QByteArray simEncodeGbk(const QString& text)
 {
     QStringEncoder encoder("GBK");
     return encoder.encode(text);
 }
 
-const QStringList& SimRecordElements()
+const QStringList& simRecordElements()
 {
     static const QStringList names = {QStringLiteral("姓名"), QStringLiteral("公司"),   QStringLiteral("手机"),
                                       QStringLiteral("座机"), QStringLiteral("部门"),   QStringLiteral("职务"),
@@ -77,7 +77,7 @@ std::optional<QString> decodeValue(QString text)
     const auto decoded = QByteArray::fromBase64Encoding(text.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
     if (!decoded || text.size() % 4 != 0 || text.contains(u'?'))
         return std::nullopt;
-    return SimDecodeGbk(*decoded);
+    return simDecodeGbk(*decoded);
 }
 
 SimRequest invalid(SimRequest request, const QString& problem)
@@ -109,12 +109,12 @@ QStringList requiredValues(const QString& operation)
 }
 } // namespace
 
-SimRequest ReadSimRequest(const QByteArray& bytes)
+SimRequest readSimRequest(const QByteArray& bytes)
 {
     SimRequest request;
     if (bytes.isEmpty())
         return invalid(request, QStringLiteral("空请求"));
-    const QString text = SimDecodeGbk(bytes);
+    const QString text = simDecodeGbk(bytes);
     if (!text.startsWith(QStringLiteral("<?xml")) || !text.contains(QStringLiteral("<SMS>")) ||
         !text.contains(QStringLiteral("</SMS>")))
         return invalid(request, QStringLiteral("请求格式错误"));
@@ -160,7 +160,7 @@ SimRequest ReadSimRequest(const QByteArray& bytes)
             return invalid(request, QStringLiteral("请求缺少ADDRESSBOOKS"));
         for (const QString& record : elements(*list, QStringLiteral("通讯录"))) {
             QMap<QString, QString> fields;
-            for (const QString& name : SimRecordElements()) {
+            for (const QString& name : simRecordElements()) {
                 const std::optional<QString> raw = element(record, name);
                 const std::optional<QString> value = raw ? decodeValue(*raw) : std::nullopt;
                 if (!value)

@@ -22,10 +22,10 @@ struct SimRequest {
 
 // Reads the GBK text of one request. Never throws; anything it cannot read
 // gives an invalid request with a problem text.
-SimRequest ReadSimRequest(const QByteArray& bytes);
+SimRequest readSimRequest(const QByteArray& bytes);
 
 // The element names of one address-book record, in the client's order.
-const QStringList& SimRecordElements();
+const QStringList& simRecordElements();
 
-QString SimDecodeGbk(const QByteArray& bytes);
-QByteArray SimEncodeGbk(const QString& text);
+QString simDecodeGbk(const QByteArray& bytes);
+QByteArray simEncodeGbk(const QString& text);

@@ -22,15 +22,15 @@ Txgmmform::Txgmmform(const QString& operatorName, const QString& storedPassword,
     setObjectName(QStringLiteral("xgmmform"));
     setWindowTitle(QStringLiteral("修改密码"));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-    InstallHelpKey(this, QStringLiteral("change_password"));
+    installHelpKey(this, QStringLiteral("change_password"));
 
     Edit1 = new QLineEdit(operatorName, this);
     Edit1->setObjectName(QStringLiteral("Edit1"));
     Edit1->setReadOnly(true);
     Edit1->hide();
-    Edit2 = makePasswordBox("Edit2");
-    Edit3 = makePasswordBox("Edit3");
-    Edit4 = makePasswordBox("Edit4");
+    Edit2 = namedPasswordBox("Edit2");
+    Edit3 = namedPasswordBox("Edit3");
+    Edit4 = namedPasswordBox("Edit4");
     Button1 = new QPushButton(QStringLiteral("确定修改"), this);
     Button1->setObjectName(QStringLiteral("Button1"));
     Button1->setDefault(true);
@@ -53,13 +53,13 @@ Txgmmform::Txgmmform(const QString& operatorName, const QString& storedPassword,
     connect(Button2, &QPushButton::clicked, this, guarded(this, &Txgmmform::Button2Click));
 }
 
-QLineEdit* Txgmmform::makePasswordBox(const char* name)
+QLineEdit* Txgmmform::namedPasswordBox(const char* name)
 {
     auto* box = new QLineEdit(this);
     box->setObjectName(QString::fromLatin1(name));
     // No longer than a password whose cipher fits kemploee.ksmzpass.
-    MakePasswordBox(box, LongestPlainBytes(ColumnWidth("kemploee", "ksmzpass")));
-    UpperCaseWhileTyping(box);
+    makePasswordBox(box, longestPlainBytes(columnWidth("kemploee", "ksmzpass")));
+    upperCaseWhileTyping(box);
     return box;
 }
 

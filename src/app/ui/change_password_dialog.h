@@ -23,7 +23,7 @@ protected:
     bool event(QEvent* event) override;
 
 private:
-    QLineEdit* makePasswordBox(const char* name);
+    QLineEdit* namedPasswordBox(const char* name);
 
     QString m_storedPassword;
     QLineEdit* Edit1 = nullptr;

@@ -6,7 +6,7 @@
 #include "platform/end_process.h"
 #include "platform/prompt.h"
 
-void EndAfterRestore(const QString& firstMessage)
+void endAfterRestore(const QString& firstMessage)
 {
     Prompt::current().information(firstMessage);
     try {
@@ -21,14 +21,14 @@ void EndAfterRestore(const QString& firstMessage)
     EndProcessNow();
 }
 
-QString UnopenableDataFileMessage()
+QString unopenableDataFileMessage()
 {
     return QStringLiteral("连接数据库文件失败,zaveve.mdb数据文件必须和运行程序在同一目录，请检查\r"
                           "若数据文件丢失，请重新下载青禾短信通单用户版 ") +
            QString::fromUtf8(BuildSettings::VendorUrl) + QStringLiteral("\r系统将引导你尝试从备份恢复数据文件");
 }
 
-QString DamagedDataFileMessage()
+QString damagedDataFileMessage()
 {
     return QStringLiteral("程序检测你的数据文件发生损坏，你只能从备份中恢复数据\r"
                           "系统将引导你进入备份数据恢复模块\r"

@@ -6,9 +6,9 @@
 
 // Shows firstMessage, runs the restore step of the backup window without
 // showing the window, shows the closing message and ends the process.
-[[noreturn]] void EndAfterRestore(const QString& firstMessage);
+[[noreturn]] void endAfterRestore(const QString& firstMessage);
 
 // The data file is missing or held by another program.
-QString UnopenableDataFileMessage();
+QString unopenableDataFileMessage();
 // The data file opens but is damaged; it names the download page.
-QString DamagedDataFileMessage();
+QString damagedDataFileMessage();

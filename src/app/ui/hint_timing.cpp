@@ -39,7 +39,7 @@ public:
 };
 } // namespace
 
-void ApplyHintTimings(QApplication& app)
+void applyHintTimings(QApplication& app)
 {
     app.setStyle(new HintPauseStyle);
     app.installEventFilter(new HintDuration(&app));

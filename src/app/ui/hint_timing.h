@@ -7,4 +7,4 @@ class QApplication;
 inline constexpr int HintPauseMs = 300;
 inline constexpr int HintHidePauseMs = 8000;
 
-void ApplyHintTimings(QApplication& app);
+void applyHintTimings(QApplication& app);

@@ -42,13 +42,13 @@ QLabel* makeLabel(QWidget* parent, const char* name, const QString& text)
 } // namespace
 
 Tloginform::Tloginform(QWidget* owner)
-    : QDialog(owner), UpdaterName(UpdaterExecutableName()), ProgramName(ProgramExecutableName()),
+    : QDialog(owner), UpdaterName(updaterExecutableName()), ProgramName(programExecutableName()),
       Shortcuts(ShortcutPlaces::standard())
 {
     setObjectName(QStringLiteral("loginform"));
     setWindowTitle(QStringLiteral("通讯录登录验证 按F1帮助"));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-    InstallHelpKey(this, QStringLiteral("login"));
+    installHelpKey(this, QStringLiteral("login"));
 
     auto* welcome = makeLabel(this, "Label1", QStringLiteral("欢迎使用青禾短信通"));
     QFont big = welcome->font();
@@ -62,11 +62,11 @@ Tloginform::Tloginform(QWidget* owner)
 
     Edit1 = new QLineEdit(QStringLiteral("超级用户"), this);
     Edit1->setObjectName(QStringLiteral("Edit1"));
-    Edit1->setMaxLength(ColumnWidth("kemploee", "emp_name"));
+    Edit1->setMaxLength(columnWidth("kemploee", "emp_name"));
     Edit1->hide();
     Edit2 = new QLineEdit(this);
     Edit2->setObjectName(QStringLiteral("Edit2"));
-    MakePasswordBox(Edit2, LongestPlainBytes(ColumnWidth("kemploee", "ksmzpass")));
+    makePasswordBox(Edit2, longestPlainBytes(columnWidth("kemploee", "ksmzpass")));
     passwordLabel->setBuddy(Edit2);
     CheckBox1 = new QCheckBox(QStringLiteral("记忆密码登录"), this);
     CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
@@ -107,7 +107,7 @@ Tloginform::Tloginform(QWidget* owner)
     connect(this, &QDialog::finished, qApp, &QCoreApplication::quit);
 }
 
-void Tloginform::RunCreationChecks()
+void Tloginform::runCreationChecks()
 {
     // Gives a copy that is just ending (an updater restarting us, a copy
     // being closed) time to leave the process list.
@@ -128,9 +128,9 @@ void Tloginform::RunCreationChecks()
     case DataFileState::CannotOpen:
         Button3->setEnabled(false);
         Button1->setEnabled(false);
-        EndAfterRestore(UnopenableDataFileMessage());
+        endAfterRestore(unopenableDataFileMessage());
     case DataFileState::Damaged:
-        EndAfterRestore(DamagedDataFileMessage());
+        endAfterRestore(damagedDataFileMessage());
     case DataFileState::Ready:
         break;
     }
@@ -155,7 +155,7 @@ void Tloginform::Button1Click()
     }
     hide();
     try {
-        Session().OperatorName = name;
+        currentSession().OperatorName = name;
         loadGatewayAccount();
         WriteLoginMemory(name, Edit2->text(), CheckBox1->isChecked());
         Tsms_lxrForm main(this);

@@ -9,7 +9,7 @@ class QLineEdit;
 class QPushButton;
 
 // The login window, the program's own window: the program runs while it
-// exists. RunCreationChecks proves that this copy may run and that the data
+// exists. runCreationChecks proves that this copy may run and that the data
 // file is sound; it ends the process when not.
 class Tloginform : public QDialog {
     Q_OBJECT
@@ -17,7 +17,7 @@ public:
     explicit Tloginform(QWidget* owner = nullptr);
 
     // The start-up checks, run once after construction and before showing.
-    void RunCreationChecks();
+    void runCreationChecks();
 
     // What the checks look at. Tests point them at folders and process names
     // of their own; the program keeps the defaults.

@@ -66,7 +66,7 @@ constexpr int ScaledColumns[] = {ContactListModel::NameColumn, ContactListModel:
 QPushButton* makeButton(QWidget* parent, const QString& objectName, const QString& caption, const QString& hint,
                         const QString& icon)
 {
-    auto* button = new QPushButton(ToolbarIcon(icon), caption, parent);
+    auto* button = new QPushButton(toolbarIcon(icon), caption, parent);
     button->setObjectName(objectName);
     if (!hint.isEmpty())
         button->setToolTip(hint);
@@ -117,16 +117,16 @@ Tsms_lxrForm::Tsms_lxrForm(QWidget* owner, const ContactBook::Options& bookOptio
     splitter->setStretchFactor(1, 1);
     splitter->setSizes({180, 780});
     layout->addWidget(splitter, 1);
-    InstallHelpKey(this, QStringLiteral("main_window"));
+    installHelpKey(this, QStringLiteral("main_window"));
     resize(defaultSize());
 
     // The order below matters: a failure in the category list or the tree marks
     // the data file damaged only after everything else was tried.
     m_filter.clear();
     std::copy(std::begin(DesignColumnWidths), std::end(DesignColumnWidths), m_columnWidths.begin());
-    m_operatorName = Session().OperatorName;
+    m_operatorName = currentSession().OperatorName;
     // Large books hand their rows to the list a chunk at a time.
-    m_model->setLoadAllRows(Session().ContactCount <= SessionState::LargeBookThreshold);
+    m_model->setLoadAllRows(currentSession().ContactCount <= SessionState::LargeBookThreshold);
     // A data file that cannot give the category list is damaged.
     bool damaged = false;
     try {
@@ -153,7 +153,7 @@ Tsms_lxrForm::Tsms_lxrForm(QWidget* owner, const ContactBook::Options& bookOptio
     }
     if (damaged)
         endWithDamagedDataFile();
-    if (IsBlank(Session().GatewayAccount))
+    if (isBlank(currentSession().GatewayAccount))
         askForGatewayAccount();
     CheckForUpdate();
 }
@@ -167,7 +167,7 @@ QSize Tsms_lxrForm::defaultSize() const
 {
     // The title bar counts too: sized to the whole free area, the detail
     // panel would end below the screen's edge.
-    return DefaultSize.boundedTo(ScreenRoom(this));
+    return DefaultSize.boundedTo(screenRoom(this));
 }
 
 void Tsms_lxrForm::buildToolbar(QLayout* row)
@@ -348,10 +348,10 @@ QWidget* Tsms_lxrForm::buildDetailPanel()
     };
     int at = 0;
     for (const auto& [caption, box] : fields) {
-        AddLabelledRow(grid, at / 3, QString::fromUtf16(caption), box, (at % 3) * 2);
+        addLabelledRow(grid, at / 3, QString::fromUtf16(caption), box, (at % 3) * 2);
         ++at;
     }
-    grid->addWidget(MakeBoxLabel(QStringLiteral("其他"), m_detailOther, panel), 0, 6, Qt::AlignTop);
+    grid->addWidget(makeBoxLabel(QStringLiteral("其他"), m_detailOther, panel), 0, 6, Qt::AlignTop);
     grid->addWidget(m_detailOther, 0, 7, 2, 1);
     for (int c : {1, 3, 5, 7})
         grid->setColumnStretch(c, 1);
@@ -368,7 +368,7 @@ void Tsms_lxrForm::readCategoryList()
 
 void Tsms_lxrForm::endWithDamagedDataFile()
 {
-    EndAfterRestore(DamagedDataFileMessage());
+    endAfterRestore(damagedDataFileMessage());
 }
 
 void Tsms_lxrForm::askForGatewayAccount()
@@ -404,7 +404,7 @@ void Tsms_lxrForm::Button2Click()
     if (!current)
         return;
     // The book changes the row in place; it stays in sight and current.
-    if (RunEditContact(this, *current))
+    if (runEditContact(this, *current))
         showContact(*current);
 }
 
@@ -412,7 +412,7 @@ void Tsms_lxrForm::Button3Click()
 {
     // A new contact lands in the group being viewed.
     const QString viewed = m_filter.groupPath() == ContactFilter::UngroupedPath ? QString() : m_filter.groupPath();
-    const std::optional<qint64> added = RunAddContact(this, viewed);
+    const std::optional<qint64> added = runAddContact(this, viewed);
     if (!added)
         return;
     // Shown even when it does not pass the filter, until the filter is applied again.
@@ -423,7 +423,7 @@ void Tsms_lxrForm::Button3Click()
 void Tsms_lxrForm::Button4Click()
 {
     const QModelIndex current = m_list->selectionModel()->currentIndex();
-    if (!RunDeleteContacts(this, selectedContactIds(), currentContactId())) {
+    if (!runDeleteContacts(this, selectedContactIds(), currentContactId())) {
         m_list->clearSelection();
         return;
     }
@@ -440,14 +440,14 @@ void Tsms_lxrForm::Button6Click()
     if (!current.isValid())
         return;
     const int row = current.row();
-    OpenNumberHistory(this, m_model->textAt(row, ContactListModel::MobileColumn),
+    openNumberHistory(this, m_model->textAt(row, ContactListModel::MobileColumn),
                       m_model->textAt(row, ContactListModel::NameColumn),
                       m_model->textAt(row, ContactListModel::CompanyColumn));
 }
 
 void Tsms_lxrForm::Button10Click()
 {
-    LoadAccountIntoSession(this);
+    loadAccountIntoSession(this);
     TsendsmsForm composer(this, m_operatorName);
     const QModelIndex current = m_list->selectionModel()->currentIndex();
     if (current.isValid()) {
@@ -538,7 +538,7 @@ void Tsms_lxrForm::Button5Click()
 {
     m_book->stopLoading();
     loadEnded();
-    RunSuiteSyncCommand(this);
+    runSuiteSyncCommand(this);
     // Read again after a failure too: the run stopped the book's reading.
     RebuildGroupTree();
     ReloadContacts();
@@ -546,7 +546,7 @@ void Tsms_lxrForm::Button5Click()
 
 void Tsms_lxrForm::Button17Click()
 {
-    RunAccountWindow(this);
+    runAccountWindow(this);
 }
 
 void Tsms_lxrForm::Button18Click()
@@ -589,7 +589,7 @@ void Tsms_lxrForm::ExportList()
             ids.push_back(m_model->contactIdAt(index.row()));
     }
     const QString caption = m_listCaption->text();
-    ExportShownList(this, ContactExport::proposedListFileName(caption),
+    exportShownList(this, ContactExport::proposedListFileName(caption),
                     ContactExport::bookSheet(*m_book, ids, caption, Clock::current().today()));
 }
 

@@ -5,13 +5,13 @@
 #include "exchange/ui/list_export.h"
 #include "history/ui/number_history_window.h"
 
-void LinkModules()
+void linkModules()
 {
     Tfind_lxrForm::setNumberHistoryOpener(
         [](QWidget* owner, const QString& mobile, const QString& name, const QString& company) {
-            OpenNumberHistory(owner, mobile, name, company);
+            openNumberHistory(owner, mobile, name, company);
         });
     TSMS_qzForm::setMemberExporter([](QWidget* owner, std::vector<SmsGroupMember> members) {
-        ExportGroupMembers(owner, std::move(members));
+        exportGroupMembers(owner, std::move(members));
     });
 }

@@ -5,4 +5,4 @@
 // opens the history of one number of the SMS module, the SMS groups window
 // exports its members through the export module. The program calls this
 // once before its first window.
-void LinkModules();
+void linkModules();

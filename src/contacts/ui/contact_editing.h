@@ -14,13 +14,13 @@ class QWidget;
 // Opens the editor for a new contact in the given group (empty: no group).
 // Returns the new contact's id, or nothing when the editor was cancelled or
 // the operator already has a contact with that mobile number.
-std::optional<qint64> RunAddContact(QWidget* parent, const QString& presetGroupPath);
+std::optional<qint64> runAddContact(QWidget* parent, const QString& presetGroupPath);
 
 // Opens the editor on a stored contact; true when the change was saved.
 // Contacts copied from the business suite are refused.
-bool RunEditContact(QWidget* parent, qint64 contactId);
+bool runEditContact(QWidget* parent, qint64 contactId);
 
 // Deletes the selection: the current contact alone without asking when fewer
 // than two are selected, otherwise every selected one after one question.
 // True when anything was deleted.
-bool RunDeleteContacts(QWidget* parent, const std::vector<qint64>& selectedIds, std::optional<qint64> currentId);
+bool runDeleteContacts(QWidget* parent, const std::vector<qint64>& selectedIds, std::optional<qint64> currentId);

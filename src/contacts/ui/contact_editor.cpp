@@ -38,7 +38,7 @@ QLineEdit* makeBox(QWidget* parent, const char* name, int width = 0)
 
 QLabel* makeLabel(QWidget* parent, const char* name, const QString& text, QWidget* buddy)
 {
-    QLabel* label = MakeBoxLabel(text, buddy, parent);
+    QLabel* label = makeBoxLabel(text, buddy, parent);
     label->setObjectName(QLatin1String(name));
     return label;
 }
@@ -47,7 +47,7 @@ QLabel* makeLabel(QWidget* parent, const char* name, const QString& text, QWidge
 void keepLowerCase(QLineEdit* box)
 {
     QObject::connect(box, &QLineEdit::textChanged, box, guarded([box](const QString& text) {
-                         const QString lower = LowerAscii(text);
+                         const QString lower = lowerAscii(text);
                          if (lower == text)
                              return;
                          const int caret = box->cursorPosition();
@@ -61,7 +61,7 @@ TAdd_lxrform::TAdd_lxrform(QWidget* owner) : QDialog(owner)
 {
     setObjectName(QStringLiteral("Add_lxrform"));
     setWindowTitle(QStringLiteral("添加SMS 短信联系人"));
-    InstallHelpKey(this, QStringLiteral("contact_editor"));
+    installHelpKey(this, QStringLiteral("contact_editor"));
     setMinimumWidth(420);
 
     PageControl1 = new QTabWidget(this);
@@ -91,28 +91,28 @@ TAdd_lxrform::TAdd_lxrform(QWidget* owner) : QDialog(owner)
                 if (index == 1)
                     Eqq->setFocus();
             }));
-    setEntry(NewEntry(QString()));
+    setEntry(newEntry(QString()));
     Edit1->setFocus();
 }
 
 void TAdd_lxrform::buildBasicTab(QWidget* page)
 {
-    Edit1 = makeBox(page, "Edit1", ColumnWidth("KSMS_lxr", "name"));
-    Edit2 = makeBox(page, "Edit2", ColumnWidth("KSMS_lxr", "Mobiletel"));
-    Edit3 = makeBox(page, "Edit3", ColumnWidth("KSMS_lxr", "company"));
-    Ebm = makeBox(page, "Ebm", ColumnWidth("KSMS_lxr", "BM"));
-    Ezw = makeBox(page, "Ezw", ColumnWidth("KSMS_lxr", "zw"));
-    Edit7 = makeBox(page, "Edit7", ColumnWidth("KSMS_lxr", "tel"));
-    Efax = makeBox(page, "Efax", ColumnWidth("KSMS_lxr", "fax"));
-    Edit4 = makeBox(page, "Edit4", ColumnWidth("KSMS_lxr", "Address"));
-    Edit5 = makeBox(page, "Edit5", ColumnWidth("KSMS_lxr", "bz"));
+    Edit1 = makeBox(page, "Edit1", columnWidth("KSMS_lxr", "name"));
+    Edit2 = makeBox(page, "Edit2", columnWidth("KSMS_lxr", "Mobiletel"));
+    Edit3 = makeBox(page, "Edit3", columnWidth("KSMS_lxr", "company"));
+    Ebm = makeBox(page, "Ebm", columnWidth("KSMS_lxr", "BM"));
+    Ezw = makeBox(page, "Ezw", columnWidth("KSMS_lxr", "zw"));
+    Edit7 = makeBox(page, "Edit7", columnWidth("KSMS_lxr", "tel"));
+    Efax = makeBox(page, "Efax", columnWidth("KSMS_lxr", "fax"));
+    Edit4 = makeBox(page, "Edit4", columnWidth("KSMS_lxr", "Address"));
+    Edit5 = makeBox(page, "Edit5", columnWidth("KSMS_lxr", "bz"));
     // The group path comes whole from the group tree; one too long for the
     // column is refused by the checks, never cut into a path of no group.
     Edit6 = makeBox(page, "Edit6");
     Edit6->setReadOnly(true);
     DateTimePicker1 = new QDateEdit(page);
     DateTimePicker1->setObjectName(QStringLiteral("DateTimePicker1"));
-    UseChineseDates(DateTimePicker1);
+    useChineseDates(DateTimePicker1);
     CheckBox1 = new QCheckBox(QStringLiteral("联系人信息公开"), page);
     CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
     CheckBox1->setChecked(true);
@@ -153,12 +153,12 @@ void TAdd_lxrform::buildBasicTab(QWidget* page)
 
 void TAdd_lxrform::buildExtraTab(QWidget* page)
 {
-    Eqq = makeBox(page, "Eqq", ColumnWidth("KSMS_lxr", "QQ"));
-    Emsn = makeBox(page, "Emsn", ColumnWidth("KSMS_lxr", "msn"));
-    Eemail = makeBox(page, "Eemail", ColumnWidth("KSMS_lxr", "email"));
+    Eqq = makeBox(page, "Eqq", columnWidth("KSMS_lxr", "QQ"));
+    Emsn = makeBox(page, "Emsn", columnWidth("KSMS_lxr", "msn"));
+    Eemail = makeBox(page, "Eemail", columnWidth("KSMS_lxr", "email"));
     Memo1 = new QPlainTextEdit(page);
     Memo1->setObjectName(QStringLiteral("Memo1"));
-    LimitLength(Memo1, ColumnWidth("KSMS_lxr", "other"));
+    limitLength(Memo1, columnWidth("KSMS_lxr", "other"));
     keepLowerCase(Eqq);
     keepLowerCase(Eemail);
     connect(Eemail, &QLineEdit::textChanged, this,
@@ -211,7 +211,7 @@ void TAdd_lxrform::setupEnterOrder()
 
 QWidget* TAdd_lxrform::nextAfterRemark() const
 {
-    return IsBlank(Edit6->text()) ? static_cast<QWidget*>(Button3) : Button1;
+    return isBlank(Edit6->text()) ? static_cast<QWidget*>(Button3) : Button1;
 }
 
 bool TAdd_lxrform::eventFilter(QObject* watched, QEvent* event)
@@ -230,7 +230,7 @@ void TAdd_lxrform::keyPressEvent(QKeyEvent* event)
 {
     // Escape is the keyboard's 取消: the entry typed so far is remembered all the same.
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-        RunGuarded([this] { Button2Click(); });
+        runGuarded([this] { Button2Click(); });
         return;
     }
     QDialog::keyPressEvent(event);
@@ -298,8 +298,8 @@ void TAdd_lxrform::Button1Click()
 {
     ContactEntry e = entry();
     // Remembered before any check, so that even a refused entry can be brought in again.
-    WriteLastEntry(LastEntryOf(e));
-    TrimEntry(e);
+    WriteLastEntry(lastEntryOf(e));
+    trimEntry(e);
     Edit1->setText(e.name);
     Edit2->setText(e.mobile);
     Edit3->setText(e.company);
@@ -307,7 +307,7 @@ void TAdd_lxrform::Button1Click()
     Edit5->setText(e.remark);
     Edit6->setText(e.groupPath);
     Edit7->setText(e.tel);
-    const QString refusal = CheckEntry(e);
+    const QString refusal = checkEntry(e);
     if (!refusal.isEmpty()) {
         Prompt::current().information(refusal);
         PageControl1->setCurrentIndex(0);
@@ -323,7 +323,7 @@ void TAdd_lxrform::Button1Click()
 
 void TAdd_lxrform::Button2Click()
 {
-    WriteLastEntry(LastEntryOf(entry()));
+    WriteLastEntry(lastEntryOf(entry()));
     Accepted = false;
     reject();
 }
@@ -338,7 +338,7 @@ void TAdd_lxrform::Button3Click()
 void TAdd_lxrform::Button4Click()
 {
     ContactEntry e = entry();
-    BringInLastEntry(e);
+    bringInLastEntry(e);
     Ebm->setText(e.department);
     Ezw->setText(e.post);
     Edit3->setText(e.company);

@@ -32,17 +32,17 @@ using Bar = ContactFilterBar;
 using F = ContactFilter;
 // clang-format off
 const FilterBox Boxes[] = {
-    {&Bar::Edit5, "Edit5", u"联系人", &F::setNameBox,       ColumnWidth("KSMS_lxr", "name"),      70,  true,
+    {&Bar::Edit5, "Edit5", u"联系人", &F::setNameBox,       columnWidth("KSMS_lxr", "name"),      70,  true,
      u"按联系人查询,可以输入拼音码查询,注意按回车起效",                u"可输入联系人的中文名，或拼音码,回车起效"},
-    {&Bar::Edit1, "Edit1", u"公司",   &F::setCompanyBox,    ColumnWidth("KSMS_lxr", "company"),   110, true,
+    {&Bar::Edit1, "Edit1", u"公司",   &F::setCompanyBox,    columnWidth("KSMS_lxr", "company"),   110, true,
      u"可输入双关键字过滤，多关键字，空格分隔可拼音码，注意按回车起效", u"可输入双关键字过滤，关键字空格分隔或拼音码,回车起效"},
-    {&Bar::Edit3, "Edit3", u"手机",   &F::setMobileBox,     ColumnWidth("KSMS_lxr", "Mobiletel"), 80,  false,
+    {&Bar::Edit3, "Edit3", u"手机",   &F::setMobileBox,     columnWidth("KSMS_lxr", "Mobiletel"), 80,  false,
      u"按手机号模糊查询，注意按回车起效",                              u"按手机号码查询,回车起效"},
-    {&Bar::Edit4, "Edit4", u"部门",   &F::setDepartmentBox, ColumnWidth("KSMS_lxr", "BM"),        60,  true,
+    {&Bar::Edit4, "Edit4", u"部门",   &F::setDepartmentBox, columnWidth("KSMS_lxr", "BM"),        60,  true,
      u"按部门查询，注意按回车起效",                                    u"按部门查询,回车起效"},
-    {&Bar::Edit6, "Edit6", u"职务",   &F::setPostBox,       ColumnWidth("KSMS_lxr", "zw"),        60,  true,
+    {&Bar::Edit6, "Edit6", u"职务",   &F::setPostBox,       columnWidth("KSMS_lxr", "zw"),        60,  true,
      u"按职务查询，注意按回车起效",                                    u"按职务查询,回车起效"},
-    {&Bar::Edit7, "Edit7", u"备注",   &F::setRemarkBox,     ColumnWidth("KSMS_lxr", "bz"),        60,  true,
+    {&Bar::Edit7, "Edit7", u"备注",   &F::setRemarkBox,     columnWidth("KSMS_lxr", "bz"),        60,  true,
      u"按备注信息查询，注意按回车起效",                                nullptr},
 };
 // clang-format on
@@ -85,8 +85,8 @@ void ContactFilterBar::addBoxes()
         box->setToolTip(QString::fromUtf16(book ? boxDef.bookHint : boxDef.pickerHint));
         box->setMaxLength(boxDef.maxLength);
         if (boxDef.upperCase)
-            UpperCaseWhileTyping(box);
-        m_row->addWidget(MakeBoxLabel(QString::fromUtf16(boxDef.caption), box, this));
+            upperCaseWhileTyping(box);
+        m_row->addWidget(makeBoxLabel(QString::fromUtf16(boxDef.caption), box, this));
         if (book) {
             box->setMinimumWidth(boxDef.bookWidth / 2);
             m_row->addWidget(box, boxDef.bookWidth);
@@ -121,7 +121,7 @@ void ContactFilterBar::addChoices()
                     QStringLiteral("4天"), QStringLiteral("5天"), QStringLiteral("6天"), QStringLiteral("7天"),
                     QStringLiteral("10天"), QStringLiteral("30天")},
                    this);
-    m_row->addWidget(MakeBoxLabel(QStringLiteral("生日提醒"), ComboBox2, this));
+    m_row->addWidget(makeBoxLabel(QStringLiteral("生日提醒"), ComboBox2, this));
     m_row->addWidget(ComboBox2);
     connect(ComboBox2, &QComboBox::currentIndexChanged, this, guarded([this](int item) {
                 m_filter.setBirthdayChoice(item);
@@ -138,7 +138,7 @@ void ContactFilterBar::addChoices()
                     QStringLiteral("100天"), QStringLiteral("300天")},
                    this);
     ComboBox3->setToolTip(QStringLiteral("按多长时间未发送短信的人员过滤"));
-    Label3 = MakeBoxLabel(QStringLiteral("未短信"), ComboBox3, this);
+    Label3 = makeBoxLabel(QStringLiteral("未短信"), ComboBox3, this);
     Label3->setObjectName(QStringLiteral("Label3"));
     m_row->addWidget(Label3);
     m_row->addWidget(ComboBox3);
@@ -178,7 +178,7 @@ bool ContactFilterBar::eventFilter(QObject* watched, QEvent* event)
         if (event->type() == QEvent::FocusIn && box->text() == initial) {
             box->clear();
             setBoxColour(box, Black);
-        } else if (event->type() == QEvent::FocusOut && greysWhenLeftBlank && IsBlank(box->text())) {
+        } else if (event->type() == QEvent::FocusOut && greysWhenLeftBlank && isBlank(box->text())) {
             setBoxColour(box, Grey);
         }
     }

@@ -75,10 +75,10 @@ QString ContactGroupTree::entryPath(const QTreeWidgetItem* entry)
     QStringList labels;
     for (const QTreeWidgetItem* at = entry; at; at = at->parent())
         labels.prepend(at->text(0));
-    return labels.isEmpty() ? QString() : GroupPathOfLabels(labels);
+    return labels.isEmpty() ? QString() : groupPathOfLabels(labels);
 }
 
 QString ContactGroupTree::conditionOf(const QString& path) const
 {
-    return GroupFilterPath(path, AllContactsEntry, m_ungroupedEntry);
+    return groupFilterPath(path, AllContactsEntry, m_ungroupedEntry);
 }

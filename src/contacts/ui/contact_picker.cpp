@@ -57,7 +57,7 @@ ContactPicker::ContactPicker(Kind kind, QWidget* owner)
     m_filter.clear();
     m_filter.setRequireEmailOrQq(!sms);
     m_model = new ContactListModel(m_book.get(), Clock::current().today(), this);
-    m_model->setLoadAllRows(Session().ContactCount <= SessionState::LargeBookThreshold);
+    m_model->setLoadAllRows(currentSession().ContactCount <= SessionState::LargeBookThreshold);
     m_selection = new SelectionListModel(sms ? ContactSelection::Rule::Sms : ContactSelection::Rule::Email,
                                          QString::fromUtf8(BuildSettings::QqMailDomain),
                                          sms ? QStringLiteral("电话") : QStringLiteral("Email"), this);
@@ -77,7 +77,7 @@ ContactPicker::ContactPicker(Kind kind, QWidget* owner)
     splitter->setSizes({170, 800});
     layout->addWidget(splitter, 1);
     layout->addWidget(buildButtons());
-    ResizeWithinScreen(this, QSize(1000, 680));
+    resizeWithinScreen(this, QSize(1000, 680));
 
     m_model->applyFilter(m_filter);
     GroupTree->rebuild();
@@ -315,7 +315,7 @@ std::optional<int> ContactPicker::currentSlot() const
 void ContactPicker::AddOne()
 {
     if (const std::optional<int> slot = currentSlot())
-        m_selection->addOne(PickableContactOf(*m_book, *slot));
+        m_selection->addOne(pickableContactOf(*m_book, *slot));
 }
 
 void ContactPicker::addCurrentAndStepDown()
@@ -351,7 +351,7 @@ void ContactPicker::Button2Click()
     for (qint64 id : ids) {
         const int slot = m_book->slotOf(id);
         if (slot >= 0)
-            contacts.push_back(PickableContactOf(*m_book, slot));
+            contacts.push_back(pickableContactOf(*m_book, slot));
     }
     const int sameName = m_selection->addAll(contacts).sameName;
     // Left out silently, a contact would be missed by whoever counts the list.
@@ -384,7 +384,7 @@ bool ContactPicker::eventFilter(QObject* watched, QEvent* event)
         // One press, one contact: a held key repeating would add a run unasked.
         const auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Shift && !key->isAutoRepeat())
-            RunGuarded([this] { addCurrentAndStepDown(); });
+            runGuarded([this] { addCurrentAndStepDown(); });
     }
     return QDialog::eventFilter(watched, event);
 }

@@ -4,5 +4,5 @@
 
 Tfind_emForm::Tfind_emForm(QWidget* owner) : ContactPicker(Kind::Email, owner)
 {
-    InstallHelpKey(this, QStringLiteral("email_picker"));
+    installHelpKey(this, QStringLiteral("email_picker"));
 }

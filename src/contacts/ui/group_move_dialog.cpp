@@ -17,7 +17,7 @@
 namespace {
 const QString NotChosen = QStringLiteral("双击选择");
 
-bool IsChosen(const QString& text)
+bool isChosen(const QString& text)
 {
     return !text.isEmpty() && text != NotChosen;
 }
@@ -27,7 +27,7 @@ Tcatemoveform::Tcatemoveform(QWidget* owner) : QDialog(owner)
 {
     setObjectName(QStringLiteral("catemoveform"));
     setWindowTitle(QStringLiteral("选择联系人移动分组"));
-    InstallHelpKey(this, QStringLiteral("group_move"));
+    installHelpKey(this, QStringLiteral("group_move"));
 
     auto* sourceLabel = new QLabel(QStringLiteral("原分组"), this);
     Edit1 = new QLineEdit(NotChosen, this);
@@ -64,19 +64,19 @@ Tcatemoveform::Tcatemoveform(QWidget* owner) : QDialog(owner)
     connect(Button2, &QPushButton::clicked, this, guarded(this, &Tcatemoveform::Button2Click));
 }
 
-QString Tcatemoveform::SourcePath() const
+QString Tcatemoveform::sourcePath() const
 {
-    return IsChosen(Edit1->text()) ? Edit1->text() : QString();
+    return isChosen(Edit1->text()) ? Edit1->text() : QString();
 }
 
-QString Tcatemoveform::TargetPath() const
+QString Tcatemoveform::targetPath() const
 {
-    return IsChosen(Edit2->text()) ? Edit2->text() : QString();
+    return isChosen(Edit2->text()) ? Edit2->text() : QString();
 }
 
 void Tcatemoveform::Button1Click()
 {
-    if (!IsChosen(Edit1->text()) || !IsChosen(Edit2->text())) {
+    if (!isChosen(Edit1->text()) || !isChosen(Edit2->text())) {
         Prompt::current().information(QStringLiteral("请先选择分组"));
         return;
     }
@@ -92,7 +92,7 @@ void Tcatemoveform::Button2Click()
     reject();
 }
 
-void Tcatemoveform::ChooseGroup(QLineEdit* field)
+void Tcatemoveform::chooseGroup(QLineEdit* field)
 {
     if (const std::optional<QString> path = pickGroupPath(this))
         field->setText(*path);
@@ -103,11 +103,11 @@ bool Tcatemoveform::eventFilter(QObject* watched, QEvent* event)
     if (watched == Edit1 || watched == Edit2) {
         auto* field = static_cast<QLineEdit*>(watched);
         if (event->type() == QEvent::MouseButtonDblClick) {
-            ChooseGroup(field);
+            chooseGroup(field);
             return true;
         }
         if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F4) {
-            ChooseGroup(field);
+            chooseGroup(field);
             return true;
         }
     }

@@ -11,8 +11,8 @@ class Tcatemoveform : public QDialog {
 public:
     explicit Tcatemoveform(QWidget* owner = nullptr);
 
-    QString SourcePath() const;
-    QString TargetPath() const;
+    QString sourcePath() const;
+    QString targetPath() const;
 
     QLineEdit* Edit1 = nullptr; // "原分组"
     QLineEdit* Edit2 = nullptr; // "移动到分组"
@@ -23,7 +23,7 @@ public Q_SLOTS:
     void Button1Click();
     void Button2Click();
     // Opens the group tree as a picker for the field; the field takes the chosen path.
-    void ChooseGroup(QLineEdit* field);
+    void chooseGroup(QLineEdit* field);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

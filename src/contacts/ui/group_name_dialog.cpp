@@ -31,7 +31,7 @@ Tcateaddform::Tcateaddform(QWidget* owner) : QDialog(owner)
 {
     setObjectName(QStringLiteral("cateaddform"));
     setWindowTitle(QStringLiteral("新增同级分组"));
-    InstallHelpKey(this, QStringLiteral("group_name"));
+    installHelpKey(this, QStringLiteral("group_name"));
 
     Label1 = new QLabel(QStringLiteral("分组名称"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
@@ -56,8 +56,8 @@ Tcateaddform::Tcateaddform(QWidget* owner) : QDialog(owner)
     }
     for (QLineEdit* edit : {Edit1, Edit2})
         edit->setMaxLength(longestGroupName(1)); // the caller narrows it to the group's level
-    Edit3->setMaxLength(ColumnWidth("kcategory", "Zjm"));
-    UpperCaseWhileTyping(Edit3);
+    Edit3->setMaxLength(columnWidth("kcategory", "Zjm"));
+    upperCaseWhileTyping(Edit3);
     Edit3->installEventFilter(this);
     Label1->setBuddy(Edit1);
     Label2->setBuddy(Edit2);
@@ -84,13 +84,13 @@ Tcateaddform::Tcateaddform(QWidget* owner) : QDialog(owner)
     connect(Button2, &QPushButton::clicked, this, guarded(this, &Tcateaddform::Button2Click));
 }
 
-void Tcateaddform::ShowSubGroupName()
+void Tcateaddform::showSubGroupName()
 {
     Label2->show();
     Edit2->show();
 }
 
-QLineEdit* Tcateaddform::ActiveNameField() const
+QLineEdit* Tcateaddform::activeNameField() const
 {
     return Edit2->isVisibleTo(this) ? Edit2 : Edit1;
 }
@@ -105,11 +105,11 @@ void Tcateaddform::Button2Click()
     reject();
 }
 
-void Tcateaddform::FillMnemonic()
+void Tcateaddform::fillMnemonic()
 {
-    const QString name = ActiveNameField()->text();
-    if (!IsBlank(name) && Edit3->text().isEmpty())
-        Edit3->setText(UpperAscii(PinyinCode(name)));
+    const QString name = activeNameField()->text();
+    if (!isBlank(name) && Edit3->text().isEmpty())
+        Edit3->setText(upperAscii(PinyinCode(name)));
     Edit3->selectAll();
 }
 
@@ -121,9 +121,9 @@ bool Tcateaddform::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
         if (event->type() == QEvent::FocusOut)
-            FillMnemonic();
+            fillMnemonic();
     } else if (watched == Edit3 && event->type() == QEvent::FocusIn) {
-        FillMnemonic();
+        fillMnemonic();
     }
     return QDialog::eventFilter(watched, event);
 }

@@ -14,9 +14,9 @@ public:
     explicit Tcateaddform(QWidget* owner = nullptr);
 
     // Shows the second name field and its label.
-    void ShowSubGroupName();
+    void showSubGroupName();
     // The name field the mnemonic is made from: the second one when shown.
-    QLineEdit* ActiveNameField() const;
+    QLineEdit* activeNameField() const;
 
     QLabel* Label1 = nullptr; // "分组名称"
     QLineEdit* Edit1 = nullptr;
@@ -31,7 +31,7 @@ public Q_SLOTS:
     void Button1Click();
     void Button2Click();
     // On entering the mnemonic field and on leaving a name field.
-    void FillMnemonic();
+    void fillMnemonic();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

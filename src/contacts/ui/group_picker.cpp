@@ -6,7 +6,7 @@
 std::optional<QString> pickGroupPath(QWidget* parent, GroupPicking picking)
 {
     Tcatekmform picker(parent);
-    picker.SetPickerMode(picking == GroupPicking::ChooseOnly);
+    picker.setPickerMode(picking == GroupPicking::ChooseOnly);
     runModal(picker);
     if (!picker.GroupChosen)
         return std::nullopt;

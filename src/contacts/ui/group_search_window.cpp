@@ -23,13 +23,13 @@ Tcatefindform::Tcatefindform(const QString& searchText, QWidget* owner) : QDialo
 {
     setObjectName(QStringLiteral("catefindform"));
     setWindowTitle(QStringLiteral("分组名称查询"));
-    InstallHelpKey(this, QStringLiteral("group_search"));
+    installHelpKey(this, QStringLiteral("group_search"));
 
     auto* label = new QLabel(QStringLiteral("分组查询&L"), this);
     Edit1 = new QLineEdit(this);
     Edit1->setObjectName(QStringLiteral("Edit1"));
-    Edit1->setMaxLength(ColumnWidth("kcategory", "Zjm"));
-    UpperCaseWhileTyping(Edit1);
+    Edit1->setMaxLength(columnWidth("kcategory", "Zjm"));
+    upperCaseWhileTyping(Edit1);
     label->setBuddy(Edit1);
 
     Grid = new QTableWidget(0, 2, this);
@@ -106,7 +106,7 @@ bool Tcatefindform::eventFilter(QObject* watched, QEvent* event)
         const auto* key = static_cast<QKeyEvent*>(event);
         const bool enter = isEnterPress(event);
         if (watched == Edit1 && enter) {
-            RunGuarded([this] { Search(); });
+            runGuarded([this] { Search(); });
             return true;
         }
         if (watched == Edit1 && key->key() == Qt::Key_Down) {

@@ -31,7 +31,7 @@ constexpr int IdRole = Qt::UserRole;
 constexpr int CodeRole = Qt::UserRole + 1;
 constexpr int MnemonicRole = Qt::UserRole + 2;
 
-void AddNodes(QTreeWidget* tree, QTreeWidgetItem* parent, const std::vector<GroupNode>& nodes)
+void addNodes(QTreeWidget* tree, QTreeWidgetItem* parent, const std::vector<GroupNode>& nodes)
 {
     for (const GroupNode& node : nodes) {
         auto* item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(tree);
@@ -39,17 +39,17 @@ void AddNodes(QTreeWidget* tree, QTreeWidgetItem* parent, const std::vector<Grou
         item->setData(0, IdRole, node.id);
         item->setData(0, CodeRole, node.code);
         item->setData(0, MnemonicRole, node.mnemonic);
-        AddNodes(tree, item, node.children);
+        addNodes(tree, item, node.children);
     }
 }
 
-QTreeWidgetItem* FindNode(QTreeWidgetItem* item, qint64 id)
+QTreeWidgetItem* findNode(QTreeWidgetItem* item, qint64 id)
 {
     for (int i = 0; i < item->childCount(); ++i)
         if (item->child(i)->data(0, IdRole).toLongLong() == id)
             return item->child(i);
     for (int i = 0; i < item->childCount(); ++i)
-        if (QTreeWidgetItem* found = FindNode(item->child(i), id))
+        if (QTreeWidgetItem* found = findNode(item->child(i), id))
             return found;
     return nullptr;
 }
@@ -59,7 +59,7 @@ Tcatekmform::Tcatekmform(QWidget* owner) : QDialog(owner)
 {
     setObjectName(QStringLiteral("catekmform"));
     setWindowTitle(QStringLiteral("联系人分组管理"));
-    InstallHelpKey(this, QStringLiteral("group_tree"));
+    installHelpKey(this, QStringLiteral("group_tree"));
 
     auto* tabs = new QTabWidget(this);
     tabs->setObjectName(QStringLiteral("PageControl1"));
@@ -70,8 +70,8 @@ Tcatekmform::Tcatekmform(QWidget* owner) : QDialog(owner)
     Edit1 = new QLineEdit(page);
     Edit1->setObjectName(QStringLiteral("Edit1"));
     Edit1->setToolTip(QStringLiteral("按分组名称拼音码查询"));
-    Edit1->setMaxLength(ColumnWidth("kcategory", "Zjm"));
-    UpperCaseWhileTyping(Edit1);
+    Edit1->setMaxLength(columnWidth("kcategory", "Zjm"));
+    upperCaseWhileTyping(Edit1);
     searchLabel->setBuddy(Edit1);
     auto* searchNote = new QLabel(QStringLiteral("按回车键查询 "), page);
 
@@ -142,7 +142,7 @@ Tcatekmform::Tcatekmform(QWidget* owner) : QDialog(owner)
     connect(Button7, &QPushButton::clicked, this, guarded(this, &Tcatekmform::Button7Click));
     connect(Button8, &QPushButton::clicked, this, guarded(this, &Tcatekmform::Button8Click));
     connect(Button9, &QPushButton::clicked, this, guarded(this, &Tcatekmform::Button9Click));
-    connect(GroupTree, &QTreeWidget::currentItemChanged, this, guarded(this, &Tcatekmform::ShowCurrentCodes));
+    connect(GroupTree, &QTreeWidget::currentItemChanged, this, guarded(this, &Tcatekmform::showCurrentCodes));
     // The view makes its first node current when it takes the focus, and draws it
     // highlighted; that node is then the one the buttons act on, as it looks.
     connect(GroupTree, &QTreeWidget::currentItemChanged, this, guarded([](QTreeWidgetItem* current) {
@@ -156,7 +156,7 @@ Tcatekmform::Tcatekmform(QWidget* owner) : QDialog(owner)
     LoadGroupTree();
 }
 
-void Tcatekmform::SetPickerMode(bool editingButtonsHidden)
+void Tcatekmform::setPickerMode(bool editingButtonsHidden)
 {
     Button1->setText(QStringLiteral("确定&A"));
     Button9->show();
@@ -173,11 +173,11 @@ void Tcatekmform::EnterPickerMode()
 void Tcatekmform::LoadGroupTree()
 {
     GroupTree->clear();
-    AddNodes(GroupTree, nullptr, ::LoadGroupTree());
-    ShowCurrentCodes();
+    addNodes(GroupTree, nullptr, ::LoadGroupTree());
+    showCurrentCodes();
 }
 
-QTreeWidgetItem* Tcatekmform::SelectedNode() const
+QTreeWidgetItem* Tcatekmform::selectedNode() const
 {
     const QList<QTreeWidgetItem*> selected = GroupTree->selectedItems();
     return selected.isEmpty() ? nullptr : selected.first();
@@ -186,38 +186,38 @@ QTreeWidgetItem* Tcatekmform::SelectedNode() const
 QString Tcatekmform::SelectedGroupPath() const
 {
     QStringList labels;
-    for (QTreeWidgetItem* item = SelectedNode(); item; item = item->parent())
+    for (QTreeWidgetItem* item = selectedNode(); item; item = item->parent())
         labels.prepend(item->text(0));
     return ::SelectedGroupPath(labels);
 }
 
 bool Tcatekmform::FocusGroupNode(qint64 id)
 {
-    QTreeWidgetItem* found = FindNode(GroupTree->invisibleRootItem(), id);
+    QTreeWidgetItem* found = findNode(GroupTree->invisibleRootItem(), id);
     if (found)
-        SelectNode(found);
+        selectNode(found);
     return found != nullptr;
 }
 
-void Tcatekmform::SelectNode(QTreeWidgetItem* item)
+void Tcatekmform::selectNode(QTreeWidgetItem* item)
 {
     GroupTree->setCurrentItem(item);
     item->setSelected(true);
     GroupTree->scrollToItem(item);
 }
 
-void Tcatekmform::ShowCurrentCodes()
+void Tcatekmform::showCurrentCodes()
 {
     QTreeWidgetItem* item = GroupTree->currentItem();
     Edit2->setText(item ? item->data(0, CodeRole).toString() : QString());
     Edit3->setText(item ? item->data(0, MnemonicRole).toString() : QString());
 }
 
-QTreeWidgetItem* Tcatekmform::InsertNode(QTreeWidgetItem* parent, qint64 id, const QString& label,
+QTreeWidgetItem* Tcatekmform::insertNode(QTreeWidgetItem* parent, qint64 id, const QString& label,
                                          const QString& code, const QString& mnemonic)
 {
     auto* item = new QTreeWidgetItem;
-    item->setText(0, TrimBlanks(label));
+    item->setText(0, trimBlanks(label));
     item->setData(0, IdRole, id);
     item->setData(0, CodeRole, code);
     item->setData(0, MnemonicRole, mnemonic);
@@ -251,11 +251,11 @@ void Tcatekmform::Button2Click()
         if (runModal(dialog) != QDialog::Accepted)
             return;
         const GroupRow row = addFirstGroup(dialog.Edit1->text(), dialog.Edit3->text());
-        SelectNode(InsertNode(nullptr, row.id, row.text, row.code, row.mnemonic));
+        selectNode(insertNode(nullptr, row.id, row.text, row.code, row.mnemonic));
         GroupsChanged = true;
         return;
     }
-    QTreeWidgetItem* selected = SelectedNode();
+    QTreeWidgetItem* selected = selectedNode();
     if (!selected) {
         Prompt::current().information(QStringLiteral("请先选择分组"));
         return;
@@ -272,14 +272,14 @@ void Tcatekmform::Button2Click()
         Prompt::current().information(QStringLiteral("该类别已存在"));
         return;
     }
-    SelectNode(
-        InsertNode(selected->parent(), result.row.id, result.row.text, result.row.code, result.row.mnemonic));
+    selectNode(
+        insertNode(selected->parent(), result.row.id, result.row.text, result.row.code, result.row.mnemonic));
     GroupsChanged = true;
 }
 
 void Tcatekmform::Button3Click()
 {
-    QTreeWidgetItem* selected = SelectedNode();
+    QTreeWidgetItem* selected = selectedNode();
     if (!selected) {
         Prompt::current().information(QStringLiteral("请先选择分组"));
         return;
@@ -289,7 +289,7 @@ void Tcatekmform::Button3Click()
     dialog.Edit1->setText(selected->text(0));
     dialog.Edit1->setReadOnly(true);
     dialog.Edit1->setEnabled(false);
-    dialog.ShowSubGroupName();
+    dialog.showSubGroupName();
     dialog.Edit2->setMaxLength(longestGroupName(groupLevel(selected->data(0, CodeRole).toString()) + 1));
     if (runModal(dialog) != QDialog::Accepted)
         return;
@@ -304,15 +304,15 @@ void Tcatekmform::Button3Click()
         return;
     }
     QTreeWidgetItem* item =
-        InsertNode(selected, result.row.id, result.row.text, result.row.code, result.row.mnemonic);
+        insertNode(selected, result.row.id, result.row.text, result.row.code, result.row.mnemonic);
     selected->setExpanded(true);
-    SelectNode(item);
+    selectNode(item);
     GroupsChanged = true;
 }
 
 void Tcatekmform::Button4Click()
 {
-    QTreeWidgetItem* selected = SelectedNode();
+    QTreeWidgetItem* selected = selectedNode();
     if (!selected) {
         Prompt::current().information(QStringLiteral("请先选择分组"));
         return;
@@ -333,19 +333,19 @@ void Tcatekmform::Button4Click()
     QStringList labels;
     for (QTreeWidgetItem* item = selected->parent(); item; item = item->parent())
         labels.prepend(item->text(0));
-    labels << UpperAscii(TrimBlanks(typedName));
+    labels << upperAscii(trimBlanks(typedName));
     const QString newPath = ::SelectedGroupPath(labels);
 
     const QString storedName = renameGroup(id, typedName, mnemonic, oldPath, newPath);
-    selected->setText(0, TrimBlanks(storedName));
+    selected->setText(0, trimBlanks(storedName));
     selected->setData(0, MnemonicRole, mnemonic);
     GroupsChanged = true;
-    ShowCurrentCodes();
+    showCurrentCodes();
 }
 
 void Tcatekmform::Button5Click()
 {
-    QTreeWidgetItem* selected = SelectedNode();
+    QTreeWidgetItem* selected = selectedNode();
     if (!selected) {
         Prompt::current().information(QStringLiteral("请先选择要删除的分组"));
         return;
@@ -359,7 +359,7 @@ void Tcatekmform::Button5Click()
     GroupsChanged = true;
     deleteGroup(selected->data(0, IdRole).toLongLong(), SelectedGroupPath());
     delete selected;
-    ShowCurrentCodes();
+    showCurrentCodes();
 }
 
 void Tcatekmform::Button6Click()
@@ -373,7 +373,7 @@ void Tcatekmform::Button7Click()
     if (runModal(dialog) != QDialog::Accepted)
         return;
     ContactsMoved = true;
-    moveGroupContacts(dialog.SourcePath(), dialog.TargetPath());
+    moveGroupContacts(dialog.sourcePath(), dialog.targetPath());
     Prompt::current().information(QStringLiteral("移动成功完成"));
 }
 
@@ -388,7 +388,7 @@ void Tcatekmform::Button9Click()
     reject();
 }
 
-void Tcatekmform::SearchGroups()
+void Tcatekmform::searchGroups()
 {
     Tcatefindform finder(Edit1->text(), this);
     if (runModal(finder) != QDialog::Accepted || !finder.ChosenId)
@@ -413,7 +413,7 @@ bool Tcatekmform::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
         if (watched == Edit1 && isEnterPress(event)) {
-            RunGuarded([this] { SearchGroups(); });
+            runGuarded([this] { searchGroups(); });
             return true;
         }
         if (watched == Edit1 && key->key() == Qt::Key_Down) {

@@ -18,7 +18,7 @@ public:
     // Picker captions: Button1 becomes "确定&A" and the cancel button Button9 is
     // shown. With editingButtonsHidden, EnterPickerMode is applied as well (the
     // contact editor and the move dialog); the import keeps the editing buttons.
-    void SetPickerMode(bool editingButtonsHidden);
+    void setPickerMode(bool editingButtonsHidden);
     // Hides the buttons that change groups or move contacts.
     void EnterPickerMode();
 
@@ -58,17 +58,17 @@ public Q_SLOTS:
     void Button8Click();
     void Button9Click();
     // Enter in the search field.
-    void SearchGroups();
+    void searchGroups();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:
-    QTreeWidgetItem* SelectedNode() const;
-    void ShowCurrentCodes();
-    void SelectNode(QTreeWidgetItem* item);
+    QTreeWidgetItem* selectedNode() const;
+    void showCurrentCodes();
+    void selectNode(QTreeWidgetItem* item);
     // Puts a new node among its siblings in code order.
-    QTreeWidgetItem* InsertNode(QTreeWidgetItem* parent, qint64 id, const QString& label, const QString& code,
+    QTreeWidgetItem* insertNode(QTreeWidgetItem* parent, qint64 id, const QString& label, const QString& code,
                                 const QString& mnemonic);
 };

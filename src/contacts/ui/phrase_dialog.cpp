@@ -21,18 +21,18 @@ TbzbjForm::TbzbjForm(QWidget* owner) : QDialog(owner)
 {
     setObjectName(QStringLiteral("bzbjForm"));
     setWindowTitle(QStringLiteral("编辑常用备注"));
-    InstallHelpKey(this, QStringLiteral("phrase_edit"));
+    installHelpKey(this, QStringLiteral("phrase_edit"));
 
     Edit1 = new QLineEdit(this);
     Edit1->setObjectName(QStringLiteral("Edit1"));
-    Edit1->setMaxLength(ColumnWidth("ksmsbz", "fl"));
+    Edit1->setMaxLength(columnWidth("ksmsbz", "fl"));
     Memo1 = new QPlainTextEdit(this);
     Memo1->setObjectName(QStringLiteral("Memo1"));
     Memo1->setTabChangesFocus(true);
     Memo1->setMinimumSize(360, 110);
     // The phrase box takes a longer text, pasted as a whole, so that "确定"
     // can say it is too long instead of cutting it short unseen.
-    NameBox(Memo1, QStringLiteral("常用语"));
+    nameBox(Memo1, QStringLiteral("常用语"));
     Button1 = new QPushButton(QStringLiteral("确定"), this);
     Button1->setObjectName(QStringLiteral("Button1"));
     Button2 = new QPushButton(QStringLiteral("取消"), this);
@@ -41,7 +41,7 @@ TbzbjForm::TbzbjForm(QWidget* owner) : QDialog(owner)
     Button3->setObjectName(QStringLiteral("Button3"));
 
     auto* grid = new QGridLayout;
-    AddLabelledRow(grid, 0, QStringLiteral("分类"), Edit1);
+    addLabelledRow(grid, 0, QStringLiteral("分类"), Edit1);
     grid->addWidget(Memo1, 1, 0, 1, 2);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(Button3);
@@ -77,7 +77,7 @@ void TbzbjForm::setPhrase(const QString& category, const QString& content)
 
 void TbzbjForm::Button1Click()
 {
-    const QString refusal = PhraseRefusal(content());
+    const QString refusal = phraseRefusal(content());
     if (!refusal.isEmpty()) {
         Prompt::current().information(refusal);
         Memo1->setFocus();

@@ -21,14 +21,14 @@ TSMSCYYForm::TSMSCYYForm(QWidget* owner) : QDialog(owner)
 {
     setObjectName(QStringLiteral("SMSCYYForm"));
     setWindowTitle(QStringLiteral("短信常用语"));
-    InstallHelpKey(this, QStringLiteral("phrases"));
+    installHelpKey(this, QStringLiteral("phrases"));
 
     auto* filterTitle = new QLabel(QStringLiteral("过滤"), this);
     Edit1 = new QLineEdit(this);
     Edit1->setObjectName(QStringLiteral("Edit1"));
     Edit1->setToolTip(QStringLiteral("按分类名称过滤"));
-    Edit1->setMaxLength(ColumnWidth("ksmsbz", "fl"));
-    UpperCaseWhileTyping(Edit1);
+    Edit1->setMaxLength(columnWidth("ksmsbz", "fl"));
+    upperCaseWhileTyping(Edit1);
 
     DBGrid1 = new QTableWidget(0, 2, this);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
@@ -53,7 +53,7 @@ TSMSCYYForm::TSMSCYYForm(QWidget* owner) : QDialog(owner)
 
     auto* filter = new QHBoxLayout;
     filter->addWidget(filterTitle);
-    filter->addWidget(MakeBoxLabel(QStringLiteral("分类"), Edit1, this));
+    filter->addWidget(makeBoxLabel(QStringLiteral("分类"), Edit1, this));
     filter->addWidget(Edit1, 1);
     auto* buttons = new QHBoxLayout;
     for (QPushButton* button : {Button3, Button5, Button4})
@@ -110,7 +110,7 @@ void TSMSCYYForm::ApplyFilter()
 
 void TSMSCYYForm::showPhrases(std::optional<qint64> current, int fallbackRow)
 {
-    m_shown = FilterPhrases(m_all, Edit1->text());
+    m_shown = filterPhrases(m_all, Edit1->text());
     int currentRow = -1;
     DBGrid1->clearContents();
     DBGrid1->setRowCount(int(m_shown.size()));
@@ -182,7 +182,7 @@ bool TSMSCYYForm::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
         if (watched == DBGrid1) {
-            RunGuarded([this] { Button1Click(); });
+            runGuarded([this] { Button1Click(); });
             return true;
         }
     }

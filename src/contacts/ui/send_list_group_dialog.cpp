@@ -19,11 +19,11 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-TaddfzqzForm::TaddfzqzForm(QWidget* owner) : QDialog(owner), m_operatorName(Session().OperatorName)
+TaddfzqzForm::TaddfzqzForm(QWidget* owner) : QDialog(owner), m_operatorName(currentSession().OperatorName)
 {
     setObjectName(QStringLiteral("addfzqzForm"));
     setWindowTitle(QStringLiteral("发送短信联系人添加到短信群"));
-    InstallHelpKey(this, QStringLiteral("send_list_group"));
+    installHelpKey(this, QStringLiteral("send_list_group"));
 
     const std::vector<SendListRow> rows = SendListTable::all();
     auto* countLabel = new QLabel(QStringLiteral("人员总数"), this);
@@ -75,7 +75,7 @@ TaddfzqzForm::TaddfzqzForm(QWidget* owner) : QDialog(owner), m_operatorName(Sess
 
 void TaddfzqzForm::addSendListTo(qint64 groupId)
 {
-    const QString leftOut = SendListLeftOutMessage(addSendListToGroup(groupId));
+    const QString leftOut = sendListLeftOutMessage(addSendListToGroup(groupId));
     if (!leftOut.isEmpty())
         Prompt::current().information(leftOut);
 }
@@ -90,7 +90,7 @@ void TaddfzqzForm::Button1Click()
 
 void TaddfzqzForm::Button2Click()
 {
-    if (const std::optional<ChosenSmsGroup> chosen = PickSmsGroup(this, SmsGroupPicking::ChooseOnly))
+    if (const std::optional<ChosenSmsGroup> chosen = pickSmsGroup(this, SmsGroupPicking::ChooseOnly))
         addSendListTo(chosen->groupId);
     accept();
 }

@@ -27,7 +27,7 @@ SendListPanel::SendListPanel(Rules rules, QWidget* parent) : QWidget(parent), m_
     // One Tab stop for the whole list, however long; the arrows move within it.
     DBGrid1->setTabKeyNavigation(false);
     DBGrid1->horizontalHeader()->setStretchLastSection(true);
-    NameBox(DBGrid1, m_rules.listName);
+    nameBox(DBGrid1, m_rules.listName);
 
     Edit9 = new QLineEdit(this);
     Edit9->setObjectName(QStringLiteral("Edit9"));
@@ -39,7 +39,7 @@ SendListPanel::SendListPanel(Rules rules, QWidget* parent) : QWidget(parent), m_
     m_buttons = new QVBoxLayout;
     m_buttons->addStretch();
     auto* count = new QHBoxLayout;
-    m_countLabel = MakeBoxLabel(QStringLiteral("群发数"), Edit9, this);
+    m_countLabel = makeBoxLabel(QStringLiteral("群发数"), Edit9, this);
     count->addWidget(m_countLabel);
     count->addWidget(Edit9);
     m_buttons->addLayout(count);
@@ -103,7 +103,7 @@ void SendListPanel::join(const std::vector<SendListRow>& rows)
     if (m_rules.join)
         m_leftOut = m_rules.join(rows);
     else
-        JoinSendList(rows);
+        joinSendList(rows);
 }
 
 bool SendListPanel::removeCurrent()

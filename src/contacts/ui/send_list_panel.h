@@ -36,7 +36,7 @@ public:
         std::function<std::vector<SendListRow>(const std::vector<SelectionRow>&)> fromPicked;
         std::function<std::vector<SendListRow>(const std::vector<SmsGroupMember>&)> fromMembers;
         // How the offered rows join a list that has a limit: returns how many
-        // found no room. Unset, every new address joins (JoinSendList).
+        // found no room. Unset, every new address joins (joinSendList).
         std::function<int(const std::vector<SendListRow>&)> join;
     };
 

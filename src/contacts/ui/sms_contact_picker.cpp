@@ -19,7 +19,7 @@ Tfind_lxrForm::NumberHistoryOpener& opener()
 
 Tfind_lxrForm::Tfind_lxrForm(QWidget* owner) : ContactPicker(Kind::Sms, owner)
 {
-    InstallHelpKey(this, QStringLiteral("sms_picker"));
+    installHelpKey(this, QStringLiteral("sms_picker"));
     connect(Button7, &QPushButton::clicked, this, guarded(this, &Tfind_lxrForm::Button7Click));
 }
 
@@ -38,7 +38,7 @@ void Tfind_lxrForm::Button7Click()
     const std::optional<int> slot = currentSlot();
     if (!slot)
         return;
-    if (!WasEverSentSms(book()->date(*slot, ContactBlock::LastDate), contactFilter().today())) {
+    if (!wasEverSentSms(book()->date(*slot, ContactBlock::LastDate), contactFilter().today())) {
         Prompt::current().information(QStringLiteral("该联系人无历史短信记录"));
         return;
     }
@@ -48,7 +48,7 @@ void Tfind_lxrForm::Button7Click()
                  book()->text(*slot, ContactBlock::Company).toString());
 }
 
-bool PickSmsContacts(QWidget* owner)
+bool pickSmsContacts(QWidget* owner)
 {
     Tfind_lxrForm picker(owner);
     runModal(picker);

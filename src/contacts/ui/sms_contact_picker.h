@@ -26,4 +26,4 @@ public Q_SLOTS:
 
 // Runs the SMS picker modally; true when the operator confirmed a selection,
 // which is then in sms_chose.
-bool PickSmsContacts(QWidget* owner);
+bool pickSmsContacts(QWidget* owner);

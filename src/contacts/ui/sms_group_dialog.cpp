@@ -18,15 +18,15 @@ TaddqzForm::TaddqzForm(QWidget* owner) : QDialog(owner)
 {
     setObjectName(QStringLiteral("addqzForm"));
     setWindowTitle(QStringLiteral("SMS 短信群组编辑"));
-    InstallHelpKey(this, QStringLiteral("sms_group_name"));
+    installHelpKey(this, QStringLiteral("sms_group_name"));
 
     Edit1 = new QLineEdit(this);
     Edit1->setObjectName(QStringLiteral("Edit1"));
-    Edit1->setMaxLength(ColumnWidth("KSMS_group", "groupname"));
+    Edit1->setMaxLength(columnWidth("KSMS_group", "groupname"));
     Edit1->setMinimumWidth(260);
     Edit2 = new QLineEdit(this);
     Edit2->setObjectName(QStringLiteral("Edit2"));
-    Edit2->setMaxLength(ColumnWidth("KSMS_group", "bz"));
+    Edit2->setMaxLength(columnWidth("KSMS_group", "bz"));
     Label3 = new QLabel(QStringLiteral("设定分类群组名称，并将联系人添加入群组后便于短信群发"), this);
     Label3->setObjectName(QStringLiteral("Label3"));
     Label3->setWordWrap(true);
@@ -40,8 +40,8 @@ TaddqzForm::TaddqzForm(QWidget* owner) : QDialog(owner)
     Button2->setObjectName(QStringLiteral("Button2"));
 
     auto* grid = new QGridLayout;
-    AddLabelledRow(grid, 0, QStringLiteral("分类群组"), Edit1);
-    AddLabelledRow(grid, 1, QStringLiteral("备注"), Edit2);
+    addLabelledRow(grid, 0, QStringLiteral("分类群组"), Edit1);
+    addLabelledRow(grid, 1, QStringLiteral("备注"), Edit2);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(Button1);
@@ -73,7 +73,7 @@ void TaddqzForm::setFields(const SmsGroupFields& fields)
 
 void TaddqzForm::Button1Click()
 {
-    const QString refusal = SmsGroupNameRefusal(Edit1->text());
+    const QString refusal = smsGroupNameRefusal(Edit1->text());
     if (!refusal.isEmpty()) {
         Prompt::current().information(refusal);
         Edit1->setFocus();

@@ -33,17 +33,17 @@ TSMS_qzForm::MemberExporter& exporter()
     return installed;
 }
 
-QString DayText(const std::optional<double>& day)
+QString dayText(const std::optional<double>& day)
 {
     return day ? LocaleFormats::formatShortDate(OleDate::toDate(*day)) : QString();
 }
 } // namespace
 
-TSMS_qzForm::TSMS_qzForm(QWidget* owner) : QDialog(owner), m_operatorName(Session().OperatorName)
+TSMS_qzForm::TSMS_qzForm(QWidget* owner) : QDialog(owner), m_operatorName(currentSession().OperatorName)
 {
     setObjectName(QStringLiteral("SMS_qzForm"));
     setWindowTitle(QStringLiteral("短信分类群组管理"));
-    InstallHelpKey(this, QStringLiteral("sms_groups"));
+    installHelpKey(this, QStringLiteral("sms_groups"));
 
     GroupList = new QTableWidget(0, 3, this);
     GroupList->setObjectName(QStringLiteral("GroupList"));
@@ -113,7 +113,7 @@ TSMS_qzForm::TSMS_qzForm(QWidget* owner) : QDialog(owner), m_operatorName(Sessio
     layout->addWidget(GroupList, 2);
     layout->addLayout(members, 5);
     layout->addWidget(Panel1);
-    ResizeWithinScreen(this, QSize(1180, 600));
+    resizeWithinScreen(this, QSize(1180, 600));
 
     connect(Button1, &QPushButton::clicked, this, guarded(this, &TSMS_qzForm::Button1Click));
     connect(Button2, &QPushButton::clicked, this, guarded(this, &TSMS_qzForm::Button2Click));
@@ -144,7 +144,7 @@ const TSMS_qzForm::MemberExporter& TSMS_qzForm::memberExporter()
     return exporter();
 }
 
-void TSMS_qzForm::SetChooserMode()
+void TSMS_qzForm::setChooserMode()
 {
     for (QPushButton* button : {Button2, Button3, Button4, Button5, Button6})
         button->hide();
@@ -173,7 +173,7 @@ void TSMS_qzForm::loadGroups(std::optional<qint64> current, int fallbackRow)
         GroupList->setRowCount(int(groups.size()));
         for (int row = 0; row < int(groups.size()); ++row) {
             const SmsGroup& group = groups[std::size_t(row)];
-            auto* date = new QTableWidgetItem(DayText(group.date));
+            auto* date = new QTableWidgetItem(dayText(group.date));
             date->setData(GroupIdRole, group.groupId);
             GroupList->setItem(row, 0, date);
             GroupList->setItem(row, 1, new QTableWidgetItem(group.groupname));
@@ -235,9 +235,9 @@ void TSMS_qzForm::Button4Click()
         Prompt::current().information(QStringLiteral("请先选择群组"));
         return;
     }
-    if (!PickSmsContacts(this))
+    if (!pickSmsContacts(this))
         return;
-    SmsGroupMemberTable::addMembers(*group, ChosenContactIds());
+    SmsGroupMemberTable::addMembers(*group, chosenContactIds());
     showCurrentMembers();
 }
 
@@ -290,11 +290,11 @@ void TSMS_qzForm::Button8Click()
     exporter()(this, m_members->memberRows());
 }
 
-std::optional<ChosenSmsGroup> PickSmsGroup(QWidget* owner, SmsGroupPicking picking)
+std::optional<ChosenSmsGroup> pickSmsGroup(QWidget* owner, SmsGroupPicking picking)
 {
     TSMS_qzForm manager(owner);
     if (picking == SmsGroupPicking::ChooseOnly)
-        manager.SetChooserMode();
+        manager.setChooserMode();
     runModal(manager);
     const std::optional<qint64> group = manager.currentGroupId();
     if (!manager.GroupAccepted || !group)

@@ -26,10 +26,10 @@ public:
     ~TSMS_qzForm() override;
 
     // Hides the commands that change groups or members.
-    void SetChooserMode();
+    void setChooserMode();
 
     // "通讯录导出" writes the members through the export module, which builds
-    // on the contact book: the program installs it (LinkModules); without
+    // on the contact book: the program installs it (linkModules); without
     // one the button stays disabled.
     using MemberExporter = std::function<void(QWidget* owner, std::vector<SmsGroupMember> members)>;
     static void setMemberExporter(MemberExporter exporter);
@@ -87,5 +87,5 @@ enum class SmsGroupPicking {
 };
 // Runs the manager modally. The group current when the operator pressed
 // "选择确定", with its members; nothing after "退出" or with no group.
-std::optional<ChosenSmsGroup> PickSmsGroup(QWidget* owner,
+std::optional<ChosenSmsGroup> pickSmsGroup(QWidget* owner,
                                            SmsGroupPicking picking = SmsGroupPicking::MayEditGroups);

@@ -15,14 +15,14 @@ TbackglForm::TbackglForm(QWidget* owner) : QDialog(owner)
 {
     setObjectName(QStringLiteral("backglForm"));
     setWindowTitle(QStringLiteral("备份文件管理"));
-    InstallHelpKey(this, QStringLiteral("backup_manager"));
+    installHelpKey(this, QStringLiteral("backup_manager"));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
 
     auto* label = new QLabel(QStringLiteral("当前备份路径下的备份文件"), this);
     label->setObjectName(QStringLiteral("Label1"));
     ListBox1 = new QListWidget(this);
     ListBox1->setObjectName(QStringLiteral("ListBox1"));
-    ListBox1->addItems(ListBackups());
+    ListBox1->addItems(listBackups());
     label->setBuddy(ListBox1);
     Button1 = new QPushButton(QStringLiteral("删除备份"), this);
     Button1->setObjectName(QStringLiteral("Button1"));
@@ -56,7 +56,7 @@ void TbackglForm::Button1Click()
     if (!Prompt::current().question(QStringLiteral("你确信要删除该备份数据吗?")))
         return;
     // A file that cannot be deleted stays on disk; its entry goes all the same.
-    DeleteBackup(item->text());
+    deleteBackup(item->text());
     delete item;
 }
 
@@ -65,7 +65,7 @@ void TbackglForm::Button2Click()
     if (!Prompt::current().question(QStringLiteral("你确信要删除所有备份数据吗?")))
         return;
     for (int i = 0; i < ListBox1->count(); ++i)
-        DeleteBackup(ListBox1->item(i)->text());
+        deleteBackup(ListBox1->item(i)->text());
     ListBox1->clear();
 }
 

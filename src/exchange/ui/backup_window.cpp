@@ -17,7 +17,7 @@ Tbackform::Tbackform(QWidget* owner) : QDialog(owner)
 {
     setObjectName(QStringLiteral("backform"));
     setWindowTitle(QStringLiteral("通讯录备份与恢复"));
-    InstallHelpKey(this, QStringLiteral("backup"));
+    installHelpKey(this, QStringLiteral("backup"));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
 
     Button1 =
@@ -44,7 +44,7 @@ Tbackform::Tbackform(QWidget* owner) : QDialog(owner)
 void Tbackform::Button1Click()
 {
     try {
-        const QString path = BackUpDataFile();
+        const QString path = backUpDataFile();
         Prompt::current().information(QStringLiteral("数据文件成功备份到:") + QDir::toNativeSeparators(path));
     } catch (const AppError& e) {
         Prompt::current().error(e.text());
@@ -61,16 +61,16 @@ void Tbackform::Button2Click()
         return;
     FileDialogRequest request;
     request.title = windowTitle();
-    request.directory = BackupFolder();
+    request.directory = backupFolder();
     request.filter = QStringLiteral("mdb|*.mdb");
     request.defaultSuffix = QStringLiteral("*.mdb");
     const QString chosen = Prompt::current().openFile(request);
     if (!chosen.isEmpty()) {
-        if (!IsRestorableBackup(chosen)) {
+        if (!isRestorableBackup(chosen)) {
             Prompt::current().information(QStringLiteral("你选择恢复文件是无效备份文件"));
         } else {
             try {
-                RestoreDataFile(chosen);
+                restoreDataFile(chosen);
                 Restored = true;
                 Prompt::current().information(QStringLiteral("数据成功从备份文件恢复"));
             } catch (const AppError& e) {

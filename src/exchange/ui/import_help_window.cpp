@@ -24,7 +24,7 @@ TdrhelpForm::TdrhelpForm(QWidget* owner) : QDialog(owner)
     Q_INIT_RESOURCE(import_example);
     setObjectName(QStringLiteral("drhelpForm"));
     setWindowTitle(QStringLiteral("Excel 文件导入格式要求"));
-    InstallHelpKey(this, QStringLiteral("import_help"));
+    installHelpKey(this, QStringLiteral("import_help"));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
 
     QLabel* first = textBlock(this, "Memo1",

@@ -33,7 +33,7 @@ TOutINForm::TOutINForm(QWidget* owner) : QDialog(owner)
 {
     setObjectName(QStringLiteral("OutINForm"));
     setWindowTitle(QStringLiteral("通讯录导入功能"));
-    InstallHelpKey(this, QStringLiteral("import_hub"));
+    installHelpKey(this, QStringLiteral("import_hub"));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
 
     auto* notice = new QLabel(QStringLiteral("注意：通讯录中已有电话号码不被导入的信息替换\n联系人姓名重复不导入。"), this);

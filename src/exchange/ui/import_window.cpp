@@ -75,7 +75,7 @@ TdrinfoForm::TdrinfoForm(QWidget* owner) : QDialog(owner)
 {
     setObjectName(QStringLiteral("drinfoForm"));
     setWindowTitle(QStringLiteral("导入通讯录"));
-    InstallHelpKey(this, QStringLiteral("import"));
+    installHelpKey(this, QStringLiteral("import"));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
 
     Label1 = new QLabel(QStringLiteral("从OUTLOOK获取的通讯文件"), this);
@@ -99,17 +99,17 @@ TdrinfoForm::TdrinfoForm(QWidget* owner) : QDialog(owner)
     showWholeRows(DBGrid1);
     DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
     DBGrid1->horizontalHeader()->setStretchLastSection(true);
-    NameBox(DBGrid1, QStringLiteral("导入的联系人"));
+    nameBox(DBGrid1, QStringLiteral("导入的联系人"));
 
     auto* top = new QGridLayout;
     top->addWidget(Label1, 0, 0, 1, 2);
-    AddLabelledRow(top, 1, QStringLiteral("备注"), Edit1);
+    addLabelledRow(top, 1, QStringLiteral("备注"), Edit1);
     top->addWidget(new QLabel(QStringLiteral("手机座机重复系统不会导入"), this), 2, 0, 1, 2);
     auto* sync = new QLabel(
         QStringLiteral("自己使用的通讯录导出的excel文件导入，可不指定分组，程序自动同步你的通讯录分组。"), this);
     sync->setWordWrap(true);
     top->addWidget(sync, 3, 0, 1, 2);
-    AddLabelledRow(top, 4, QStringLiteral("人员添加到分组"), Edit2);
+    addLabelledRow(top, 4, QStringLiteral("人员添加到分组"), Edit2);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(Button1);
@@ -148,7 +148,7 @@ bool TdrinfoForm::LoadImportFile(const QString& path)
 void TdrinfoForm::Button1Click()
 {
     const QString target = Edit2->text() == ChooseHint ? QString() : Edit2->text();
-    if (target.isEmpty() && StagedRowsHaveGroups() && !Prompt::current().question(GroupQuestionText()))
+    if (target.isEmpty() && stagedRowsHaveGroups() && !Prompt::current().question(groupQuestionText()))
         return;
     BookImportCounts counts;
     {
@@ -156,15 +156,15 @@ void TdrinfoForm::Button1Click()
         progress.setWindowTitle(QStringLiteral("正在导入数据中，请稍候..."));
         progress.showWhileWorking();
         try {
-            counts = MergeStagedImport(Session().OperatorName, target, [&] { progress.StepProgress(); });
+            counts = mergeStagedImport(currentSession().OperatorName, target, [&] { progress.StepProgress(); });
         } catch (const AppError& e) {
             progress.close();
             Prompt::current().error(QStringLiteral("导入失败，通讯录和分组没有任何改动\r") + e.text());
             return;
         }
     }
-    ContactsFollowed = FollowImportedContacts(counts);
-    Prompt::current().information(ImportDoneText(counts));
+    ContactsFollowed = followImportedContacts(counts);
+    Prompt::current().information(importDoneText(counts));
     close();
 }
 
@@ -183,7 +183,7 @@ bool TdrinfoForm::eventFilter(QObject* watched, QEvent* event)
 {
     // The box is read-only: a double-click or Enter opens the group chooser.
     if (watched == Edit2 && (event->type() == QEvent::MouseButtonDblClick || isEnterPress(event))) {
-        RunGuarded([this] { Edit2DblClick(); });
+        runGuarded([this] { Edit2DblClick(); });
         return true;
     }
     return QDialog::eventFilter(watched, event);

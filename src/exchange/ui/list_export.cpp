@@ -8,7 +8,7 @@
 #include <QCursor>
 #include <QGuiApplication>
 
-QString ExportShownList(QWidget* owner, const QString& proposedName, const ExportSheet& sheet)
+QString exportShownList(QWidget* owner, const QString& proposedName, const ExportSheet& sheet)
 {
     FileDialogRequest request;
     request.title = QStringLiteral("导出通讯录");
@@ -42,8 +42,8 @@ QString ExportShownList(QWidget* owner, const QString& proposedName, const Expor
     return path;
 }
 
-QString ExportGroupMembers(QWidget* owner, std::vector<SmsGroupMember> members)
+QString exportGroupMembers(QWidget* owner, std::vector<SmsGroupMember> members)
 {
-    return ExportShownList(owner, ContactExport::GroupFileName,
+    return exportShownList(owner, ContactExport::GroupFileName,
                            ContactExport::memberSheet(std::move(members), ContactExport::GroupTitle));
 }

@@ -12,8 +12,8 @@ class QWidget;
 // "导出失败,可能文件正在使用" and changes nothing else; a list longer than the
 // chosen type holds is refused before anything is written. Returns the file
 // written, or nothing (cancelled, refused, failed).
-QString ExportShownList(QWidget* owner, const QString& proposedName, const ExportSheet& sheet);
+QString exportShownList(QWidget* owner, const QString& proposedName, const ExportSheet& sheet);
 
 // The SMS groups window's "通讯录导出": the members in the group layout under
 // the title "青禾短信通 分类通讯录", proposed as "我的群组分类通讯录.xls".
-QString ExportGroupMembers(QWidget* owner, std::vector<SmsGroupMember> members);
+QString exportGroupMembers(QWidget* owner, std::vector<SmsGroupMember> members);

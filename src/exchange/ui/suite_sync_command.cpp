@@ -32,7 +32,7 @@ private:
 };
 } // namespace
 
-bool RunSuiteSyncCommand(QWidget* owner)
+bool runSuiteSyncCommand(QWidget* owner)
 {
     Prompt::current().information(SuiteSync::StartMessage);
     // The run writes the contacts in one transaction: the book must not read
@@ -40,7 +40,7 @@ bool RunSuiteSyncCommand(QWidget* owner)
     if (ContactBook* book = ContactBook::current())
         book->stopLoading();
     ProgressBoxPerSource progress(owner);
-    const SuiteSyncResult result = RunSuiteSync(SuiteModuleFor(Session().Edition), progress);
+    const SuiteSyncResult result = RunSuiteSync(suiteModuleFor(currentSession().Edition), progress);
     if (!result.succeeded)
         Prompt::current().error(result.errorText);
     return result.succeeded;

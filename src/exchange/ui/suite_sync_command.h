@@ -9,4 +9,4 @@ class QWidget;
 // contacts then stay as they were). The contact book held in memory stops
 // reading meanwhile; the caller reads it again afterwards, whatever the
 // outcome. Returns true when the run completed.
-bool RunSuiteSyncCommand(QWidget* owner);
+bool runSuiteSyncCommand(QWidget* owner);

@@ -20,10 +20,10 @@
 
 #include <tuple>
 
-TfshisinfoForm::TfshisinfoForm(QWidget* owner) : QDialog(owner), m_operatorName(Session().OperatorName)
+TfshisinfoForm::TfshisinfoForm(QWidget* owner) : QDialog(owner), m_operatorName(currentSession().OperatorName)
 {
     setObjectName(QStringLiteral("fshisinfoForm"));
-    InstallHelpKey(this, QStringLiteral("number_history"));
+    installHelpKey(this, QStringLiteral("number_history"));
     setWindowTitle(QStringLiteral("短信发送历史记录 注意你只能查询你本人发送的短信记录及设置成公开信息的短信。"));
 
     auto* boxes = new QGridLayout;
@@ -31,7 +31,7 @@ TfshisinfoForm::TfshisinfoForm(QWidget* owner) : QDialog(owner), m_operatorName(
         auto* box = new QLineEdit(this);
         box->setObjectName(name);
         box->setEnabled(false);
-        return std::pair{AddLabelledRow(boxes, 0, caption, box, column * 2), box};
+        return std::pair{addLabelledRow(boxes, 0, caption, box, column * 2), box};
     };
     std::tie(Label1, Edit1) = addBox(QStringLiteral("Edit1"), QStringLiteral("手机号"), 0);
     Label1->setObjectName(QStringLiteral("Label1"));
@@ -68,14 +68,14 @@ TfshisinfoForm::TfshisinfoForm(QWidget* owner) : QDialog(owner), m_operatorName(
 
 void TfshisinfoForm::ShowNumberHistory(const QString& number)
 {
-    const std::vector<NumberHistoryRow> messages = LoadNumberHistory(number, m_operatorName);
+    const std::vector<NumberHistoryRow> messages = loadNumberHistory(number, m_operatorName);
     std::vector<QStringList> rows;
     std::vector<QStringList> tips;
     rows.reserve(messages.size());
     tips.reserve(messages.size());
     for (const NumberHistoryRow& m : messages) {
-        rows.push_back({HistoryTimeText(m.time), OneLineText(m.text)});
-        tips.push_back({QString(), MultiLineText(m.text)});
+        rows.push_back({historyTimeText(m.time), oneLineText(m.text)});
+        tips.push_back({QString(), multiLineText(m.text)});
     }
     m_messages->setRows(std::move(rows), std::move(tips));
     if (!messages.empty())
@@ -89,7 +89,7 @@ void TfshisinfoForm::useEmailWording()
     Label4->setText(QStringLiteral("信息已加密请放心使用"));
 }
 
-void OpenNumberHistory(QWidget* owner, const QString& number, const QString& name, const QString& company,
+void openNumberHistory(QWidget* owner, const QString& number, const QString& name, const QString& company,
                        bool emailWording)
 {
     TfshisinfoForm history(owner);

@@ -34,5 +34,5 @@ private:
 
 // Opens the history of one number, its boxes filled (the main window, the
 // message detail and the SMS picker share this).
-void OpenNumberHistory(QWidget* owner, const QString& number, const QString& name, const QString& company,
+void openNumberHistory(QWidget* owner, const QString& number, const QString& name, const QString& company,
                        bool emailWording = false);

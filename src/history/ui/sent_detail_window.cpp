@@ -27,7 +27,7 @@ enum RecipientColumn { NameColumn, NumberColumn };
 Tsms_detailForm::Tsms_detailForm(QWidget* owner) : QDialog(owner)
 {
     setObjectName(QStringLiteral("sms_detailForm"));
-    InstallHelpKey(this, QStringLiteral("sms_detail"));
+    installHelpKey(this, QStringLiteral("sms_detail"));
     setWindowTitle(QStringLiteral("短信发送明细"));
 
     auto* boxes = new QGridLayout;
@@ -35,7 +35,7 @@ Tsms_detailForm::Tsms_detailForm(QWidget* owner) : QDialog(owner)
         auto* box = new QLineEdit(this);
         box->setObjectName(name);
         box->setReadOnly(true);
-        AddLabelledRow(boxes, 0, caption, box, column * 2);
+        addLabelledRow(boxes, 0, caption, box, column * 2);
         return box;
     };
     Edit1 = addBox(QStringLiteral("Edit1"), QStringLiteral("发送日期"), 0);
@@ -96,14 +96,14 @@ void Tsms_detailForm::useEmailWording()
 void Tsms_detailForm::showHeader(const HistoryRow& row)
 {
     Edit2->setText(row.operatorName);
-    Edit1->setText(HistoryTimeText(row.time()));
+    Edit1->setText(historyTimeText(row.time()));
     Edit3->setText(QString::number(row.recipientCount));
-    Memo1->setPlainText(MultiLineText(row.text));
+    Memo1->setPlainText(multiLineText(row.text));
 }
 
 void Tsms_detailForm::ShowRecipients(qint64 headerKey)
 {
-    const std::vector<MessageRecipient> recipients = LoadRecipients(headerKey);
+    const std::vector<MessageRecipient> recipients = loadRecipients(headerKey);
     std::vector<QStringList> rows;
     rows.reserve(recipients.size());
     for (const MessageRecipient& r : recipients)
@@ -120,6 +120,6 @@ void Tsms_detailForm::Button2Click()
         Prompt::current().information(QStringLiteral("该联系人无历史短信记录"));
         return;
     }
-    const RecipientName recipient = SplitRecipientName(m_recipients->text(row, NameColumn));
-    OpenNumberHistory(this, m_recipients->text(row, NumberColumn), recipient.name, recipient.company, EmailMode);
+    const RecipientName recipient = splitRecipientName(m_recipients->text(row, NameColumn));
+    openNumberHistory(this, m_recipients->text(row, NumberColumn), recipient.name, recipient.company, EmailMode);
 }

@@ -25,10 +25,10 @@ constexpr int CountColumnWidth = 64;
 } // namespace
 
 SentHistoryWindow::SentHistoryWindow(const Wording& wording, QWidget* owner)
-    : QDialog(owner), m_operatorName(Session().OperatorName), m_emailWording(wording.kind == HistoryListModel::Kind::Email)
+    : QDialog(owner), m_operatorName(currentSession().OperatorName), m_emailWording(wording.kind == HistoryListModel::Kind::Email)
 {
     setObjectName(QString::fromLatin1(wording.objectName));
-    InstallHelpKey(this, wording.helpPage);
+    installHelpKey(this, wording.helpPage);
     setWindowTitle(wording.title);
     m_model = new HistoryListModel(wording.kind, this);
 
@@ -125,7 +125,7 @@ SentHistoryWindow::SentHistoryWindow(const Wording& wording, QWidget* owner)
     connect(Edit2, &QLineEdit::returnPressed, this, guarded(this, &SentHistoryWindow::Edit2Enter));
     connect(dxDBGrid5, &QTableView::doubleClicked, this, guarded(this, &SentHistoryWindow::Button6Click));
 
-    const DateRange opening = RecentDaysRange(Clock::current().today());
+    const DateRange opening = recentDaysRange(Clock::current().today());
     RangeStart = opening.start;
     RangeEnd = opening.end;
     RefreshList();
@@ -161,7 +161,7 @@ void SentHistoryWindow::makeFirstRowCurrent()
 
 void SentHistoryWindow::showRange()
 {
-    Label5->setText(DateRangeLabel({RangeStart, RangeEnd}));
+    Label5->setText(dateRangeLabel({RangeStart, RangeEnd}));
 }
 
 void SentHistoryWindow::showFooter()

@@ -55,7 +55,7 @@ TsmtpsendForm::TsmtpsendForm(QWidget* owner, const QString& operatorName)
     setObjectName(QStringLiteral("smtpsendForm"));
     setWindowTitle(MailText::ComposerTitle);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-    InstallHelpKey(this, QStringLiteral("mail_composer"));
+    installHelpKey(this, QStringLiteral("mail_composer"));
     SendListTable::clear();
     buildWindow();
     m_settings = new TsmtpsetForm(this);
@@ -80,17 +80,17 @@ void TsmtpsendForm::buildWindow()
     Edit1 = makeBox(this, "Edit1", QString());
     Edit1->setEnabled(false);
     rcvSubject = makeBox(this, "rcvSubject", QStringLiteral("输入发送邮件目的地址"));
-    rcvSubject->setMaxLength(ColumnWidth("KSMS_F", "rcv_number"));
+    rcvSubject->setMaxLength(columnWidth("KSMS_F", "rcv_number"));
     Edit3 = makeBox(this, "Edit3", QStringLiteral("根据邮件地址查询到的联系人"));
     Edit3->setEnabled(false);
     editSubject = makeBox(this, "editSubject", QStringLiteral("发送邮件标题"));
     Edit5 = makeBox(this, "Edit5", QStringLiteral("随邮件正文一起发送，一般可留你的姓名"));
-    Edit5->setMaxLength(ColumnWidth("Ksmsconfig", "value"));
+    Edit5->setMaxLength(columnWidth("Ksmsconfig", "value"));
     MemoBody = new QPlainTextEdit(this);
     MemoBody->setObjectName(QStringLiteral("MemoBody"));
     MemoBody->setToolTip(QStringLiteral("输入邮件正文"));
     MemoBody->setTabChangesFocus(true);
-    NameBox(MemoBody, QStringLiteral("邮件正文"));
+    nameBox(MemoBody, QStringLiteral("邮件正文"));
 
     Button4 = makeNonDefaultButton(this, "Button4", QStringLiteral("邮箱设置"),
                                    QStringLiteral("发送邮件前必须预先有自己的电子邮箱，并在此完成发送设置。"));
@@ -114,9 +114,9 @@ void TsmtpsendForm::buildWindow()
         runModal(picker);
         return picker.Accepted;
     };
-    rules.fromPicked = [](const std::vector<SelectionRow>& rows) { return MailRecipientsOfPicked(rows); };
-    rules.fromMembers = [](const std::vector<SmsGroupMember>& members) { return MailRecipientsOfMembers(members); };
-    rules.join = [](const std::vector<SendListRow>& rows) { return JoinMailList(rows).leftOut; };
+    rules.fromPicked = [](const std::vector<SelectionRow>& rows) { return mailRecipientsOfPicked(rows); };
+    rules.fromMembers = [](const std::vector<SmsGroupMember>& members) { return mailRecipientsOfMembers(members); };
+    rules.join = [](const std::vector<SendListRow>& rows) { return joinMailList(rows).leftOut; };
     SendList = new SendListPanel(std::move(rules), this);
     SendList->setObjectName(QStringLiteral("SendList"));
     SendList->DBGrid1->setToolTip(QStringLiteral("群发邮件的人员列表"));
@@ -130,7 +130,7 @@ void TsmtpsendForm::buildWindow()
     MemoServerStatus->setObjectName(QStringLiteral("MemoServerStatus"));
     MemoServerStatus->setReadOnly(true);
     MemoServerStatus->setToolTip(QStringLiteral("邮件的发送状态信息"));
-    NameBox(MemoServerStatus, QStringLiteral("邮件发送状态"));
+    nameBox(MemoServerStatus, QStringLiteral("邮件发送状态"));
     MemoServerStatus->installEventFilter(this);
     ProgressBar1 = new QProgressBar(this);
     ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
@@ -139,7 +139,7 @@ void TsmtpsendForm::buildWindow()
     ProgressBar1->hide();
 
     auto* top = new QHBoxLayout;
-    top->addWidget(MakeBoxLabel(QStringLiteral("当前发送邮件邮箱账户"), Edit1, this));
+    top->addWidget(makeBoxLabel(QStringLiteral("当前发送邮件邮箱账户"), Edit1, this));
     top->addWidget(Edit1, 1);
     auto* limit = new QLabel(QStringLiteral("注意软件限制群发人数<15"), this);
     limit->setObjectName(QStringLiteral("LimitNotice"));
@@ -148,14 +148,14 @@ void TsmtpsendForm::buildWindow()
         top->addWidget(b);
 
     auto* boxes = new QGridLayout;
-    AddLabelledRow(boxes, 0, QStringLiteral("接收邮件地址"), rcvSubject);
-    AddLabelledRow(boxes, 0, QStringLiteral("联系人"), Edit3, 2);
-    AddLabelledRow(boxes, 1, QStringLiteral("邮件标题"), editSubject);
-    AddLabelledRow(boxes, 1, QStringLiteral("邮件签署"), Edit5, 2);
+    addLabelledRow(boxes, 0, QStringLiteral("接收邮件地址"), rcvSubject);
+    addLabelledRow(boxes, 0, QStringLiteral("联系人"), Edit3, 2);
+    addLabelledRow(boxes, 1, QStringLiteral("邮件标题"), editSubject);
+    addLabelledRow(boxes, 1, QStringLiteral("邮件签署"), Edit5, 2);
 
     auto* listCaption = new QLabel(QStringLiteral("其它群发邮件接收人员"), this);
     auto* attachments = new QVBoxLayout;
-    attachments->addWidget(MakeBoxLabel(QStringLiteral("邮件发送附件"), ListBox1, this));
+    attachments->addWidget(makeBoxLabel(QStringLiteral("邮件发送附件"), ListBox1, this));
     attachments->addWidget(ListBox1, 1);
     auto* attachmentButtons = new QHBoxLayout;
     attachmentButtons->addWidget(Button2);
@@ -239,7 +239,7 @@ void TsmtpsendForm::done(int result)
 void TsmtpsendForm::rcvSubjectChange()
 {
     const QString text = rcvSubject->text();
-    const QString lower = LowerAscii(text);
+    const QString lower = lowerAscii(text);
     if (lower != text) {
         const int caret = rcvSubject->cursorPosition();
         rcvSubject->setText(lower);
@@ -247,7 +247,7 @@ void TsmtpsendForm::rcvSubjectChange()
         return; // the change comes round again
     }
     setTextColour(rcvSubject, IsValidEmail(text) ? Qt::black : Qt::red);
-    if (const std::optional<QString> found = ContactTextForAddress(text))
+    if (const std::optional<QString> found = contactTextForAddress(text))
         Edit3->setText(*found);
 }
 
@@ -327,7 +327,7 @@ void TsmtpsendForm::Button9Click()
     if (!history.ResendChosen)
         return;
     MemoBody->clear();
-    MemoBody->setPlainText(MultiLineText(history.chosenText()));
+    MemoBody->setPlainText(multiLineText(history.chosenText()));
 }
 
 void TsmtpsendForm::Button5Click()
@@ -347,7 +347,7 @@ void TsmtpsendForm::Button5Click()
     boxes.attachments = m_attachmentPaths;
     PreparedMail prepared;
     try {
-        prepared = PrepareMail(boxes, SendListTable::all(), m_held);
+        prepared = prepareMail(boxes, SendListTable::all(), m_held);
     } catch (...) {
         enableButtons(true);
         throw;
@@ -387,7 +387,7 @@ void TsmtpsendForm::Button5Click()
         enableButtons(true);
         return;
     }
-    m_sending = SentMail{boxes.typed, boxes.contactText, prepared.list, MailBodyText(boxes.bodyLines), m_operatorName};
+    m_sending = SentMail{boxes.typed, boxes.contactText, prepared.list, mailBodyText(boxes.bodyLines), m_operatorName};
     m_recordProblem.clear();
     auto* sender = new TSenderThread(prepared.account, prepared.mail, this);
     // Handled here while the worker waits, in the order they were told.
@@ -419,7 +419,7 @@ void TsmtpsendForm::SMTPStatus(const QString& text)
         return;
     // No box while the worker waits: a record that failed is told once it is done.
     try {
-        RecordSentMail(m_sending);
+        recordSentMail(m_sending);
     } catch (const DataError& e) {
         m_recordProblem = MailText::NotRecorded + e.text();
     }
@@ -431,8 +431,8 @@ void TsmtpsendForm::SMTPStatus(const QString& text)
 
 void TsmtpsendForm::SMTPWork(qint64 done, qint64 total)
 {
-    setWindowTitle(WorkTitle(done, total));
-    const int percent = WorkPercent(done, total);
+    setWindowTitle(workTitle(done, total));
+    const int percent = workPercent(done, total);
     if (percent >= 0)
         ProgressBar1->setValue(percent);
 }

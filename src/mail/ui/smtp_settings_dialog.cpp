@@ -28,7 +28,7 @@ QLineEdit* makeBox(QWidget* parent, const char* name)
 {
     auto* box = new QLineEdit(parent);
     box->setObjectName(QString::fromLatin1(name));
-    box->setMaxLength(ColumnWidth("Ksmsconfig", "value"));
+    box->setMaxLength(columnWidth("Ksmsconfig", "value"));
     return box;
 }
 
@@ -45,11 +45,11 @@ TsmtpsetForm::TsmtpsetForm(QWidget* owner) : QDialog(owner)
     setObjectName(QStringLiteral("smtpsetForm"));
     setWindowTitle(MailText::SettingsTitle);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-    InstallHelpKey(this, QStringLiteral("smtp_settings"));
+    installHelpKey(this, QStringLiteral("smtp_settings"));
 
     edtEmail = makeBox(this, "edtEmail");
     edtPassword = makeBox(this, "edtPassword");
-    MakePasswordBox(edtPassword, (ColumnWidth("Ksmsconfig", "value") - 2) / 2);
+    makePasswordBox(edtPassword, (columnWidth("Ksmsconfig", "value") - 2) / 2);
     SMTPServer = makeBox(this, "SMTPServer");
     SMTPPort = makeBox(this, "SMTPPort");
     SMTPPort->setText(QStringLiteral("25"));
@@ -68,14 +68,14 @@ TsmtpsetForm::TsmtpsetForm(QWidget* owner) : QDialog(owner)
     btnCaFile = makeNonDefaultButton(this, "btnCaFile", QStringLiteral("浏览..."));
 
     auto* grid = new QGridLayout;
-    AddLabelledRow(grid, 0, QStringLiteral("自己的电子邮件地址"), edtEmail);
-    AddLabelledRow(grid, 1, QStringLiteral("密码"), edtPassword);
-    AddLabelledRow(grid, 2, QStringLiteral("发送邮件服务器SMTP"), SMTPServer);
-    AddLabelledRow(grid, 3, QStringLiteral("服务器端口号"), SMTPPort);
-    AddLabelledRow(grid, 4, QStringLiteral("身份验证类型:"), cboAuthType);
-    m_accountLabel = AddLabelledRow(grid, 5, QStringLiteral("账户名"), edtAccount);
-    AddLabelledRow(grid, 6, QStringLiteral("加密方式"), cboSecurity);
-    AddLabelledRow(grid, 7, QStringLiteral("信任的证书文件"), edtCaFile);
+    addLabelledRow(grid, 0, QStringLiteral("自己的电子邮件地址"), edtEmail);
+    addLabelledRow(grid, 1, QStringLiteral("密码"), edtPassword);
+    addLabelledRow(grid, 2, QStringLiteral("发送邮件服务器SMTP"), SMTPServer);
+    addLabelledRow(grid, 3, QStringLiteral("服务器端口号"), SMTPPort);
+    addLabelledRow(grid, 4, QStringLiteral("身份验证类型:"), cboAuthType);
+    m_accountLabel = addLabelledRow(grid, 5, QStringLiteral("账户名"), edtAccount);
+    addLabelledRow(grid, 6, QStringLiteral("加密方式"), cboSecurity);
+    addLabelledRow(grid, 7, QStringLiteral("信任的证书文件"), edtCaFile);
     grid->addWidget(btnCaFile, 7, 2);
     // The account follows the address and is not shown.
     edtAccount->hide();
@@ -103,7 +103,7 @@ TsmtpsetForm::TsmtpsetForm(QWidget* owner) : QDialog(owner)
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
     Button1->setAutoDefault(true);
-    EnterMovesFocus({edtPassword, SMTPServer}, Button1);
+    enterMovesFocus({edtPassword, SMTPServer}, Button1);
     connect(Button1, &QPushButton::clicked, this, guarded(this, &TsmtpsetForm::Button1Click));
     connect(Button2, &QPushButton::clicked, this, guarded(this, &TsmtpsetForm::Button2Click));
     connect(btnCaFile, &QPushButton::clicked, this, guarded(this, &TsmtpsetForm::btnCaFileClick));
@@ -148,7 +148,7 @@ void TsmtpsetForm::edtEmailChange()
     const bool valid = IsValidEmail(edtEmail->text());
     setTextColour(edtEmail, valid ? Qt::black : Qt::red);
     if (valid)
-        edtAccount->setText(AccountOfAddress(edtEmail->text()));
+        edtAccount->setText(accountOfAddress(edtEmail->text()));
 }
 
 void TsmtpsetForm::edtEmailEnter()
@@ -156,7 +156,7 @@ void TsmtpsetForm::edtEmailEnter()
     if (!IsValidEmail(edtEmail->text()))
         return;
     edtPassword->setFocus();
-    SMTPServer->setText(SuggestedServer(edtEmail->text()));
+    SMTPServer->setText(suggestedServer(edtEmail->text()));
 }
 
 void TsmtpsetForm::btnCaFileClick()
@@ -171,7 +171,7 @@ void TsmtpsetForm::btnCaFileClick()
 
 void TsmtpsetForm::Button1Click()
 {
-    switch (CheckMailboxBoxes(edtEmail->text(), edtPassword->text(), SMTPServer->text())) {
+    switch (checkMailboxBoxes(edtEmail->text(), edtPassword->text(), SMTPServer->text())) {
     case SettingsStop::BadAddress:
         Prompt::current().information(MailText::BadOwnAddress);
         edtEmail->setFocus();
@@ -183,7 +183,7 @@ void TsmtpsetForm::Button1Click()
     case SettingsStop::NoServer:
         SMTPServer->setFocus();
         Prompt::current().information(MailText::NoServer);
-        SMTPServer->setText(SuggestedServer(edtEmail->text()));
+        SMTPServer->setText(suggestedServer(edtEmail->text()));
         SMTPServer->selectAll();
         return;
     case SettingsStop::Accepted:

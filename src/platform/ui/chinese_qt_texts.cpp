@@ -10,7 +10,7 @@ static void initChineseResource()
     Q_INIT_RESOURCE(qt_chinese);
 }
 
-bool InstallChineseQtTexts(QCoreApplication& app)
+bool installChineseQtTexts(QCoreApplication& app)
 {
     initChineseResource();
     auto* translator = new QTranslator(&app);

@@ -3,7 +3,7 @@
 #include "platform/app_error.h"
 #include "platform/prompt.h"
 
-bool RunGuarded(const std::function<void()>& handler)
+bool runGuarded(const std::function<void()>& handler)
 {
     try {
         handler();

@@ -9,17 +9,17 @@
 // box, right there: Qt's own frames are built without exception support, so
 // nothing may be thrown through a signal, an event handler or a nested event
 // loop. Every window connects its handlers through guarded(), and event
-// handlers that run a window's handler wrap the call in RunGuarded().
+// handlers that run a window's handler wrap the call in runGuarded().
 
 // Runs the handler; an AppError or any other std::exception it throws is shown
 // in the error box and goes no further. Returns false when one was thrown.
-bool RunGuarded(const std::function<void()>& handler);
+bool runGuarded(const std::function<void()>& handler);
 
 namespace GuardedDetail {
 template <typename Callable, typename... Args> auto wrap(Callable callable, QtPrivate::List<Args...>)
 {
     return [callable = std::move(callable)](Args... args) {
-        RunGuarded([&] { callable(std::forward<Args>(args)...); });
+        runGuarded([&] { callable(std::forward<Args>(args)...); });
     };
 }
 } // namespace GuardedDetail

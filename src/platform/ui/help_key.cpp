@@ -9,7 +9,7 @@
 #include <QShortcut>
 #include <QWidget>
 
-void InstallHelpKey(QWidget* window, const QString& page)
+void installHelpKey(QWidget* window, const QString& page)
 {
     auto* key = new QShortcut(QKeySequence(Qt::Key_F1), window);
     key->setObjectName(QStringLiteral("HelpKey"));
@@ -17,7 +17,7 @@ void InstallHelpKey(QWidget* window, const QString& page)
     QObject::connect(key, &QShortcut::activated, window, guarded([window, page] {
                          try {
                              if (!ShowHelp(page))
-                                 ShowHelpWindow(window, Help::fileShown(page));
+                                 showHelpWindow(window, Help::fileShown(page));
                          } catch (const AppError& e) {
                              Prompt::current().error(e.text());
                          }

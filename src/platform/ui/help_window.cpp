@@ -18,11 +18,11 @@ HelpWindow::HelpWindow(QWidget* owner) : QDialog(owner)
 {
     setObjectName(QStringLiteral("HelpWindow"));
     setWindowTitle(QStringLiteral("青禾短信通单机版 操作手册"));
-    InstallHelpKey(this, Help::IndexPage);
+    installHelpKey(this, Help::IndexPage);
 
     Browser = new QTextBrowser(this);
     Browser->setObjectName(QStringLiteral("Browser"));
-    NameBox(Browser, QStringLiteral("帮助内容"));
+    nameBox(Browser, QStringLiteral("帮助内容"));
     // Pages of the manual open here; an address on the web goes to the
     // desktop, and where it cannot, the address is shown to copy.
     Browser->setOpenLinks(false);
@@ -67,7 +67,7 @@ void HelpWindow::showFile(const QString& file)
     Browser->setSource(QUrl::fromLocalFile(file));
 }
 
-void ShowHelpWindow(QWidget* owner, const QString& file)
+void showHelpWindow(QWidget* owner, const QString& file)
 {
     QWidget* window = owner ? owner->window() : nullptr;
     auto* help = qobject_cast<HelpWindow*>(window);

@@ -25,4 +25,4 @@ public:
 // Shows the file of the manual in the owner's help window, opening one beside
 // the owner unless it is open already. The window is not modal: the operator
 // reads while working on.
-void ShowHelpWindow(QWidget* owner, const QString& file);
+void showHelpWindow(QWidget* owner, const QString& file);

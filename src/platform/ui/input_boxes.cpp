@@ -47,44 +47,44 @@ public:
 };
 } // namespace
 
-QLabel* MakeBoxLabel(const QString& text, QWidget* box, QWidget* parent)
+QLabel* makeBoxLabel(const QString& text, QWidget* box, QWidget* parent)
 {
     auto* label = new QLabel(text, parent);
     label->setBuddy(box);
     return label;
 }
 
-QLabel* AddLabelledRow(QGridLayout* grid, int row, const QString& text, QWidget* box, int column)
+QLabel* addLabelledRow(QGridLayout* grid, int row, const QString& text, QWidget* box, int column)
 {
-    QLabel* label = MakeBoxLabel(text, box, grid->parentWidget());
+    QLabel* label = makeBoxLabel(text, box, grid->parentWidget());
     grid->addWidget(label, row, column);
     grid->addWidget(box, row, column + 1);
     return label;
 }
 
-void NameBox(QWidget* box, const QString& labelText)
+void nameBox(QWidget* box, const QString& labelText)
 {
     box->setAccessibleName(labelText);
 }
 
-void UpperCaseWhileTyping(QLineEdit* box)
+void upperCaseWhileTyping(QLineEdit* box)
 {
     BoxRules::of(box)->upperCase = true;
 }
 
-void LimitBytes(QLineEdit* box, int maxGbkBytes)
+void limitBytes(QLineEdit* box, int maxGbkBytes)
 {
     box->setMaxLength(maxGbkBytes);
     BoxRules::of(box)->maxGbkBytes = maxGbkBytes;
 }
 
-void MakePasswordBox(QLineEdit* box, int maxGbkBytes)
+void makePasswordBox(QLineEdit* box, int maxGbkBytes)
 {
     box->setEchoMode(QLineEdit::Password);
     // The style's own mark is a dot on some desktops; operators are told to
     // look for stars.
     box->setStyleSheet(QStringLiteral("lineedit-password-character: 42"));
-    LimitBytes(box, maxGbkBytes);
+    limitBytes(box, maxGbkBytes);
 }
 
 bool isEnterPress(const QEvent* event)
@@ -126,7 +126,7 @@ private:
 };
 } // namespace
 
-void EnterMovesFocus(const QList<QWidget*>& order, QPushButton* confirm)
+void enterMovesFocus(const QList<QWidget*>& order, QPushButton* confirm)
 {
     auto* filter = new EnterOrder(order, confirm, confirm);
     for (QWidget* box : order)
@@ -134,7 +134,7 @@ void EnterMovesFocus(const QList<QWidget*>& order, QPushButton* confirm)
     confirm->setAutoDefault(true);
 }
 
-void LimitLength(QPlainTextEdit* box, int maxLength)
+void limitLength(QPlainTextEdit* box, int maxLength)
 {
     QObject::connect(box, &QPlainTextEdit::textChanged, box, guarded([box, maxLength] {
                          const QString text = box->toPlainText();
@@ -152,7 +152,7 @@ void LimitLength(QPlainTextEdit* box, int maxLength)
                      }));
 }
 
-void UseChineseDates(QDateEdit* picker)
+void useChineseDates(QDateEdit* picker)
 {
     picker->setDisplayFormat(LocaleFormats::shortDateFormat());
     picker->setCalendarPopup(true);

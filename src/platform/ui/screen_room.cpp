@@ -4,7 +4,7 @@
 #include <QScreen>
 #include <QWidget>
 
-QSize ScreenRoom(const QWidget* window)
+QSize screenRoom(const QWidget* window)
 {
     const QScreen* screen = window ? window->screen() : QGuiApplication::primaryScreen();
     if (!screen)
@@ -12,7 +12,7 @@ QSize ScreenRoom(const QWidget* window)
     return screen->availableGeometry().size() - WindowFrameAllowance;
 }
 
-void ResizeWithinScreen(QWidget* window, QSize preferred)
+void resizeWithinScreen(QWidget* window, QSize preferred)
 {
-    window->resize(preferred.boundedTo(ScreenRoom(window)));
+    window->resize(preferred.boundedTo(screenRoom(window)));
 }

@@ -9,8 +9,8 @@ inline constexpr QSize WindowFrameAllowance{16, 40};
 
 // The largest inside of a window that is seen whole on the window's screen
 // (the free area, less the taskbar and the window's own frame).
-QSize ScreenRoom(const QWidget* window);
+QSize screenRoom(const QWidget* window);
 
 // Resizes the window to the size it is made for, shrunk to fit its screen's
 // room so that a small screen shows it whole with its buttons.
-void ResizeWithinScreen(QWidget* window, QSize preferred);
+void resizeWithinScreen(QWidget* window, QSize preferred);

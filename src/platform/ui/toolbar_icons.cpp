@@ -8,7 +8,7 @@ static void initIconResource()
     Q_INIT_RESOURCE(toolbar_icons);
 }
 
-QIcon ToolbarIcon(const QString& name)
+QIcon toolbarIcon(const QString& name)
 {
     initIconResource();
     const QString file = QStringLiteral(":/icons/") + name + QStringLiteral(".svg");

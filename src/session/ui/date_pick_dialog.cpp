@@ -32,7 +32,7 @@ QDateEdit* datePicker(QWidget* parent, const QString& name)
 {
     auto* picker = new QDateEdit(parent);
     picker->setObjectName(name);
-    UseChineseDates(picker);
+    useChineseDates(picker);
     picker->setDate(Clock::current().today());
     return picker;
 }
@@ -41,7 +41,7 @@ QDateEdit* datePicker(QWidget* parent, const QString& name)
 Tdatepickform::Tdatepickform(QWidget* owner) : QDialog(owner)
 {
     setObjectName(QStringLiteral("datepickform"));
-    InstallHelpKey(this, QStringLiteral("date_pick"));
+    installHelpKey(this, QStringLiteral("date_pick"));
     setWindowTitle(QStringLiteral("请选择时间范围"));
 
     auto* pages = new QTabWidget(this);
@@ -156,7 +156,7 @@ void Tdatepickform::Button1Click()
                   : input.mode == FreeRangeMode::Days ? Edit2->value()
                                                       : Edit3->value();
     input.now = Clock::current().now();
-    const FreeRangeResult result = ComputeFreeRange(input);
+    const FreeRangeResult result = computeFreeRange(input);
     if (!result.accepted) {
         Accepted = false;
         Prompt::current().information(result.refusal);

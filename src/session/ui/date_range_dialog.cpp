@@ -20,7 +20,7 @@
 Ttjrqxzform::Ttjrqxzform(QWidget* owner) : QDialog(owner)
 {
     setObjectName(QStringLiteral("tjrqxzform"));
-    InstallHelpKey(this, QStringLiteral("date_range"));
+    installHelpKey(this, QStringLiteral("date_range"));
     setWindowTitle(QStringLiteral("职工批发业绩时间段选择"));
 
     Label1 = new QLabel(QStringLiteral("日期范围"), this);
@@ -31,7 +31,7 @@ Ttjrqxzform::Ttjrqxzform(QWidget* owner) : QDialog(owner)
     m_options = new QButtonGroup(this);
     auto* grid = new QGridLayout(RadioGroup1);
     for (int i = 0; i < PresetRangeCount; ++i) {
-        auto* button = new QRadioButton(PresetRangeName(PresetRange(i)), RadioGroup1);
+        auto* button = new QRadioButton(presetRangeName(PresetRange(i)), RadioGroup1);
         button->setObjectName(QStringLiteral("RadioGroup1Item%1").arg(i));
         m_options->addButton(button, i);
         grid->addWidget(button, i % 5, i / 5);
@@ -89,12 +89,12 @@ void Ttjrqxzform::selectOption(PresetRange option)
 
 void Ttjrqxzform::showRange()
 {
-    Label1->setText(DateRangeLabel(range()));
+    Label1->setText(dateRangeLabel(range()));
 }
 
 void Ttjrqxzform::RadioGroup1Click()
 {
-    const DateRange chosen = PresetDateRange(option(), Clock::current().today(), range());
+    const DateRange chosen = presetDateRange(option(), Clock::current().today(), range());
     RangeStart = chosen.start;
     RangeEnd = chosen.end;
     showRange();

@@ -12,31 +12,31 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-void LimitToAccountRecord(QLineEdit* box)
+void limitToAccountRecord(QLineEdit* box)
 {
-    LimitBytes(box, LongestPlainBytes(ColumnWidth("Ksmsconfig", "value")));
+    limitBytes(box, longestPlainBytes(columnWidth("Ksmsconfig", "value")));
 }
 
-void MakeAccountPasswordBox(QLineEdit* box)
+void makeAccountPasswordBox(QLineEdit* box)
 {
-    MakePasswordBox(box, LongestPlainBytes(ColumnWidth("Ksmsconfig", "value")));
-    UpperCaseWhileTyping(box);
+    makePasswordBox(box, longestPlainBytes(columnWidth("Ksmsconfig", "value")));
+    upperCaseWhileTyping(box);
 }
 
-QLabel* MakeMobileCheckLabel(QLineEdit* box, QWidget* parent)
+QLabel* makeMobileCheckLabel(QLineEdit* box, QWidget* parent)
 {
     auto* label = new QLabel(MobileCheckCaption, parent);
     label->setObjectName(box->objectName() + QStringLiteral("Check"));
     QObject::connect(box, &QLineEdit::textChanged, label, guarded([box, label](const QString& text) {
-                         label->setText(MobileCheckText(text));
+                         label->setText(mobileCheckText(text));
                          QPalette palette = box->palette();
-                         palette.setColor(QPalette::Text, IsTypedMobileNumber(text) ? Qt::black : Qt::red);
+                         palette.setColor(QPalette::Text, isTypedMobileNumber(text) ? Qt::black : Qt::red);
                          box->setPalette(palette);
                      }));
     return label;
 }
 
-void LayOutAccountDialog(QDialog* dialog, QLayout* rows, QPushButton* confirm, QPushButton* cancel)
+void layOutAccountDialog(QDialog* dialog, QLayout* rows, QPushButton* confirm, QPushButton* cancel)
 {
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();

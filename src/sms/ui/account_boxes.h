@@ -12,13 +12,13 @@ class QWidget;
 
 // A box that ends up in the account record takes no more than its cipher
 // fits into a Ksmsconfig value.
-void LimitToAccountRecord(QLineEdit* box);
+void limitToAccountRecord(QLineEdit* box);
 // A password box of the account: stars, letters turned to capitals as they
 // are typed, as long as the record takes.
-void MakeAccountPasswordBox(QLineEdit* box);
+void makeAccountPasswordBox(QLineEdit* box);
 // The label under a mobile-number box that judges the number at every change,
 // with the number drawn black when it passes and red when it does not.
-QLabel* MakeMobileCheckLabel(QLineEdit* box, QWidget* parent);
+QLabel* makeMobileCheckLabel(QLineEdit* box, QWidget* parent);
 // The small account dialogs: their rows of boxes above the confirming and the
 // cancelling button at the right, the dialog as large as they need.
-void LayOutAccountDialog(QDialog* dialog, QLayout* rows, QPushButton* confirm, QPushButton* cancel);
+void layOutAccountDialog(QDialog* dialog, QLayout* rows, QPushButton* confirm, QPushButton* cancel);

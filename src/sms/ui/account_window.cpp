@@ -41,7 +41,7 @@ Tdxzhform::Tdxzhform(QWidget* owner) : QDialog(owner)
     setObjectName(QStringLiteral("dxzhform"));
     setWindowTitle(QStringLiteral("青禾短信账号发送接口配置"));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-    InstallHelpKey(this, QStringLiteral("account"));
+    installHelpKey(this, QStringLiteral("account"));
 
     Edit1 = readOnlyBox(this, "Edit1");
     Edit1->setEnabled(false);
@@ -52,10 +52,10 @@ Tdxzhform::Tdxzhform(QWidget* owner) : QDialog(owner)
     Edit3 = readOnlyBox(this, "Edit3");
 
     auto* boxes = new QGridLayout;
-    AddLabelledRow(boxes, 0, QStringLiteral("短信账号"), Edit1);
-    AddLabelledRow(boxes, 1, QStringLiteral("短信充值余额"), Edit5);
+    addLabelledRow(boxes, 0, QStringLiteral("短信账号"), Edit1);
+    addLabelledRow(boxes, 1, QStringLiteral("短信充值余额"), Edit5);
     boxes->addWidget(new QLabel(QStringLiteral("元"), this), 1, 2);
-    AddLabelledRow(boxes, 2, QStringLiteral("短信计费"), Edit3);
+    addLabelledRow(boxes, 2, QStringLiteral("短信计费"), Edit3);
     boxes->addWidget(new QLabel(QStringLiteral("元/条"), this), 2, 2);
     auto* priceNote = new QLabel(QStringLiteral("注意计费标准从服务器获取，可能调整"), this);
     priceNote->setObjectName(QStringLiteral("PriceNote"));
@@ -101,9 +101,9 @@ Tdxzhform::Tdxzhform(QWidget* owner) : QDialog(owner)
     connect(Button7, &QPushButton::clicked, this, guarded(this, &Tdxzhform::Button7Click));
     connect(Button8, &QPushButton::clicked, this, guarded(this, &Tdxzhform::Button8Click));
 
-    showValues(LoadAccountRecord());
+    showValues(loadAccountRecord());
     // Drawn in red for an operator who has no account yet, to show where to begin.
-    if (IsBlank(Session().GatewayAccount)) {
+    if (isBlank(currentSession().GatewayAccount)) {
         QPalette palette = Button2->palette();
         palette.setColor(QPalette::ButtonText, Qt::red);
         Button2->setPalette(palette);
@@ -130,7 +130,7 @@ void Tdxzhform::Button1Click()
     FetchResult result;
     {
         StatusWindowGateway gateway(this);
-        result = FetchBalance(shown, gateway);
+        result = fetchBalance(shown, gateway);
     }
     LastFetch = result;
     showValues(shown);
@@ -140,7 +140,7 @@ void Tdxzhform::Button1Click()
 
 void Tdxzhform::Button2Click()
 {
-    if (!IsBlank(Edit1->text())) {
+    if (!isBlank(Edit1->text())) {
         Prompt::current().information(AccountMessage::AlreadyRegistered);
         return;
     }
@@ -155,7 +155,7 @@ void Tdxzhform::Button2Click()
         password = registration.password();
     }
     AccountValues shown = values();
-    RecordRegisteredAccount(shown, number, password);
+    recordRegisteredAccount(shown, number, password);
     showValues(shown);
     Prompt::current().information(AccountMessage::Registered);
 }
@@ -183,7 +183,7 @@ void Tdxzhform::Button5Click()
 
 void Tdxzhform::Button6Click()
 {
-    if (IsBlank(Edit1->text())) {
+    if (isBlank(Edit1->text())) {
         Prompt::current().information(AccountMessage::NoAccountToChange);
         return;
     }
@@ -196,13 +196,13 @@ void Tdxzhform::Button6Click()
         password = change.newPassword();
     }
     AccountValues shown = values();
-    RecordGatewayPassword(shown, password);
+    recordGatewayPassword(shown, password);
     showValues(shown);
 }
 
 void Tdxzhform::Button7Click()
 {
-    if (!IsBlank(Edit1->text()) && !Prompt::current().question(AccountMessage::ConfirmChangeRecord))
+    if (!isBlank(Edit1->text()) && !Prompt::current().question(AccountMessage::ConfirmChangeRecord))
         return;
     QString number;
     QString password;
@@ -215,7 +215,7 @@ void Tdxzhform::Button7Click()
         password = change.password();
     }
     AccountValues shown = values();
-    RecordLocalAccount(shown, number, password);
+    recordLocalAccount(shown, number, password);
     showValues(shown);
     if (Prompt::current().question(AccountMessage::FetchAfterChange))
         Button1Click();
@@ -223,23 +223,23 @@ void Tdxzhform::Button7Click()
 
 void Tdxzhform::Button8Click()
 {
-    if (IsBlank(Edit1->text()) || !Prompt::current().question(AccountMessage::ConfirmDeleteRecord))
+    if (isBlank(Edit1->text()) || !Prompt::current().question(AccountMessage::ConfirmDeleteRecord))
         return;
     AccountValues shown = values();
-    ClearAccountRecord(shown);
+    clearAccountRecord(shown);
     showValues(shown);
     Prompt::current().information(AccountMessage::Deleted);
 }
 
-AccountValues LoadAccountIntoSession(QWidget* owner)
+AccountValues loadAccountIntoSession(QWidget* owner)
 {
     const Tdxzhform window(owner);
     const AccountValues values = window.values();
-    CopyAccountIntoSession(values);
+    copyAccountIntoSession(values);
     return values;
 }
 
-AccountValues FetchBalanceQuietly(QWidget* owner, FetchResult* result)
+AccountValues fetchBalanceQuietly(QWidget* owner, FetchResult* result)
 {
     Tdxzhform window(owner);
     window.Quiet = true;
@@ -247,15 +247,15 @@ AccountValues FetchBalanceQuietly(QWidget* owner, FetchResult* result)
     if (result)
         *result = window.LastFetch;
     const AccountValues values = window.values();
-    CopyAccountIntoSession(values);
+    copyAccountIntoSession(values);
     return values;
 }
 
-AccountValues RunAccountWindow(QWidget* owner)
+AccountValues runAccountWindow(QWidget* owner)
 {
     Tdxzhform window(owner);
     runModal(window);
     const AccountValues values = window.values();
-    CopyAccountIntoSession(values);
+    copyAccountIntoSession(values);
     return values;
 }

@@ -55,8 +55,8 @@ private:
 // Openers. Each copies the window's four values into the session and gives
 // them back.
 // Loads the record without showing the window (before the composer opens).
-AccountValues LoadAccountIntoSession(QWidget* owner);
+AccountValues loadAccountIntoSession(QWidget* owner);
 // Fetches the balance without showing the window or its outcome.
-AccountValues FetchBalanceQuietly(QWidget* owner, FetchResult* result = nullptr);
+AccountValues fetchBalanceQuietly(QWidget* owner, FetchResult* result = nullptr);
 // Shows the window modally.
-AccountValues RunAccountWindow(QWidget* owner);
+AccountValues runAccountWindow(QWidget* owner);

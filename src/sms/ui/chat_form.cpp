@@ -19,7 +19,7 @@ TChatForm::TChatForm(QWidget* owner, GatewayEndpoint endpoint, ExchangeLimits li
 {
     setObjectName(QStringLiteral("TChatForm"));
     setWindowTitle(QStringLiteral("电信服务器连接中...."));
-    InstallHelpKey(this, QStringLiteral("gateway_status"));
+    installHelpKey(this, QStringLiteral("gateway_status"));
     // Shown without exec(), yet the other windows must stay locked while it waits.
     setWindowModality(Qt::ApplicationModal);
 
@@ -85,7 +85,7 @@ void TChatForm::run(ClientCall operation)
 
 void TChatForm::runOperation(Gateway::Operation operation)
 {
-    run(ClientCallOf(operation));
+    run(clientCallOf(operation));
 }
 
 void TChatForm::Button1Click()

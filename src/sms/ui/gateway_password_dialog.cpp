@@ -18,7 +18,7 @@ TggmmForm::TggmmForm(const QString& accountNumber, QWidget* owner) : QDialog(own
     setObjectName(QStringLiteral("ggmmForm"));
     setWindowTitle(QStringLiteral("短信账户更改密码"));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-    InstallHelpKey(this, QStringLiteral("account_password"));
+    installHelpKey(this, QStringLiteral("account_password"));
 
     Edit1 = new QLineEdit(accountNumber, this);
     Edit1->setObjectName(QStringLiteral("Edit1"));
@@ -31,20 +31,20 @@ TggmmForm::TggmmForm(const QString& accountNumber, QWidget* owner) : QDialog(own
     Edit4 = new QLineEdit(this);
     Edit4->setObjectName(QStringLiteral("Edit4"));
     for (QLineEdit* box : {Edit2, Edit3, Edit4})
-        MakeAccountPasswordBox(box);
+        makeAccountPasswordBox(box);
     Button1 = new QPushButton(QStringLiteral("更改确定"), this);
     Button1->setObjectName(QStringLiteral("Button1"));
     Button2 = new QPushButton(QStringLiteral("取消"), this);
     Button2->setObjectName(QStringLiteral("Button2"));
 
     auto* rows = new QGridLayout;
-    AddLabelledRow(rows, 0, QStringLiteral("手机账号"), Edit1);
-    AddLabelledRow(rows, 1, QStringLiteral("原密码"), Edit2);
-    AddLabelledRow(rows, 2, QStringLiteral("更改后的密码"), Edit3);
-    AddLabelledRow(rows, 3, QStringLiteral("密码验证"), Edit4);
-    LayOutAccountDialog(this, rows, Button1, Button2);
+    addLabelledRow(rows, 0, QStringLiteral("手机账号"), Edit1);
+    addLabelledRow(rows, 1, QStringLiteral("原密码"), Edit2);
+    addLabelledRow(rows, 2, QStringLiteral("更改后的密码"), Edit3);
+    addLabelledRow(rows, 3, QStringLiteral("密码验证"), Edit4);
+    layOutAccountDialog(this, rows, Button1, Button2);
 
-    EnterMovesFocus({Edit2, Edit3, Edit4}, Button1);
+    enterMovesFocus({Edit2, Edit3, Edit4}, Button1);
     connect(Button1, &QPushButton::clicked, this, guarded(this, &TggmmForm::Button1Click));
     connect(Button2, &QPushButton::clicked, this, guarded(this, &TggmmForm::Button2Click));
     Edit2->setFocus();
@@ -58,8 +58,8 @@ QString TggmmForm::newPassword() const
 void TggmmForm::Button1Click()
 {
     for (QLineEdit* box : {Edit2, Edit3, Edit4})
-        box->setText(TrimBlanks(box->text()));
-    const QString problem = PasswordChangeProblem(Edit2->text(), Edit3->text(), Edit4->text());
+        box->setText(trimBlanks(box->text()));
+    const QString problem = gatewayPasswordChangeProblem(Edit2->text(), Edit3->text(), Edit4->text());
     if (!problem.isEmpty()) {
         Prompt::current().information(problem);
         return;
@@ -67,7 +67,7 @@ void TggmmForm::Button1Click()
     PasswordChangeResult result;
     {
         StatusWindowGateway gateway(this);
-        result = ChangeGatewayPassword(Edit1->text(), Edit2->text(), Edit3->text(), gateway);
+        result = changeGatewayPassword(Edit1->text(), Edit2->text(), Edit3->text(), gateway);
     }
     Prompt::current().information(result.message);
     if (!result.changeRan)

@@ -63,14 +63,14 @@ Tupdownform::Tupdownform(QWidget* owner) : QDialog(owner)
 {
     setObjectName(QStringLiteral("updownform"));
     setWindowTitle(QStringLiteral("上传下载网络通讯录"));
-    InstallHelpKey(this, QStringLiteral("network_book"));
+    installHelpKey(this, QStringLiteral("network_book"));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
 
     auto* heading = new QLabel(QStringLiteral("将本地通讯录通过网络上传到网络服务器"), this);
     Edit1 = new QLineEdit(this);
     Edit1->setObjectName(QStringLiteral("Edit1"));
     Edit1->setReadOnly(true);
-    Edit1->setMaxLength(ColumnWidth("Ksmsconfig", "value"));
+    Edit1->setMaxLength(columnWidth("Ksmsconfig", "value"));
     Edit1->setText(AccountRecord::transferFeeText().value_or(QString()));
     auto* note = new QLabel(QStringLiteral("注意上传下载通讯录将按服务器费率扣费"), this);
 
@@ -88,7 +88,7 @@ Tupdownform::Tupdownform(QWidget* owner) : QDialog(owner)
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(heading);
     auto* feeRow = new QGridLayout;
-    AddLabelledRow(feeRow, 0, QStringLiteral("上传下载费率"), Edit1);
+    addLabelledRow(feeRow, 0, QStringLiteral("上传下载费率"), Edit1);
     layout->addLayout(feeRow);
     layout->addWidget(note);
     auto* buttons = new QGridLayout;
@@ -130,19 +130,19 @@ template <typename Transfer> void Tupdownform::runLocked(Transfer transfer)
 
 void Tupdownform::Button1Click()
 {
-    runLocked([](Gateway& gateway) { return UploadNetworkBook(gateway, true); });
+    runLocked([](Gateway& gateway) { return uploadNetworkBook(gateway, true); });
 }
 
 void Tupdownform::Button2Click()
 {
-    runLocked([](Gateway& gateway) { return UploadNetworkBook(gateway, false); });
+    runLocked([](Gateway& gateway) { return uploadNetworkBook(gateway, false); });
 }
 
 void Tupdownform::Button3Click()
 {
     runLocked([this](Gateway& gateway) {
         ProgressBoxImport progress(this);
-        return DownloadNetworkBook(gateway, Session().OperatorName, progress);
+        return downloadNetworkBook(gateway, currentSession().OperatorName, progress);
     });
 }
 

@@ -38,35 +38,35 @@ TzhsqForm::TzhsqForm(QWidget* owner) : QDialog(owner)
     setObjectName(QStringLiteral("zhsqForm"));
     setWindowTitle(QStringLiteral("短信账户申请"));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-    InstallHelpKey(this, QStringLiteral("account_register"));
+    installHelpKey(this, QStringLiteral("account_register"));
 
     Edit1 = makeBox("Edit1");
-    LimitToAccountRecord(Edit1);
+    limitToAccountRecord(Edit1);
     Edit2 = makeBox("Edit2");
-    MakeAccountPasswordBox(Edit2);
+    makeAccountPasswordBox(Edit2);
     Edit5 = makeBox("Edit5");
-    MakeAccountPasswordBox(Edit5);
+    makeAccountPasswordBox(Edit5);
     Edit3 = makeBox("Edit3");
     Edit4 = makeBox("Edit4");
     Edit6 = makeBox("Edit6");
-    Edit1Check = MakeMobileCheckLabel(Edit1, this);
+    Edit1Check = makeMobileCheckLabel(Edit1, this);
     Button1 = new QPushButton(QStringLiteral("注册"), this);
     Button1->setObjectName(QStringLiteral("Button1"));
     Button2 = new QPushButton(QStringLiteral("退出"), this);
     Button2->setObjectName(QStringLiteral("Button2"));
 
     auto* account = new QGridLayout;
-    AddLabelledRow(account, 0, QStringLiteral("手机账号"), Edit1);
+    addLabelledRow(account, 0, QStringLiteral("手机账号"), Edit1);
     account->addWidget(note(QStringLiteral("请务必填写真实手机"), this), 0, 2);
     account->addWidget(Edit1Check, 1, 1, 1, 2);
-    AddLabelledRow(account, 2, QStringLiteral("登陆密码"), Edit2);
-    AddLabelledRow(account, 3, QStringLiteral("密码验证"), Edit5);
+    addLabelledRow(account, 2, QStringLiteral("登陆密码"), Edit2);
+    addLabelledRow(account, 3, QStringLiteral("密码验证"), Edit5);
 
     auto* holder = new QGroupBox(QStringLiteral("若忘记密码后可根据此注册信息找回密码，请务必填写真实"), this);
     auto* holderRows = new QGridLayout(holder);
-    AddLabelledRow(holderRows, 0, QStringLiteral("申请人姓名"), Edit3);
-    AddLabelledRow(holderRows, 1, QStringLiteral("公司"), Edit4);
-    AddLabelledRow(holderRows, 2, QStringLiteral("请填写推荐使用人手机"), Edit6);
+    addLabelledRow(holderRows, 0, QStringLiteral("申请人姓名"), Edit3);
+    addLabelledRow(holderRows, 1, QStringLiteral("公司"), Edit4);
+    addLabelledRow(holderRows, 2, QStringLiteral("请填写推荐使用人手机"), Edit6);
     holderRows->addWidget(note(QStringLiteral("对推荐人将计费优惠"), holder), 2, 2);
 
     auto* tariff = new QLabel(Tariff, this);
@@ -84,7 +84,7 @@ TzhsqForm::TzhsqForm(QWidget* owner) : QDialog(owner)
     layout->addLayout(buttons);
     setMinimumWidth(460);
 
-    EnterMovesFocus({Edit1, Edit2, Edit5, Edit3, Edit4, Edit6}, Button1);
+    enterMovesFocus({Edit1, Edit2, Edit5, Edit3, Edit4, Edit6}, Button1);
     connect(Button1, &QPushButton::clicked, this, guarded(this, &TzhsqForm::Button1Click));
     connect(Button2, &QPushButton::clicked, this, guarded(this, &TzhsqForm::Button2Click));
     Edit1->setFocus();
@@ -94,7 +94,7 @@ QLineEdit* TzhsqForm::makeBox(const char* name)
 {
     auto* box = new QLineEdit(this);
     box->setObjectName(QString::fromLatin1(name));
-    UpperCaseWhileTyping(box);
+    upperCaseWhileTyping(box);
     return box;
 }
 
@@ -113,16 +113,16 @@ void TzhsqForm::Button1Click()
     RegistrationEntry entry{Edit1->text(), Edit2->text(), Edit5->text(),
                             Edit3->text(), Edit4->text(), Edit6->text()};
     // No number is no referral of oneself: the number check below refuses it.
-    if (!TrimBlanks(entry.mobile).isEmpty() && IsSelfReferral(entry) &&
+    if (!trimBlanks(entry.mobile).isEmpty() && isSelfReferral(entry) &&
         !Prompt::current().question(AccountMessage::SelfReferral))
         return;
-    entry = TrimmedRegistration(entry);
+    entry = trimmedRegistration(entry);
     Edit1->setText(entry.mobile);
     Edit2->setText(entry.password);
     Edit5->setText(entry.passwordAgain);
     Edit3->setText(entry.name);
     Edit4->setText(entry.company);
-    const QString problem = RegistrationProblem(entry);
+    const QString problem = registrationProblem(entry);
     if (!problem.isEmpty()) {
         Prompt::current().information(problem);
         return;
@@ -130,7 +130,7 @@ void TzhsqForm::Button1Click()
     GatewayStepResult registered;
     {
         StatusWindowGateway gateway(this);
-        registered = RegisterAccount(entry, gateway);
+        registered = registerAccount(entry, gateway);
     }
     if (!registered.succeeded) {
         Prompt::current().information(registered.message);

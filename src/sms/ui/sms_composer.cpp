@@ -72,16 +72,16 @@ TsendsmsForm::TsendsmsForm(QWidget* owner, const QString& operatorName)
     setObjectName(QStringLiteral("sendsmsForm"));
     setWindowTitle(ComposerText::Title);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-    InstallHelpKey(this, QStringLiteral("sms_composer"));
+    installHelpKey(this, QStringLiteral("sms_composer"));
     buildBoxes();
     buildButtons();
 
     BalanceCheckAllowed = true;
     showAccount();
-    Edit4->setText(Session().SmsBalance.toText());
-    Edit5->setText(Session().SmsPrice.toText());
+    Edit4->setText(currentSession().SmsBalance.toText());
+    Edit5->setText(currentSession().SmsPrice.toText());
 
-    const Signing signing = LoadSigning();
+    const Signing signing = loadSigning();
     if (signing.fileWasBlank)
         Prompt::current().information(ComposerText::SigningTip);
     SendListTable::clear();
@@ -90,11 +90,11 @@ TsendsmsForm::TsendsmsForm(QWidget* owner, const QString& operatorName)
     Edit6->setText(signing.sender);
 
     showSendList();
-    UpdateCounter();
+    updateCounter();
     // A new operator starts with the signature and name; the others with the text.
-    if (IsBlank(Edit1->text()))
+    if (isBlank(Edit1->text()))
         Edit1->setFocus();
-    else if (IsBlank(Edit6->text()))
+    else if (isBlank(Edit6->text()))
         Edit6->setFocus();
     else
         Memo1->setFocus();
@@ -105,8 +105,8 @@ void TsendsmsForm::buildBoxes()
     Edit1 = makeBox(this, "Edit1", QStringLiteral("签署信息一般为公司名称，随短信发送"), false);
     Edit6 = makeBox(this, "Edit6", QStringLiteral("在此填写你的姓名随短信发送"), false);
     // Both are remembered in a data-file setting row.
-    Edit1->setMaxLength(ColumnWidth("Ksmsconfig", "value"));
-    Edit6->setMaxLength(ColumnWidth("Ksmsconfig", "value"));
+    Edit1->setMaxLength(columnWidth("Ksmsconfig", "value"));
+    Edit6->setMaxLength(columnWidth("Ksmsconfig", "value"));
 
     Memo1 = new QPlainTextEdit(this);
     Memo1->setObjectName(QStringLiteral("Memo1"));
@@ -114,13 +114,13 @@ void TsendsmsForm::buildBoxes()
     Memo1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     Memo1->setPlainText(ComposerText::MemoPlaceholder);
     setTextColour(Memo1, Grey);
-    NameBox(Memo1, QStringLiteral("短信内容"));
+    nameBox(Memo1, QStringLiteral("短信内容"));
     Memo1->installEventFilter(this);
     Memo1->viewport()->installEventFilter(this);
     Memo1->setTabChangesFocus(true);
 
     Edit2 = makeBox(this, "Edit2", QStringLiteral("输入要发送的手机号码"), false);
-    Edit2->setMaxLength(ColumnWidth("sms_send", "tel"));
+    Edit2->setMaxLength(columnWidth("sms_send", "tel"));
     Edit2->setText(ComposerText::NumberPlaceholder);
     Edit2->installEventFilter(this);
     Edit1->installEventFilter(this);
@@ -130,9 +130,9 @@ void TsendsmsForm::buildBoxes()
     Edit5 = makeBox(this, "Edit5", QString(), true);
     Edit11 = makeBox(this, "Edit11", QString(), true);
     Edit8 = makeBox(this, "Edit8", QString(), true);
-    NameBox(Edit8, QStringLiteral("短信字数"));
+    nameBox(Edit8, QStringLiteral("短信字数"));
     Edit10 = makeBox(this, "Edit10", QString(), true);
-    NameBox(Edit10, QStringLiteral("发送结果"));
+    nameBox(Edit10, QStringLiteral("发送结果"));
     Edit10->hide();
     CostLine = new QLabel(this);
     CostLine->setObjectName(QStringLiteral("CostLine"));
@@ -140,23 +140,23 @@ void TsendsmsForm::buildBoxes()
     SendListPanel::Rules rules;
     rules.listName = QStringLiteral("群发短信发送列表");
     rules.headers = {QStringLiteral("联系人"), QStringLiteral("公司"), QStringLiteral("电话")};
-    rules.pickContacts = [](QWidget* owner) { return PickSmsContacts(owner); };
-    rules.fromPicked = [](const std::vector<SelectionRow>& rows) { return SmsRecipientsOfPicked(rows); };
+    rules.pickContacts = [](QWidget* owner) { return pickSmsContacts(owner); };
+    rules.fromPicked = [](const std::vector<SelectionRow>& rows) { return smsRecipientsOfPicked(rows); };
     rules.fromMembers = [](const std::vector<SmsGroupMember>& members) {
         std::vector<GroupMemberNumbers> numbers;
         numbers.reserve(members.size());
         for (const SmsGroupMember& m : members)
-            numbers.push_back(NumbersOf(m));
-        return SmsRecipientsOfMembers(numbers);
+            numbers.push_back(numbersOf(m));
+        return smsRecipientsOfMembers(numbers);
     };
     SendList = new SendListPanel(std::move(rules), this);
     SendList->setObjectName(QStringLiteral("SendList"));
     connect(SendList, &SendListPanel::changed, this, guarded(this, &TsendsmsForm::showCost));
 
     connect(Edit2, &QLineEdit::textChanged, this, guarded(this, &TsendsmsForm::Edit2Change));
-    connect(Memo1, &QPlainTextEdit::textChanged, this, guarded(this, &TsendsmsForm::UpdateCounter));
-    connect(Edit1, &QLineEdit::textChanged, this, guarded(this, &TsendsmsForm::UpdateCounter));
-    connect(Edit6, &QLineEdit::textChanged, this, guarded(this, &TsendsmsForm::UpdateCounter));
+    connect(Memo1, &QPlainTextEdit::textChanged, this, guarded(this, &TsendsmsForm::updateCounter));
+    connect(Edit1, &QLineEdit::textChanged, this, guarded(this, &TsendsmsForm::updateCounter));
+    connect(Edit6, &QLineEdit::textChanged, this, guarded(this, &TsendsmsForm::updateCounter));
     Edit2Change();
     setTextColour(Edit2, Grey);
 }
@@ -182,24 +182,24 @@ void TsendsmsForm::buildButtons()
     Button9->hide();
 
     auto* signing = new QHBoxLayout;
-    signing->addWidget(MakeBoxLabel(QStringLiteral("短信签署"), Edit1, this));
+    signing->addWidget(makeBoxLabel(QStringLiteral("短信签署"), Edit1, this));
     signing->addWidget(Edit1, 2);
-    signing->addWidget(MakeBoxLabel(QStringLiteral("发送人"), Edit6, this));
+    signing->addWidget(makeBoxLabel(QStringLiteral("发送人"), Edit6, this));
     signing->addWidget(Edit6, 1);
     signing->addWidget(Button10);
 
     auto* number = new QGridLayout;
-    AddLabelledRow(number, 0, QStringLiteral("手机号码"), Edit2);
+    addLabelledRow(number, 0, QStringLiteral("手机号码"), Edit2);
     auto* note = new QLabel(QStringLiteral("可输入手机号直接发送短信"), this);
     note->setObjectName(QStringLiteral("NumberNote"));
     number->addWidget(note, 0, 2);
-    AddLabelledRow(number, 1, QStringLiteral("联系人"), Edit3);
+    addLabelledRow(number, 1, QStringLiteral("联系人"), Edit3);
 
     auto* account = new QGridLayout;
-    AddLabelledRow(account, 0, QStringLiteral("短信账户"), Edit11);
-    AddLabelledRow(account, 1, QStringLiteral("短信余额"), Edit4);
+    addLabelledRow(account, 0, QStringLiteral("短信账户"), Edit11);
+    addLabelledRow(account, 1, QStringLiteral("短信余额"), Edit4);
     account->addWidget(new QLabel(QStringLiteral("元"), this), 1, 2);
-    AddLabelledRow(account, 2, QStringLiteral("资费标准"), Edit5);
+    addLabelledRow(account, 2, QStringLiteral("资费标准"), Edit5);
     account->addWidget(Button8, 3, 1);
     account->addWidget(Button9, 3, 2);
 
@@ -261,7 +261,7 @@ void TsendsmsForm::applyPreset(const ComposerPreset& preset)
 {
     // The boxes keep the remembered signing, which the send puts in front
     // again; the old signing line would only repeat it inside the text.
-    Memo1->setPlainText(MultiLineText(WithoutSigningLine(preset.text, Edit1->text(), Edit6->text())));
+    Memo1->setPlainText(multiLineText(withoutSigningLine(preset.text, Edit1->text(), Edit6->text())));
     setTextColour(Memo1, Black);
     m_operatorName = preset.sendingOperator;
 }
@@ -272,17 +272,17 @@ void TsendsmsForm::tellUnknownOutcomes()
 {
     int count = 0;
     try {
-        count = UnknownOutcomeCount(m_operatorName);
+        count = unknownOutcomeCount(m_operatorName);
     } catch (const DataError&) {
         return;
     }
     if (count > 0)
-        Prompt::current().information(UnknownOutcomeNotice(count));
+        Prompt::current().information(unknownOutcomeNotice(count));
 }
 
 void TsendsmsForm::showAccount()
 {
-    const QString account = Session().GatewayAccount;
+    const QString account = currentSession().GatewayAccount;
     Edit11->setText(account.isEmpty() ? ComposerText::NoAccount : account);
 }
 
@@ -307,11 +307,11 @@ bool TsendsmsForm::eventFilter(QObject* watched, QEvent* event)
             enterNumberBox();
     } else if (event->type() == QEvent::MouseButtonDblClick) {
         if (memo) {
-            RunGuarded([this] { Button10Click(); });
+            runGuarded([this] { Button10Click(); });
             return true;
         }
         if (watched == Edit2) {
-            RunGuarded([this] { Button3Click(); });
+            runGuarded([this] { Button3Click(); });
             return true;
         }
     }
@@ -321,7 +321,7 @@ bool TsendsmsForm::eventFilter(QObject* watched, QEvent* event)
 void TsendsmsForm::enterMemo(Qt::FocusReason reason)
 {
     const QString firstLine = Memo1->toPlainText().section(u'\n', 0, 0);
-    if (TrimBlanks(firstLine) == ComposerText::MemoPlaceholder)
+    if (trimBlanks(firstLine) == ComposerText::MemoPlaceholder)
         Memo1->clear();
     setTextColour(Memo1, Black);
     // The focus comes back to the text box when a message box or the sending
@@ -340,10 +340,10 @@ void TsendsmsForm::enterNumberBox()
 
 void TsendsmsForm::Edit2Change()
 {
-    const QString number = TrimBlanks(Edit2->text());
+    const QString number = trimBlanks(Edit2->text());
     if (!number.isEmpty())
-        Edit3->setText(FoundContactText(number));
-    setTextColour(Edit2, IsTypedNumber(number) ? Black : Red);
+        Edit3->setText(foundContactText(number));
+    setTextColour(Edit2, isTypedNumber(number) ? Black : Red);
     showCost();
 }
 
@@ -365,9 +365,9 @@ QStringList TsendsmsForm::shownMemoLines() const
     return lines;
 }
 
-void TsendsmsForm::UpdateCounter()
+void TsendsmsForm::updateCounter()
 {
-    Edit8->setText(CounterText(CounterCount(MessageBody(shownMemoLines()), Edit1->text(), Edit6->text())));
+    Edit8->setText(counterText(counterCount(messageBody(shownMemoLines()), Edit1->text(), Edit6->text())));
 }
 
 void TsendsmsForm::showSendList()
@@ -379,7 +379,7 @@ void TsendsmsForm::showCost()
 {
     if (!CostLine || !SendList)
         return;
-    CostLine->setText(CostLineText(RecipientCount(Edit2->text(), SendList->rows()), Session().SmsPrice));
+    CostLine->setText(costLineText(recipientCount(Edit2->text(), SendList->rows()), currentSession().SmsPrice));
 }
 
 void TsendsmsForm::showStatus(const QString& text)
@@ -393,7 +393,7 @@ ComposerBoxes TsendsmsForm::readBoxes() const
     ComposerBoxes b;
     b.typedNumber = Edit2->text();
     b.contactText = Edit3->text();
-    b.body = MessageBody(shownMemoLines());
+    b.body = messageBody(shownMemoLines());
     b.signature = Edit1->text();
     b.sender = Edit6->text();
     b.balanceText = Edit4->text();
@@ -418,7 +418,7 @@ void TsendsmsForm::Button1Click()
 
 void TsendsmsForm::done(int result)
 {
-    RememberSigning(Edit1->text(), Edit6->text());
+    rememberSigning(Edit1->text(), Edit6->text());
     QDialog::done(result);
 }
 
@@ -427,12 +427,12 @@ void TsendsmsForm::Button2Click()
     // One press, one request: the button stays off until the press is over.
     Button2->setEnabled(false);
     ComposerBoxes boxes = readBoxes();
-    const QString typedNumber = TypedNumberOf(boxes.typedNumber);
+    const QString typedNumber = typedNumberOf(boxes.typedNumber);
     try {
         // Its status window goes with it, before anything is asked below.
         StatusWindowGateway gateway(this);
-        m_lastOutcome = SendComposedMessage(boxes, SendListTable::all(), m_operatorName,
-                                            LoadForbiddenWords(ForbiddenWordsFile()), gateway);
+        m_lastOutcome = sendComposedMessage(boxes, SendListTable::all(), m_operatorName,
+                                            loadForbiddenWords(forbiddenWordsFile()), gateway);
         for (const qint64 row : m_lastOutcome.droppedListRows)
             SendListTable::remove(row);
     } catch (...) {
@@ -447,7 +447,7 @@ void TsendsmsForm::Button2Click()
     switch (out.stop) {
     case SendStop::NeedAccount:
         if (prompt.question(out.message)) {
-            const AccountValues values = RunAccountWindow(this);
+            const AccountValues values = runAccountWindow(this);
             Edit4->setText(values.balanceText);
             showAccount();
         }
@@ -499,7 +499,7 @@ void TsendsmsForm::followUp(const SendOutcome& outcome, const QString& typedNumb
     }
     Edit3->clear();
     if (Prompt::current().question(outcome.clearQuestion)) {
-        ClearRecipients();
+        clearRecipients();
         Edit2->clear();
         showSendList();
     }
@@ -508,12 +508,12 @@ void TsendsmsForm::followUp(const SendOutcome& outcome, const QString& typedNumb
 void TsendsmsForm::offerNewContact(const QString& number)
 {
     TAdd_lxrform editor(this);
-    ContactEntry entry = NewEntry(QString());
+    ContactEntry entry = newEntry(QString());
     entry.mobile = number;
     editor.setEntry(entry);
     runModal(editor);
     if (editor.Accepted)
-        AddContactForSentNumber(editor.entry());
+        addContactForSentNumber(editor.entry());
 }
 
 void TsendsmsForm::Button3Click()
@@ -538,7 +538,7 @@ void TsendsmsForm::Button7Click()
 
 void TsendsmsForm::Button9Click()
 {
-    RunSuiteSyncCommand(this);
+    runSuiteSyncCommand(this);
     // The contact book under this window shows the run's outcome, read once.
     if (ContactBook* book = ContactBook::current())
         book->load();
@@ -547,13 +547,13 @@ void TsendsmsForm::Button9Click()
 void TsendsmsForm::Button8Click()
 {
     if (!BalanceCheckAllowed) {
-        Prompt::current().information(BalanceAlreadyCheckedMessage(Edit4->text()));
+        Prompt::current().information(balanceAlreadyCheckedMessage(Edit4->text()));
         return;
     }
     FetchResult fetched;
-    const AccountValues values = FetchBalanceQuietly(this, &fetched);
+    const AccountValues values = fetchBalanceQuietly(this, &fetched);
     Edit4->setText(values.balanceText);
-    Edit5->setText(Session().SmsPrice.toText());
+    Edit5->setText(currentSession().SmsPrice.toText());
     showCost();
     BalanceCheckAllowed = false;
     // A failed fetch names its reason instead of an old balance as if fresh.
@@ -561,7 +561,7 @@ void TsendsmsForm::Button8Click()
         Prompt::current().error(fetched.message);
         return;
     }
-    Prompt::current().information(BalanceShownMessage(Edit4->text()));
+    Prompt::current().information(balanceShownMessage(Edit4->text()));
 }
 
 void TsendsmsForm::Button10Click()
@@ -575,7 +575,7 @@ void TsendsmsForm::Button10Click()
         phrase = phrases.phrase();
     }
     enterMemo();
-    Memo1->setPlainText(PhraseInsertedText(Memo1->toPlainText(), phrase));
+    Memo1->setPlainText(phraseInsertedText(Memo1->toPlainText(), phrase));
 }
 
 void TsendsmsForm::Button11Click()

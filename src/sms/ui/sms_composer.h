@@ -44,7 +44,7 @@ public Q_SLOTS:
     void Button10Click(); // insert a common phrase
     void Button11Click(); // keep the send list as an SMS group
     void Edit2Change();
-    void UpdateCounter();
+    void updateCounter();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -30,7 +30,7 @@ void TSMSForm::Button7Click()
         return;
     {
         TsendsmsForm composer(this, operatorName());
-        composer.applyPreset(ResendPreset(row->text, operatorName()));
+        composer.applyPreset(resendPreset(row->text, operatorName()));
         runModal(composer);
     }
     // A message sent from the composer shows at once.

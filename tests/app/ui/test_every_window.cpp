@@ -89,7 +89,7 @@ const std::vector<WindowEntry>& Windows()
         {"sub-group name", "group_name",
          [] {
              auto dialog = std::make_unique<Tcateaddform>();
-             dialog->ShowSubGroupName();
+             dialog->showSubGroupName();
              return std::unique_ptr<QWidget>(std::move(dialog));
          }},
         {"group move", "group_move", make<Tcatemoveform>()},
@@ -130,7 +130,7 @@ const std::vector<WindowEntry>& Windows()
 struct WindowEnvironment : TestEnvironment {
     WindowEnvironment()
     {
-        Session().GatewayAccount = QStringLiteral("8001");
+        currentSession().GatewayAccount = QStringLiteral("8001");
         Settings::setLastUpdateCheck(clock.today());
     }
 };
@@ -166,7 +166,7 @@ void addRows()
 // The text a page shows, its tags dropped.
 QString pageText(const QString& page)
 {
-    return QString::fromUtf8(ReadFileBytes(Help::pageFile(page)))
+    return QString::fromUtf8(readFileBytes(Help::pageFile(page)))
         .remove(QRegularExpression(QStringLiteral("<[^>]*>")));
 }
 } // namespace
@@ -267,7 +267,7 @@ private Q_SLOTS:
         const QRegularExpression link(QStringLiteral("href=\"([^\"#]+)"));
         QStringList reached;
         for (const QString& file : manual.entryList({QStringLiteral("*.html")})) {
-            const QString text = QString::fromUtf8(ReadFileBytes(manual.filePath(file)));
+            const QString text = QString::fromUtf8(readFileBytes(manual.filePath(file)));
             QVERIFY2(text.contains(QStringLiteral("<html lang=\"zh-CN\">")), qPrintable(file));
             for (auto m = link.globalMatch(text); m.hasNext();) {
                 const QString target = m.next().captured(1);
@@ -289,7 +289,7 @@ private Q_SLOTS:
 int main(int argc, char** argv)
 {
     QTemporaryDir dir;
-    UseOffscreenScreen(QSize(1024, 768), dir);
+    useOffscreenScreen(QSize(1024, 768), dir);
     QApplication app(argc, argv);
     TestEveryWindow test;
     return QTest::qExec(&test, argc, argv);

@@ -49,11 +49,11 @@ struct LoginFixture {
     void start()
     {
         Database::close();
-        window.RunCreationChecks();
+        window.runCreationChecks();
         window.show();
     }
-    QLineEdit& password() { return *Child<QLineEdit>(window, "Edit2"); }
-    QCheckBox& remember() { return *Child<QCheckBox>(window, "CheckBox1"); }
+    QLineEdit& password() { return *childNamed<QLineEdit>(window, "Edit2"); }
+    QCheckBox& remember() { return *childNamed<QCheckBox>(window, "CheckBox1"); }
 
     Tloginform window;
     TestModalRunner runner;
@@ -69,18 +69,18 @@ private Q_SLOTS:
         TestEnvironment env;
         Tloginform w;
         QCOMPARE(w.windowTitle(), QStringLiteral("通讯录登录验证 按F1帮助"));
-        QCOMPARE(Child<QLineEdit>(w, "Edit1")->text(), Admin);
-        QVERIFY(Child<QLineEdit>(w, "Edit1")->isHidden());
-        QCOMPARE(Child<QLineEdit>(w, "Edit2")->echoMode(), QLineEdit::Password);
-        QCOMPARE(Child<QCheckBox>(w, "CheckBox1")->text(), QStringLiteral("记忆密码登录"));
-        QCOMPARE(Child<QPushButton>(w, "Button1")->text(), QStringLiteral("登录"));
-        QVERIFY(Child<QPushButton>(w, "Button1")
+        QCOMPARE(childNamed<QLineEdit>(w, "Edit1")->text(), Admin);
+        QVERIFY(childNamed<QLineEdit>(w, "Edit1")->isHidden());
+        QCOMPARE(childNamed<QLineEdit>(w, "Edit2")->echoMode(), QLineEdit::Password);
+        QCOMPARE(childNamed<QCheckBox>(w, "CheckBox1")->text(), QStringLiteral("记忆密码登录"));
+        QCOMPARE(childNamed<QPushButton>(w, "Button1")->text(), QStringLiteral("登录"));
+        QVERIFY(childNamed<QPushButton>(w, "Button1")
                     ->toolTip()
                     .endsWith(QString::fromUtf8(BuildSettings::InitialPasswordHint)));
-        QCOMPARE(Child<QPushButton>(w, "Button2")->text(), QStringLiteral("取消"));
-        QCOMPARE(Child<QPushButton>(w, "Button2")->toolTip(), QStringLiteral("退出软件"));
-        QCOMPARE(Child<QPushButton>(w, "Button3")->text(), QStringLiteral("修改密码"));
-        QCOMPARE(Child<QPushButton>(w, "Button3")->toolTip(), QStringLiteral("修改你的软件登录密码"));
+        QCOMPARE(childNamed<QPushButton>(w, "Button2")->text(), QStringLiteral("取消"));
+        QCOMPARE(childNamed<QPushButton>(w, "Button2")->toolTip(), QStringLiteral("退出软件"));
+        QCOMPARE(childNamed<QPushButton>(w, "Button3")->text(), QStringLiteral("修改密码"));
+        QCOMPARE(childNamed<QPushButton>(w, "Button3")->toolTip(), QStringLiteral("修改你的软件登录密码"));
         QStringList labels;
         for (QLabel* label : w.findChildren<QLabel*>())
             labels << label->text();
@@ -98,7 +98,7 @@ private Q_SLOTS:
         QCOMPARE(f.password().text(), QString());
         QVERIFY(f.remember().isChecked());
         QVERIFY(Database::isOpen());
-        QCOMPARE(Session().ContactCount, 0);
+        QCOMPARE(currentSession().ContactCount, 0);
         QVERIFY(QFileInfo::exists(env.programFile(QStringLiteral("apps/青禾短讯通"))));
     }
 
@@ -119,7 +119,7 @@ private Q_SLOTS:
         f.password().clear();
         f.window.Button1Click();
         QCOMPARE(f.runner.ran, QStringList{QStringLiteral("Tsms_lxrForm")});
-        QCOMPARE(Session().OperatorName, Admin);
+        QCOMPARE(currentSession().OperatorName, Admin);
         QVERIFY(!f.window.isVisible());
     }
 
@@ -131,13 +131,13 @@ private Q_SLOTS:
         ConfigTable::setEncipheredValue(QStringLiteral("ekey"), QStringLiteral("gwpass"));
         LoginFixture f(env);
         QString accountSeenByMain;
-        f.runner.on<Tsms_lxrForm>([&](Tsms_lxrForm&) { accountSeenByMain = Session().GatewayAccount; });
+        f.runner.on<Tsms_lxrForm>([&](Tsms_lxrForm&) { accountSeenByMain = currentSession().GatewayAccount; });
         f.start();
         f.password().setText(QStringLiteral("aB1"));
         f.window.Button1Click();
         QVERIFY(env.prompt.shown.isEmpty());
         QCOMPARE(accountSeenByMain, QStringLiteral("8801234"));
-        QCOMPARE(Session().GatewayPassword, QStringLiteral("gwpass"));
+        QCOMPARE(currentSession().GatewayPassword, QStringLiteral("gwpass"));
         QCOMPARE(Settings::rememberedUser(), Admin);
         QCOMPARE(DecryptContent(Settings::rememberedPasswordCipher()), QStringLiteral("aB1"));
     }
@@ -203,11 +203,11 @@ private Q_SLOTS:
         f.start();
         // The old password typed in lower case passes: the dialog folds it.
         f.runner.once<Txgmmform>([&](Txgmmform& d) {
-            QCOMPARE(Child<QLineEdit>(d, "Edit1")->text(), Admin);
-            Child<QLineEdit>(d, "Edit2")->setText(QStringLiteral("old"));
-            Child<QLineEdit>(d, "Edit3")->setText(QStringLiteral("  new1 "));
-            Child<QLineEdit>(d, "Edit4")->setText(QStringLiteral("NEW1"));
-            Child<QPushButton>(d, "Button1")->click();
+            QCOMPARE(childNamed<QLineEdit>(d, "Edit1")->text(), Admin);
+            childNamed<QLineEdit>(d, "Edit2")->setText(QStringLiteral("old"));
+            childNamed<QLineEdit>(d, "Edit3")->setText(QStringLiteral("  new1 "));
+            childNamed<QLineEdit>(d, "Edit4")->setText(QStringLiteral("NEW1"));
+            childNamed<QPushButton>(d, "Button1")->click();
         });
         f.window.Button3Click();
         QVERIFY(env.prompt.shown.isEmpty());
@@ -215,10 +215,10 @@ private Q_SLOTS:
 
         // Cancelled: nothing changes.
         f.runner.once<Txgmmform>([&](Txgmmform& d) {
-            Child<QLineEdit>(d, "Edit2")->setText(QStringLiteral("NEW1"));
-            Child<QLineEdit>(d, "Edit3")->setText(QStringLiteral("X"));
-            Child<QLineEdit>(d, "Edit4")->setText(QStringLiteral("X"));
-            Child<QPushButton>(d, "Button2")->click();
+            childNamed<QLineEdit>(d, "Edit2")->setText(QStringLiteral("NEW1"));
+            childNamed<QLineEdit>(d, "Edit3")->setText(QStringLiteral("X"));
+            childNamed<QLineEdit>(d, "Edit4")->setText(QStringLiteral("X"));
+            childNamed<QPushButton>(d, "Button2")->click();
         });
         f.window.Button3Click();
         QCOMPARE(DecryptContent(*OperatorTable::storedPassword(Admin)), QStringLiteral("NEW1"));
@@ -251,9 +251,9 @@ private Q_SLOTS:
         QFETCH(QString, message);
         TestEnvironment env;
         Txgmmform d(Admin, QStringLiteral("OLD"));
-        Child<QLineEdit>(d, "Edit2")->setText(old);
-        Child<QLineEdit>(d, "Edit3")->setText(fresh);
-        Child<QLineEdit>(d, "Edit4")->setText(confirmation);
+        childNamed<QLineEdit>(d, "Edit2")->setText(old);
+        childNamed<QLineEdit>(d, "Edit3")->setText(fresh);
+        childNamed<QLineEdit>(d, "Edit4")->setText(confirmation);
         d.Button1Click();
         QCOMPARE(env.prompt.texts(), QStringList{message});
         QVERIFY(!d.Confirmed);
@@ -263,7 +263,7 @@ private Q_SLOTS:
     {
         TestEnvironment env;
         Txgmmform d(Admin, QString());
-        QLineEdit* box = Child<QLineEdit>(d, "Edit3");
+        QLineEdit* box = childNamed<QLineEdit>(d, "Edit3");
         QCOMPARE(box->echoMode(), QLineEdit::Password);
         QTest::keyClicks(box, QStringLiteral("ab1"));
         QCOMPARE(box->text(), QStringLiteral("AB1"));
@@ -281,7 +281,7 @@ private Q_SLOTS:
         QCOMPARE(f.password().displayText(), QStringLiteral("***"));
 
         f.runner.once<Txgmmform>([&](Txgmmform& d) {
-            QLineEdit* fresh = Child<QLineEdit>(d, "Edit3");
+            QLineEdit* fresh = childNamed<QLineEdit>(d, "Edit3");
             QTest::keyClicks(fresh, QString(30, u'a'));
             QCOMPARE(fresh->text(), QString(24, u'A'));
             QCOMPARE(fresh->displayText(), QString(24, u'*'));
@@ -289,8 +289,8 @@ private Q_SLOTS:
             for (int i = 0; i < 13; ++i)
                 fresh->insert(QStringLiteral("汉")); // two bytes each
             QCOMPARE(fresh->text(), QString(12, u'汉'));
-            Child<QLineEdit>(d, "Edit4")->setText(fresh->text());
-            Child<QPushButton>(d, "Button1")->click();
+            childNamed<QLineEdit>(d, "Edit4")->setText(fresh->text());
+            childNamed<QPushButton>(d, "Button1")->click();
         });
         f.window.Button3Click();
         QCOMPARE(DecryptContent(*OperatorTable::storedPassword(Admin)), QString(12, u'汉'));
@@ -321,8 +321,8 @@ private Q_SLOTS:
     void damagedDataFileLeadsThroughTheRestore()
     {
         TestEnvironment env({.copyDataFile = false, .openDatabase = false});
-        QDir().mkpath(BackupFolder());
-        const QString backup = BackupFolder() + QStringLiteral("/zaveve2026年12月1日备份.mdb");
+        QDir().mkpath(backupFolder());
+        const QString backup = backupFolder() + QStringLiteral("/zaveve2026年12月1日备份.mdb");
         QVERIFY(QFile::copy(TestEnvironment::deliveredDataFile(), backup));
         QFile garbage(env.dataFile());
         QVERIFY(garbage.open(QIODevice::WriteOnly));
@@ -341,7 +341,7 @@ private Q_SLOTS:
         QVERIFY(texts[1].startsWith(QStringLiteral("你确信要恢复青禾短信数据文件吗?")));
         QCOMPARE(texts[2], QStringLiteral("数据成功从备份文件恢复"));
         QCOMPARE(texts[3], ExitMessage);
-        QCOMPARE(ReadFileBytes(env.dataFile()), ReadFileBytes(backup));
+        QCOMPARE(readFileBytes(env.dataFile()), readFileBytes(backup));
     }
 
     void missingDataFileDisablesLoginAndEnds()
@@ -356,8 +356,8 @@ private Q_SLOTS:
         QVERIFY(texts[0].endsWith(QString::fromUtf8(BuildSettings::VendorUrl) +
                                   QStringLiteral("\r系统将引导你尝试从备份恢复数据文件")));
         QCOMPARE(texts[2], ExitMessage);
-        QVERIFY(!Child<QPushButton>(f.window, "Button1")->isEnabled());
-        QVERIFY(!Child<QPushButton>(f.window, "Button3")->isEnabled());
+        QVERIFY(!childNamed<QPushButton>(f.window, "Button1")->isEnabled());
+        QVERIFY(!childNamed<QPushButton>(f.window, "Button3")->isEnabled());
         QVERIFY(!QFileInfo::exists(env.dataFile()));
     }
 
@@ -381,12 +381,12 @@ private Q_SLOTS:
         help->close();
 
         env.desktop.openedUrls.clear();
-        Q_EMIT Child<QLabel>(f.window, "Label7")->linkActivated(QString::fromUtf8(BuildSettings::VendorUrl));
+        Q_EMIT childNamed<QLabel>(f.window, "Label7")->linkActivated(QString::fromUtf8(BuildSettings::VendorUrl));
         QCOMPARE(env.desktop.openedUrls, QStringList{QString::fromUtf8(BuildSettings::VendorUrl)});
 
         QEvent activate(QEvent::WindowActivate);
         QApplication::sendEvent(&f.window, &activate);
-        QCOMPARE(f.window.focusWidget(), Child<QPushButton>(f.window, "Button1"));
+        QCOMPARE(f.window.focusWidget(), childNamed<QPushButton>(f.window, "Button1"));
     }
 
     void closingTheMainWindowEndsTheProgram()

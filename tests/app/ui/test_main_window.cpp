@@ -46,14 +46,14 @@ namespace {
 struct BookEnvironment : TestEnvironment {
     BookEnvironment()
     {
-        Session().GatewayAccount = QStringLiteral("8001");
+        currentSession().GatewayAccount = QStringLiteral("8001");
         Settings::setLastUpdateCheck(clock.today());
     }
 };
 
 void addGroup(const QString& code, const QString& text)
 {
-    RunQuery(QStringLiteral("INSERT INTO kcategory (text, Mainid, Subid, Subsubid, Zid) VALUES (?, ?, ?, ?, ?)"),
+    runQuery(QStringLiteral("INSERT INTO kcategory (text, Mainid, Subid, Subsubid, Zid) VALUES (?, ?, ?, ?, ?)"),
              {text, code.left(3), code.left(6), code.left(9), code});
 }
 
@@ -151,8 +151,8 @@ private Q_SLOTS:
 void TestMainWindow::creationFillsTitleTreeAndCategories()
 {
     BookEnvironment env;
-    Session().OperatorName = QStringLiteral("管理员");
-    RunQuery(QStringLiteral("INSERT INTO kbz (Bzyy) VALUES ('批发'), ('零售')"));
+    currentSession().OperatorName = QStringLiteral("管理员");
+    runQuery(QStringLiteral("INSERT INTO kbz (Bzyy) VALUES ('批发'), ('零售')"));
     addGroup(QStringLiteral("000001"), QStringLiteral("孤儿")); // before any top group: skipped
     addGroup(QStringLiteral("001"), QStringLiteral("客户"));
     addGroup(QStringLiteral("001001"), QStringLiteral(" huabei"));
@@ -162,14 +162,14 @@ void TestMainWindow::creationFillsTitleTreeAndCategories()
 
     Tsms_lxrForm window(nullptr);
     QCOMPARE(window.windowTitle(), QStringLiteral("青禾短信通单机版   欢迎:管理员登录使用"));
-    auto* categories = Child<QComboBox>(window, "ComboBox1");
+    auto* categories = childNamed<QComboBox>(window, "ComboBox1");
     QStringList items;
     for (int i = 0; i < categories->count(); ++i)
         items << categories->itemText(i);
     QCOMPARE(items, QStringList({QStringLiteral("全部分类"), QStringLiteral("未分类"), QStringLiteral("批发"),
                                  QStringLiteral("零售")}));
 
-    auto* tree = Child<QTreeWidget>(window, "GroupTree");
+    auto* tree = childNamed<QTreeWidget>(window, "GroupTree");
     QCOMPARE(tree->headerItem()->text(0), QStringLiteral("联系人分组选择"));
     QCOMPARE(tree->topLevelItemCount(), 4);
     QCOMPARE(tree->topLevelItem(0)->text(0), QStringLiteral("所有联系人"));
@@ -184,24 +184,24 @@ void TestMainWindow::creationFillsTitleTreeAndCategories()
     QCOMPARE(tree->topLevelItem(3)->text(0), QStringLiteral("供应商"));
     QVERIFY(!entryNamed(tree, QStringLiteral("孤儿")) && !entryNamed(tree, QStringLiteral("坏码")));
 
-    QCOMPARE(Child<QLabel>(window, "ListCaption")->text(),
+    QCOMPARE(childNamed<QLabel>(window, "ListCaption")->text(),
              QStringLiteral("分组通讯录 提示：联系人 公司可输入拼音编码查询 按F1调取帮助"));
-    QCOMPARE(Child<QComboBox>(window, "ComboBox2")->currentText(), QStringLiteral("无"));
+    QCOMPARE(childNamed<QComboBox>(window, "ComboBox2")->currentText(), QStringLiteral("无"));
     QVERIFY(env.prompt.shown.isEmpty());
 }
 
 void TestMainWindow::accountQuestionOnlyWithoutAccount()
 {
     BookEnvironment env;
-    Session().GatewayAccount = QStringLiteral("  ");
+    currentSession().GatewayAccount = QStringLiteral("  ");
     env.prompt.answerQuestion(false);
     {
         Tsms_lxrForm window(nullptr);
         QCOMPARE(env.prompt.texts(), QStringList{AccountQuestion});
-        QVERIFY(Child<QPushButton>(window, "Button8")->isEnabled()); // No leaves the window usable
+        QVERIFY(childNamed<QPushButton>(window, "Button8")->isEnabled()); // No leaves the window usable
     }
     env.prompt.clear();
-    Session().GatewayAccount = QStringLiteral("8001");
+    currentSession().GatewayAccount = QStringLiteral("8001");
     Tsms_lxrForm window(nullptr);
     QVERIFY(env.prompt.shown.isEmpty());
 }
@@ -211,25 +211,25 @@ void TestMainWindow::accountQuestionOnlyWithoutAccount()
 void TestMainWindow::accountWindowFromQuestionAndToolbar()
 {
     BookEnvironment env;
-    Session().GatewayAccount.clear();
+    currentSession().GatewayAccount.clear();
     AccountValues recorded;
-    RecordLocalAccount(recorded, QStringLiteral("13800138000"), QStringLiteral("PW"));
+    recordLocalAccount(recorded, QStringLiteral("13800138000"), QStringLiteral("PW"));
     TestModalRunner runner;
-    runner.on<Tdxzhform>([](Tdxzhform& w) { Child<QPushButton>(w, "Button4")->click(); });
+    runner.on<Tdxzhform>([](Tdxzhform& w) { childNamed<QPushButton>(w, "Button4")->click(); });
     env.prompt.answerQuestion(true);
     Tsms_lxrForm window(nullptr);
     QCOMPARE(env.prompt.texts(), QStringList{AccountQuestion});
     QCOMPARE(runner.ran, QStringList{QStringLiteral("Tdxzhform")});
-    QCOMPARE(Session().GatewayAccount, QStringLiteral("13800138000"));
-    QCOMPARE(Session().GatewayPassword, QStringLiteral("PW"));
-    QCOMPARE(Session().SmsBalance, Money::fromWhole(0));
+    QCOMPARE(currentSession().GatewayAccount, QStringLiteral("13800138000"));
+    QCOMPARE(currentSession().GatewayPassword, QStringLiteral("PW"));
+    QCOMPARE(currentSession().SmsBalance, Money::fromWhole(0));
 
-    RecordLocalAccount(recorded, QStringLiteral("13900139000"), QStringLiteral("PW2"));
-    QPushButton* button = Child<QPushButton>(window, "Button17");
+    recordLocalAccount(recorded, QStringLiteral("13900139000"), QStringLiteral("PW2"));
+    QPushButton* button = childNamed<QPushButton>(window, "Button17");
     QVERIFY(button->isEnabled());
     button->click();
     QCOMPARE(runner.ran.size(), 2);
-    QCOMPARE(Session().GatewayAccount, QStringLiteral("13900139000"));
+    QCOMPARE(currentSession().GatewayAccount, QStringLiteral("13900139000"));
 }
 
 void TestMainWindow::typingFiltersOnlyOnEnterOrChoice()
@@ -240,22 +240,22 @@ void TestMainWindow::typingFiltersOnlyOnEnterOrChoice()
     ContactListModel* model = window.contactModel();
     QCOMPARE(model->visibleCount(), 3);
 
-    auto* name = Child<QLineEdit>(window, "Edit5");
+    auto* name = childNamed<QLineEdit>(window, "Edit5");
     focus(name, QEvent::FocusIn);
     QTest::keyClicks(name, QStringLiteral("zs"));
     QCOMPARE(name->text(), QStringLiteral("ZS")); // typed letters arrive as capitals
     QCOMPARE(model->visibleCount(), 3);
     QTest::keyClick(name, Qt::Key_Return);
     QCOMPARE(model->visibleCount(), 2);
-    QCOMPARE(Child<QLabel>(window, "CompanyFooter")->text(), QStringLiteral("2"));
+    QCOMPARE(childNamed<QLabel>(window, "CompanyFooter")->text(), QStringLiteral("2"));
 
     // A choice applies what was typed without Enter as well.
     name->setText(QStringLiteral("李"));
     QCOMPARE(model->visibleCount(), 2);
-    Child<QComboBox>(window, "ComboBox2")->setCurrentIndex(2); // "2天"
+    childNamed<QComboBox>(window, "ComboBox2")->setCurrentIndex(2); // "2天"
     QCOMPARE(model->visibleCount(), 1);
     QCOMPARE(model->textAt(0, ContactListModel::NameColumn), QStringLiteral("李四"));
-    Child<QComboBox>(window, "ComboBox2")->setCurrentIndex(1); // "1天": 李四's birthday is in 2 days
+    childNamed<QComboBox>(window, "ComboBox2")->setCurrentIndex(1); // "1天": 李四's birthday is in 2 days
     QCOMPARE(model->visibleCount(), 0);
 }
 
@@ -264,8 +264,8 @@ void TestMainWindow::choosingATreeEntryFilters()
     BookEnvironment env;
     fillBook(env);
     Tsms_lxrForm window(nullptr);
-    auto* tree = Child<QTreeWidget>(window, "GroupTree");
-    auto* caption = Child<QLabel>(window, "ListCaption");
+    auto* tree = childNamed<QTreeWidget>(window, "GroupTree");
+    auto* caption = childNamed<QLabel>(window, "ListCaption");
     ContactListModel* model = window.contactModel();
 
     tree->setCurrentItem(entryNamed(tree, QStringLiteral("华北")));
@@ -280,8 +280,8 @@ void TestMainWindow::choosingATreeEntryFilters()
     QCOMPARE(model->visibleCount(), 1);
     QCOMPARE(model->textAt(0, ContactListModel::NameColumn), QStringLiteral("李四"));
     // The filtered list's first contact is the current one, shown below the list.
-    QCOMPARE(Child<QTableView>(window, "ContactList")->currentIndex().row(), 0);
-    QCOMPARE(Child<QLineEdit>(window, "DetailName")->text(), QStringLiteral("李四"));
+    QCOMPARE(childNamed<QTableView>(window, "ContactList")->currentIndex().row(), 0);
+    QCOMPARE(childNamed<QLineEdit>(window, "DetailName")->text(), QStringLiteral("李四"));
     tree->setCurrentItem(entryNamed(tree, QStringLiteral("所有联系人")));
     QCOMPARE(model->visibleCount(), 3);
 
@@ -295,32 +295,32 @@ void TestMainWindow::clearFilterShowsEveryone()
     BookEnvironment env;
     fillBook(env);
     Tsms_lxrForm window(nullptr);
-    auto* tree = Child<QTreeWidget>(window, "GroupTree");
+    auto* tree = childNamed<QTreeWidget>(window, "GroupTree");
     tree->setCurrentItem(entryNamed(tree, QStringLiteral("客户")));
-    auto* post = Child<QLineEdit>(window, "Edit6");
+    auto* post = childNamed<QLineEdit>(window, "Edit6");
     post->setText(QStringLiteral("经理"));
     QTest::keyClick(post, Qt::Key_Return);
-    Child<QComboBox>(window, "ComboBox2")->setCurrentIndex(9);
+    childNamed<QComboBox>(window, "ComboBox2")->setCurrentIndex(9);
     QCOMPARE(window.contactModel()->visibleCount(), 0);
     addContact(QStringLiteral("新人"), QStringLiteral("XR"), QString()); // written by another module meanwhile
 
-    Child<QPushButton>(window, "Button8")->click();
+    childNamed<QPushButton>(window, "Button8")->click();
     QCOMPARE(window.contactModel()->visibleCount(), 4);
     for (const char* box : {"Edit1", "Edit3", "Edit4", "Edit5", "Edit6", "Edit7"})
-        QVERIFY2(Child<QLineEdit>(window, box)->text().isEmpty(), box);
-    QCOMPARE(Child<QComboBox>(window, "ComboBox2")->currentIndex(), 0);
+        QVERIFY2(childNamed<QLineEdit>(window, box)->text().isEmpty(), box);
+    QCOMPARE(childNamed<QComboBox>(window, "ComboBox2")->currentIndex(), 0);
     QVERIFY(!tree->currentItem());
     QVERIFY(window.contactFilter().groupPath().isEmpty());
-    QCOMPARE(textColour(Child<QLineEdit>(window, "Edit5")), QColor(0, 0, 0));
-    QCOMPARE(Child<QLabel>(window, "CompanyFooter")->text(), QStringLiteral("4"));
+    QCOMPARE(textColour(childNamed<QLineEdit>(window, "Edit5")), QColor(0, 0, 0));
+    QCOMPARE(childNamed<QLabel>(window, "CompanyFooter")->text(), QStringLiteral("4"));
 }
 
 void TestMainWindow::placeholdersOfNameAndCompany()
 {
     BookEnvironment env;
     Tsms_lxrForm window(nullptr);
-    auto* name = Child<QLineEdit>(window, "Edit5");
-    auto* company = Child<QLineEdit>(window, "Edit1");
+    auto* name = childNamed<QLineEdit>(window, "Edit5");
+    auto* company = childNamed<QLineEdit>(window, "Edit1");
     QCOMPARE(name->text(), QStringLiteral("可拼音码"));
     QCOMPARE(company->text(), QStringLiteral("输入公司名查询"));
     QVERIFY(window.contactFilter().nameWords().isEmpty());
@@ -352,7 +352,7 @@ void TestMainWindow::largeBookFlag()
     QFETCH(int, contactCount);
     QFETCH(bool, loadsAll);
     BookEnvironment env;
-    Session().ContactCount = contactCount;
+    currentSession().ContactCount = contactCount;
     Tsms_lxrForm window(nullptr);
     QCOMPARE(window.contactModel()->loadsAllRows(), loadsAll);
 }
@@ -389,7 +389,7 @@ void TestMainWindow::toolbarCaptionsAndHints()
     };
     window.show();
     for (const Expected& e : buttons) {
-        auto* button = Child<QPushButton>(window, e.name);
+        auto* button = childNamed<QPushButton>(window, e.name);
         QCOMPARE(button->text(), QString::fromUtf16(e.caption));
         QCOMPARE(button->toolTip(), QString::fromUtf16(e.hint));
         QCOMPARE(button->isVisible(), e.shown);
@@ -398,16 +398,16 @@ void TestMainWindow::toolbarCaptionsAndHints()
         QVERIFY2(drawsSomething(button->icon().pixmap(22).toImage()), e.name);
     }
     for (const char* command : {"Button5", "Button7", "Button9", "Button19"})
-        QVERIFY2(Child<QPushButton>(window, command)->isEnabled(), command);
-    QVERIFY(Child<QPushButton>(window, "Button1")->isEnabled());
-    QVERIFY(Child<QPushButton>(window, "Button15")->isEnabled());
-    QTest::mouseClick(Child<QLabel>(window, "Label21"), Qt::LeftButton);
+        QVERIFY2(childNamed<QPushButton>(window, command)->isEnabled(), command);
+    QVERIFY(childNamed<QPushButton>(window, "Button1")->isEnabled());
+    QVERIFY(childNamed<QPushButton>(window, "Button15")->isEnabled());
+    QTest::mouseClick(childNamed<QLabel>(window, "Label21"), Qt::LeftButton);
     QCOMPARE(env.desktop.openedUrls.size(), 1);
 
     // F1 from anywhere in the window opens the help.
     QVERIFY(QTest::qWaitForWindowActive(&window));
-    Child<QLineEdit>(window, "Edit3")->setFocus();
-    QTest::keyClick(Child<QLineEdit>(window, "Edit3"), Qt::Key_F1);
+    childNamed<QLineEdit>(window, "Edit3")->setFocus();
+    QTest::keyClick(childNamed<QLineEdit>(window, "Edit3"), Qt::Key_F1);
     QCOMPARE(env.desktop.openedUrls.size(), 2);
     QVERIFY(env.desktop.openedUrls.last().endsWith(QStringLiteral("/help/main_window.html")));
 }
@@ -418,13 +418,13 @@ void TestMainWindow::exitAsksFirst()
     Tsms_lxrForm window(nullptr);
     window.show();
     env.prompt.answerQuestion(false);
-    Child<QPushButton>(window, "Button1")->click();
+    childNamed<QPushButton>(window, "Button1")->click();
     QCOMPARE(env.prompt.lastText(), QStringLiteral("你确信要退出本软件吗?"));
     QVERIFY(window.isVisible());
     QTest::keyClick(&window, Qt::Key_Escape); // Escape does not close the book unasked
     QVERIFY(window.isVisible());
     env.prompt.answerQuestion(true);
-    Child<QPushButton>(window, "Button1")->click();
+    childNamed<QPushButton>(window, "Button1")->click();
     QVERIFY(!window.isVisible());
     QCOMPARE(window.result(), int(QDialog::Accepted));
 }
@@ -436,7 +436,7 @@ void TestMainWindow::columnsFollowTheListWidth()
     window.resize(1000, 700);
     window.show();
     QCoreApplication::processEvents();
-    auto* list = Child<QTableView>(window, "ContactList");
+    auto* list = childNamed<QTableView>(window, "ContactList");
     // The operator widens the name column.
     list->setColumnWidth(ContactListModel::NameColumn, 100);
     const int before = list->width();
@@ -464,7 +464,7 @@ void TestMainWindow::narrowWindowWrapsTheToolbar()
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QCOMPARE(window.size(), QSize(800, 500));
     QList<QWidget*> tools;
-    for (QWidget* w : Child<QWidget>(window, "Toolbar")->findChildren<QWidget*>())
+    for (QWidget* w : childNamed<QWidget>(window, "Toolbar")->findChildren<QWidget*>())
         if (w->isVisible())
             tools << w;
     QVERIFY(tools.size() >= 13);
@@ -492,7 +492,7 @@ void TestMainWindow::treeRowsAreEquallyTall()
     Tsms_lxrForm window(nullptr);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    auto* tree = Child<QTreeWidget>(window, "GroupTree");
+    auto* tree = childNamed<QTreeWidget>(window, "GroupTree");
     const int latin = tree->visualItemRect(entryNamed(tree, QStringLiteral("HUABEI"))).height();
     QCOMPARE(tree->visualItemRect(entryNamed(tree, QStringLiteral("华北"))).height(), latin);
     QCOMPARE(tree->visualItemRect(entryNamed(tree, QStringLiteral("所有联系人"))).height(), latin);
@@ -501,7 +501,7 @@ void TestMainWindow::treeRowsAreEquallyTall()
 void TestMainWindow::damagedDataFileEndsTheProgram()
 {
     BookEnvironment env;
-    RunQuery(QStringLiteral("DROP TABLE kbz"));
+    runQuery(QStringLiteral("DROP TABLE kbz"));
     QVERIFY_THROWS_EXCEPTION(ProcessEnded, Tsms_lxrForm window(nullptr));
     QVERIFY(env.prompt.texts().first().startsWith(QStringLiteral("程序检测你的数据文件发生损坏")));
     QCOMPARE(env.prompt.lastText(),
@@ -514,7 +514,7 @@ void TestMainWindow::addLandsInTheViewedGroup()
     TestModalRunner runner;
     fillBook(env);
     Tsms_lxrForm window(nullptr);
-    auto* tree = Child<QTreeWidget>(window, "GroupTree");
+    auto* tree = childNamed<QTreeWidget>(window, "GroupTree");
     tree->setCurrentItem(entryNamed(tree, QStringLiteral("华北")));
     QCOMPARE(window.contactModel()->visibleCount(), 1);
 
@@ -525,11 +525,11 @@ void TestMainWindow::addLandsInTheViewedGroup()
         d.findChild<QLineEdit*>(QStringLiteral("Edit2"))->setText(QStringLiteral("13700137000"));
         d.findChild<QPushButton*>(QStringLiteral("Button1"))->click();
     });
-    Child<QPushButton>(window, "Button3")->click();
+    childNamed<QPushButton>(window, "Button3")->click();
     QCOMPARE(presetGroup, QStringLiteral("客户\\华北\\"));
     // The filter stays; the new contact joins the group's list and is current.
     QCOMPARE(window.contactModel()->visibleCount(), 2);
-    QCOMPARE(Child<QLineEdit>(window, "DetailName")->text(), QStringLiteral("王五"));
+    QCOMPARE(childNamed<QLineEdit>(window, "DetailName")->text(), QStringLiteral("王五"));
     QCOMPARE(ContactTable::find(*window.currentContactId())->groupPath, QStringLiteral("客户\\华北\\"));
 
     // Viewing the ungrouped contacts presets no group.
@@ -538,7 +538,7 @@ void TestMainWindow::addLandsInTheViewedGroup()
         presetGroup = d.findChild<QLineEdit*>(QStringLiteral("Edit6"))->text();
         d.findChild<QPushButton*>(QStringLiteral("Button2"))->click();
     });
-    Child<QPushButton>(window, "Button3")->click();
+    childNamed<QPushButton>(window, "Button3")->click();
     QCOMPARE(presetGroup, QString());
     QCOMPARE(window.contactModel()->visibleCount(), 1); // cancelled: the filter stays on
 }
@@ -550,7 +550,7 @@ void TestMainWindow::editAndDeleteRefreshTheList()
     fillBook(env);
     Tsms_lxrForm window(nullptr);
     window.show();
-    auto* list = Child<QTableView>(window, "ContactList");
+    auto* list = childNamed<QTableView>(window, "ContactList");
     ContactListModel* model = window.contactModel();
 
     runner.once<TAdd_lxrform>([](TAdd_lxrform& d) {
@@ -562,11 +562,11 @@ void TestMainWindow::editAndDeleteRefreshTheList()
     Q_EMIT list->doubleClicked(second); // a double-click edits, like 编辑&E
     QCOMPARE(runner.ran, QStringList{QStringLiteral("TAdd_lxrform")});
     QCOMPARE(model->textAt(1, ContactListModel::NameColumn), QStringLiteral("张三丰"));
-    QCOMPARE(Child<QLineEdit>(window, "DetailName")->text(), QStringLiteral("张三丰"));
+    QCOMPARE(childNamed<QLineEdit>(window, "DetailName")->text(), QStringLiteral("张三丰"));
 
     list->selectAll();
     env.prompt.answerQuestion(true);
-    Child<QPushButton>(window, "Button4")->click();
+    childNamed<QPushButton>(window, "Button4")->click();
     QCOMPARE(env.prompt.lastText(), QStringLiteral("你选中了共3个联系人?\r你确定要全部删除吗"));
     QCOMPARE(model->visibleCount(), 0);
     QCOMPARE(ContactTable::count(), 0);
@@ -579,8 +579,8 @@ void TestMainWindow::editingKeepsTheFilterAndTheCurrentRow()
     fillBook(env);
     Tsms_lxrForm window(nullptr);
     window.show();
-    auto* list = Child<QTableView>(window, "ContactList");
-    auto* name = Child<QLineEdit>(window, "Edit5");
+    auto* list = childNamed<QTableView>(window, "ContactList");
+    auto* name = childNamed<QLineEdit>(window, "Edit5");
     ContactListModel* model = window.contactModel();
     name->setText(QStringLiteral("ZS"));
     QTest::keyClick(name, Qt::Key_Return);
@@ -593,9 +593,9 @@ void TestMainWindow::editingKeepsTheFilterAndTheCurrentRow()
         d.findChild<QLineEdit*>(QStringLiteral("Edit1"))->setText(QStringLiteral("赵四海"));
         d.findChild<QPushButton*>(QStringLiteral("Button1"))->click();
     });
-    Child<QPushButton>(window, "Button2")->click();
+    childNamed<QPushButton>(window, "Button2")->click();
     QCOMPARE(list->currentIndex().row(), 1);
-    QCOMPARE(Child<QLineEdit>(window, "DetailName")->text(), QStringLiteral("赵四海"));
+    QCOMPARE(childNamed<QLineEdit>(window, "DetailName")->text(), QStringLiteral("赵四海"));
     QCOMPARE(model->visibleCount(), 2);
 
     // A new contact that does not pass the filter shows all the same, current.
@@ -603,15 +603,15 @@ void TestMainWindow::editingKeepsTheFilterAndTheCurrentRow()
         d.findChild<QLineEdit*>(QStringLiteral("Edit1"))->setText(QStringLiteral("王五"));
         d.findChild<QPushButton*>(QStringLiteral("Button1"))->click();
     });
-    Child<QPushButton>(window, "Button3")->click();
+    childNamed<QPushButton>(window, "Button3")->click();
     QCOMPARE(model->visibleCount(), 3);
-    QCOMPARE(Child<QLineEdit>(window, "DetailName")->text(), QStringLiteral("王五"));
+    QCOMPARE(childNamed<QLineEdit>(window, "DetailName")->text(), QStringLiteral("王五"));
     QCOMPARE(window.contactFilter().nameCode(), QStringLiteral("ZS"));
 
     // Deleting it makes the row above current; the filter is still there.
-    Child<QPushButton>(window, "Button4")->click();
+    childNamed<QPushButton>(window, "Button4")->click();
     QCOMPARE(model->visibleCount(), 2);
-    QCOMPARE(Child<QLineEdit>(window, "DetailName")->text(), QStringLiteral("赵四海"));
+    QCOMPARE(childNamed<QLineEdit>(window, "DetailName")->text(), QStringLiteral("赵四海"));
     QCOMPARE(resets.count(), 0);
     QCOMPARE(ContactTable::count(), 3);
     QTest::keyClick(name, Qt::Key_Return);
@@ -621,7 +621,7 @@ void TestMainWindow::editingKeepsTheFilterAndTheCurrentRow()
     list->setCurrentIndex(model->index(1, ContactListModel::NameColumn));
     window.ReloadContacts();
     QCOMPARE(model->visibleCount(), 2);
-    QCOMPARE(Child<QLineEdit>(window, "DetailName")->text(), QStringLiteral("赵四海"));
+    QCOMPARE(childNamed<QLineEdit>(window, "DetailName")->text(), QStringLiteral("赵四海"));
 }
 
 void TestMainWindow::rowsArriveBehindAProgressMark()
@@ -630,21 +630,21 @@ void TestMainWindow::rowsArriveBehindAProgressMark()
     for (int i = 0; i < 10; ++i)
         addContact(QStringLiteral("联系人%1").arg(i), i % 2 ? QStringLiteral("LXR") : QStringLiteral("X"),
                    QString());
-    Session().ContactCount = 10;
+    currentSession().ContactCount = 10;
     {
         Tsms_lxrForm window(nullptr, {.blockRows = 2, .firstBlocks = 1});
         window.show();
-        auto* progress = Child<QLabel>(window, "LoadProgress");
+        auto* progress = childNamed<QLabel>(window, "LoadProgress");
         QVERIFY(progress->isVisible());
         QCOMPARE(progress->text(), QStringLiteral("正在读取 2 / 10"));
         // Filtering works on what has arrived and on what follows.
-        auto* name = Child<QLineEdit>(window, "Edit5");
+        auto* name = childNamed<QLineEdit>(window, "Edit5");
         name->setText(QStringLiteral("LXR"));
         QTest::keyClick(name, Qt::Key_Return);
         QCOMPARE(window.contactModel()->visibleCount(), 1);
         QTRY_VERIFY(!progress->isVisible());
         QCOMPARE(window.contactModel()->visibleCount(), 5);
-        QCOMPARE(Child<QLabel>(window, "CompanyFooter")->text(), QStringLiteral("5"));
+        QCOMPARE(childNamed<QLabel>(window, "CompanyFooter")->text(), QStringLiteral("5"));
     }
     // Closed before the rows are all in: the load ends with the window.
     {
@@ -657,9 +657,9 @@ void TestMainWindow::rowsArriveBehindAProgressMark()
     {
         Tsms_lxrForm window(nullptr, {.blockRows = 2, .firstBlocks = 1});
         window.show();
-        RunQuery(QStringLiteral("ALTER TABLE KSMS_lxr RENAME TO KSMS_lxr_gone"));
+        runQuery(QStringLiteral("ALTER TABLE KSMS_lxr RENAME TO KSMS_lxr_gone"));
         QTRY_VERIFY(!window.contactBook()->isLoading());
-        QVERIFY(!Child<QLabel>(window, "LoadProgress")->isVisible());
+        QVERIFY(!childNamed<QLabel>(window, "LoadProgress")->isVisible());
         QCOMPARE(env.prompt.shown.size(), 1);
         QVERIFY(env.prompt.lastText().startsWith(QStringLiteral("数据文件缺少程序需要的表或栏目")));
         QCOMPARE(window.contactModel()->visibleCount(), 2);
@@ -672,22 +672,22 @@ void TestMainWindow::groupManagerResultsRefresh()
     TestModalRunner runner;
     fillBook(env);
     Tsms_lxrForm window(nullptr);
-    auto* tree = Child<QTreeWidget>(window, "GroupTree");
+    auto* tree = childNamed<QTreeWidget>(window, "GroupTree");
 
     // Closed without changes: nothing is read again.
     runner.once<Tcatekmform>([](Tcatekmform&) { addGroup(QStringLiteral("002"), QStringLiteral("供应商")); });
-    Child<QPushButton>(window, "Button12")->click();
+    childNamed<QPushButton>(window, "Button12")->click();
     QVERIFY(!entryNamed(tree, QStringLiteral("供应商")));
 
     runner.once<Tcatekmform>([](Tcatekmform& d) { d.GroupsChanged = true; });
-    Child<QPushButton>(window, "Button12")->click();
+    childNamed<QPushButton>(window, "Button12")->click();
     QVERIFY(entryNamed(tree, QStringLiteral("供应商")));
 
     runner.once<Tcatekmform>([](Tcatekmform& d) {
-        RunQuery(QStringLiteral("UPDATE KSMS_lxr SET fltext = '供应商\\'"));
+        runQuery(QStringLiteral("UPDATE KSMS_lxr SET fltext = '供应商\\'"));
         d.ContactsMoved = true;
     });
-    Child<QPushButton>(window, "Button12")->click();
+    childNamed<QPushButton>(window, "Button12")->click();
     tree->setCurrentItem(entryNamed(tree, QStringLiteral("供应商")));
     QCOMPARE(window.contactModel()->visibleCount(), 3);
 }
@@ -720,14 +720,14 @@ void TestMainWindow::changedGroupsKeepTheViewedGroup()
     TestModalRunner runner;
     fillBook(env);
     Tsms_lxrForm window(nullptr);
-    auto* tree = Child<QTreeWidget>(window, "GroupTree");
+    auto* tree = childNamed<QTreeWidget>(window, "GroupTree");
     tree->setCurrentItem(entryNamed(tree, viewed));
 
     const QString action = change.section(u' ', 0, 0);
     const QString group = change.section(u' ', 1);
     runner.once<Tcatekmform>([&](Tcatekmform& d) {
         const qint64 id =
-            QueryValue(QStringLiteral("SELECT id FROM kcategory WHERE TRIM(text) = ?"), {group}).toLongLong();
+            queryValue(QStringLiteral("SELECT id FROM kcategory WHERE TRIM(text) = ?"), {group}).toLongLong();
         QVERIFY(d.FocusGroupNode(id));
         const QString path = d.SelectedGroupPath();
         if (action == QStringLiteral("rename")) {
@@ -738,7 +738,7 @@ void TestMainWindow::changedGroupsKeepTheViewedGroup()
         }
         d.GroupsChanged = true;
     });
-    Child<QPushButton>(window, "Button12")->click();
+    childNamed<QPushButton>(window, "Button12")->click();
 
     QVERIFY(tree->currentItem());
     QCOMPARE(tree->currentItem()->text(0), current);
@@ -750,7 +750,7 @@ void TestMainWindow::changedGroupsKeepTheViewedGroup()
         preset = d.findChild<QLineEdit*>(QStringLiteral("Edit6"))->text();
         d.findChild<QPushButton*>(QStringLiteral("Button2"))->click();
     });
-    Child<QPushButton>(window, "Button3")->click();
+    childNamed<QPushButton>(window, "Button3")->click();
     QCOMPARE(preset, groupPath == ContactFilter::UngroupedPath ? QString() : groupPath);
 }
 
@@ -761,9 +761,9 @@ void TestMainWindow::networkServiceRebuildsTreeAndList()
     fillBook(env);
     // Small blocks: the book is still being read when the window opens.
     Tsms_lxrForm window(nullptr, {.blockRows = 2, .firstBlocks = 1});
-    auto* tree = Child<QTreeWidget>(window, "GroupTree");
+    auto* tree = childNamed<QTreeWidget>(window, "GroupTree");
     tree->setCurrentItem(entryNamed(tree, QStringLiteral("华北")));
-    auto* name = Child<QLineEdit>(window, "Edit5");
+    auto* name = childNamed<QLineEdit>(window, "Edit5");
     name->setText(QStringLiteral("张"));
     QTRY_COMPARE(window.contactModel()->visibleCount(), 1);
     bool clearedBefore = false;
@@ -775,7 +775,7 @@ void TestMainWindow::networkServiceRebuildsTreeAndList()
         addGroup(QStringLiteral("002"), QStringLiteral("供应商"));
         addContact(QStringLiteral("王五"), QStringLiteral("WW"), QStringLiteral("供应商\\"));
     });
-    Child<QPushButton>(window, "Button15")->click();
+    childNamed<QPushButton>(window, "Button15")->click();
     QCOMPARE(runner.ran, QStringList{QStringLiteral("Tupdownform")});
     QVERIFY(clearedBefore);
     QVERIFY(!readingBefore);
@@ -791,7 +791,7 @@ void TestMainWindow::importRebuildsTreeAfterAnImport()
     TestModalRunner runner;
     fillBook(env);
     Tsms_lxrForm window(nullptr, {.blockRows = 2, .firstBlocks = 1});
-    auto* tree = Child<QTreeWidget>(window, "GroupTree");
+    auto* tree = childNamed<QTreeWidget>(window, "GroupTree");
     bool readingBefore = true;
     // What an import does: a new group and a contact in it.
     runner.once<TOutINForm>([&](TOutINForm& hub) {
@@ -800,7 +800,7 @@ void TestMainWindow::importRebuildsTreeAfterAnImport()
         addContact(QStringLiteral("王五"), QStringLiteral("WW"), QStringLiteral("供应商\\"));
         hub.ImportDone = true;
     });
-    Child<QPushButton>(window, "Button7")->click();
+    childNamed<QPushButton>(window, "Button7")->click();
     QCOMPARE(runner.ran, QStringList{QStringLiteral("TOutINForm")});
     QVERIFY(!readingBefore);
     QVERIFY(entryNamed(tree, QStringLiteral("供应商")));
@@ -808,7 +808,7 @@ void TestMainWindow::importRebuildsTreeAfterAnImport()
 
     // Without an import the tree is left as it is; the list is read again.
     runner.once<TOutINForm>([&](TOutINForm&) { addGroup(QStringLiteral("003"), QStringLiteral("同事")); });
-    Child<QPushButton>(window, "Button7")->click();
+    childNamed<QPushButton>(window, "Button7")->click();
     QVERIFY(!entryNamed(tree, QStringLiteral("同事")));
 }
 
@@ -830,13 +830,13 @@ void TestMainWindow::aReadBookTakesTheImportedContactsWithoutReading()
         env.prompt.answerQuestion(true);
         w.Button1->click();
     });
-    Child<QPushButton>(window, "Button7")->click();
+    childNamed<QPushButton>(window, "Button7")->click();
     QCOMPARE(runner.ran, (QStringList{QStringLiteral("TOutINForm"), QStringLiteral("TdrinfoForm")}));
     // 张三 and 李四 are in the book already (by name): two contacts are new,
     // and 李四, whose row carries a time mark, is overwritten.
     QCOMPARE(env.prompt.lastText(), QStringLiteral("成功导入3条,通讯录"));
     QCOMPARE(window.contactModel()->visibleCount(), before + 2);
-    auto* tree = Child<QTreeWidget>(window, "GroupTree");
+    auto* tree = childNamed<QTreeWidget>(window, "GroupTree");
     QVERIFY(entryNamed(tree, QStringLiteral("总部")));
 }
 
@@ -846,11 +846,11 @@ void TestMainWindow::backupWithoutRestoreReloadsAndClears()
     TestModalRunner runner;
     fillBook(env);
     Tsms_lxrForm window(nullptr);
-    auto* tree = Child<QTreeWidget>(window, "GroupTree");
+    auto* tree = childNamed<QTreeWidget>(window, "GroupTree");
     tree->setCurrentItem(entryNamed(tree, QStringLiteral("华北")));
     QCOMPARE(window.contactModel()->visibleCount(), 1);
     runner.once<Tbackform>([](Tbackform&) { addContact(QStringLiteral("新人"), QString(), QString()); });
-    Child<QPushButton>(window, "Button18")->click();
+    childNamed<QPushButton>(window, "Button18")->click();
     QCOMPARE(window.contactModel()->visibleCount(), 4);
     QVERIFY(!tree->currentItem());
 }
@@ -862,7 +862,7 @@ void TestMainWindow::restoreClosesTheBook()
     Tsms_lxrForm window(nullptr);
     window.show();
     runner.once<Tbackform>([](Tbackform& d) { d.Restored = true; });
-    Child<QPushButton>(window, "Button18")->click();
+    childNamed<QPushButton>(window, "Button18")->click();
     QCOMPARE(env.prompt.lastText(), QStringLiteral("你操作了从备份恢复数据,为保证隐私安全，程序需要强制退出\r"
                                                    "退出后请用备份数据的密码重新登录"));
     QVERIFY(!window.isVisible());
@@ -873,7 +873,7 @@ void TestMainWindow::versionCheckAsksTheLocalGateway()
     BookEnvironment env;
     GatewaySim gateway(env.programDir(), {QStringLiteral("--version-text"), QStringLiteral("2.5.0")});
     QVERIFY2(gateway.useAsProgramsGateway(), qPrintable(gateway.startOutput));
-    QFile updater(env.programFile(UpdaterExecutableName()));
+    QFile updater(env.programFile(updaterExecutableName()));
     QVERIFY(updater.open(QIODevice::WriteOnly));
     updater.close();
     QFile version(env.programFile(QStringLiteral("version.txt")));
@@ -911,7 +911,7 @@ void TestMainWindow::historyCommandsOpenTheirWindows()
 {
     BookEnvironment env;
     TestModalRunner runner;
-    Session().OperatorName = QStringLiteral("管理员");
+    currentSession().OperatorName = QStringLiteral("管理员");
     Contact c;
     c.name = QStringLiteral("王五");
     c.company = QStringLiteral("青禾公司");
@@ -923,19 +923,19 @@ void TestMainWindow::historyCommandsOpenTheirWindows()
     sent.firstNumber = c.mobile;
     sent.text = QStringLiteral("你好");
     sent.recipients = {{c.mobile, c.name}};
-    RecordSentMessage(sent);
+    recordSentMessage(sent);
     Tsms_lxrForm window(nullptr);
-    QVERIFY(Child<QPushButton>(window, "Button6")->isEnabled());
-    QVERIFY(Child<QPushButton>(window, "Button11")->isEnabled());
+    QVERIFY(childNamed<QPushButton>(window, "Button6")->isEnabled());
+    QVERIFY(childNamed<QPushButton>(window, "Button11")->isEnabled());
 
     runner.once<TSMSForm>([](TSMSForm& history) { QCOMPARE(history.listModel()->shownCount(), 1); });
-    Child<QPushButton>(window, "Button11")->click();
+    childNamed<QPushButton>(window, "Button11")->click();
 
     // Without a current contact there is no number to look up.
-    auto* list = Child<QTableView>(window, "ContactList");
+    auto* list = childNamed<QTableView>(window, "ContactList");
     QCOMPARE(list->currentIndex().row(), 0); // the list opens on its first contact
     list->selectionModel()->clearCurrentIndex();
-    Child<QPushButton>(window, "Button6")->click();
+    childNamed<QPushButton>(window, "Button6")->click();
     QCOMPARE(runner.ran, QStringList{QStringLiteral("TSMSForm")});
 
     list->setCurrentIndex(window.contactModel()->index(0, ContactListModel::NameColumn));
@@ -945,7 +945,7 @@ void TestMainWindow::historyCommandsOpenTheirWindows()
         QCOMPARE(history.Edit3->text(), QStringLiteral("青禾公司"));
         QCOMPARE(history.dxDBGrid5->model()->rowCount(), 1);
     });
-    Child<QPushButton>(window, "Button6")->click();
+    childNamed<QPushButton>(window, "Button6")->click();
     QCOMPARE(runner.ran.last(), QStringLiteral("TfshisinfoForm"));
     QVERIFY(runner.unhandled.isEmpty());
 }
@@ -956,12 +956,12 @@ void TestMainWindow::groupsCommandOpensTheManager()
     BookEnvironment env;
     TestModalRunner runner;
     Tsms_lxrForm window(nullptr);
-    QVERIFY(Child<QPushButton>(window, "Button16")->isEnabled());
+    QVERIFY(childNamed<QPushButton>(window, "Button16")->isEnabled());
     runner.once<TSMS_qzForm>([](TSMS_qzForm& groups) {
         QVERIFY(groups.Button2->isVisibleTo(&groups));
         groups.Button7->click();
     });
-    Child<QPushButton>(window, "Button16")->click();
+    childNamed<QPushButton>(window, "Button16")->click();
     QCOMPARE(runner.ran, QStringList{QStringLiteral("TSMS_qzForm")});
 }
 
@@ -972,8 +972,8 @@ void TestMainWindow::sendSmsOpensTheComposerOnTheCurrentContact()
 {
     BookEnvironment env;
     TestModalRunner runner;
-    AccountValues values = LoadAccountRecord();
-    RecordLocalAccount(values, QStringLiteral("13800138000"), QStringLiteral("SECRET1"));
+    AccountValues values = loadAccountRecord();
+    recordLocalAccount(values, QStringLiteral("13800138000"), QStringLiteral("SECRET1"));
     AccountRecord::setBalanceText(QStringLiteral("12.5"));
     const QString numbers[][2] = {{QStringLiteral("013912345678"), QString()},
                                   {QStringLiteral("无"), QStringLiteral("13812345678")},
@@ -986,20 +986,20 @@ void TestMainWindow::sendSmsOpensTheComposerOnTheCurrentContact()
         ContactTable::insert(c);
     }
     Tsms_lxrForm window(nullptr);
-    auto* send = Child<QPushButton>(window, "Button10");
+    auto* send = childNamed<QPushButton>(window, "Button10");
     QVERIFY(send->isEnabled());
-    auto* list = Child<QTableView>(window, "ContactList");
+    auto* list = childNamed<QTableView>(window, "ContactList");
     QStringList preset;
     runner.on<TsendsmsForm>([&](TsendsmsForm& composer) {
-        preset << Child<QLineEdit>(composer, "Edit2")->text();
-        QCOMPARE(Child<QLineEdit>(composer, "Edit11")->text(), QStringLiteral("13800138000"));
-        QCOMPARE(Child<QLineEdit>(composer, "Edit4")->text(), QStringLiteral("12.5"));
+        preset << childNamed<QLineEdit>(composer, "Edit2")->text();
+        QCOMPARE(childNamed<QLineEdit>(composer, "Edit11")->text(), QStringLiteral("13800138000"));
+        QCOMPARE(childNamed<QLineEdit>(composer, "Edit4")->text(), QStringLiteral("12.5"));
     });
     for (int row = 0; row < 3; ++row) {
         list->setCurrentIndex(window.contactModel()->index(row, ContactListModel::NameColumn));
         send->click();
     }
-    QCOMPARE(Session().GatewayPassword, QStringLiteral("SECRET1"));
+    QCOMPARE(currentSession().GatewayPassword, QStringLiteral("SECRET1"));
     preset.sort();
     QCOMPARE(preset, (QStringList{QStringLiteral("013912345678"), QStringLiteral("13812345678"),
                                   QStringLiteral("输入发送手机号或双击选择")}));

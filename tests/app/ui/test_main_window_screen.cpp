@@ -21,14 +21,14 @@ private Q_SLOTS:
     {
         QCOMPARE(QGuiApplication::primaryScreen()->size(), QSize(1280, 900));
         TestEnvironment env;
-        Session().GatewayAccount = QStringLiteral("8001");
+        currentSession().GatewayAccount = QStringLiteral("8001");
         Settings::setLastUpdateCheck(env.clock.today());
         Tsms_lxrForm window(nullptr);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QVERIFY(QGuiApplication::primaryScreen()->availableGeometry().contains(window.frameGeometry()));
 
-        auto* list = Child<QTableView>(window, "ContactList");
+        auto* list = childNamed<QTableView>(window, "ContactList");
         int shown = 0;
         for (int c = 0; c < ContactListModel::ColumnCount; ++c)
             if (!list->isColumnHidden(c))
@@ -43,7 +43,7 @@ private Q_SLOTS:
 int main(int argc, char** argv)
 {
     QTemporaryDir dir;
-    UseOffscreenScreen(QSize(1280, 900), dir);
+    useOffscreenScreen(QSize(1280, 900), dir);
     QApplication app(argc, argv);
     TestMainWindowScreen test;
     return QTest::qExec(&test, argc, argv);

@@ -19,7 +19,7 @@ private Q_SLOTS:
         TestEnvironment env;
         TestModalRunner runner;
         QVERIFY(!Tfind_lxrForm::numberHistoryOpener());
-        LinkModules();
+        linkModules();
 
         runner.once<TfshisinfoForm>([](TfshisinfoForm& history) {
             QCOMPARE(history.Edit1->text(), QStringLiteral("13800000001"));

@@ -60,7 +60,7 @@ private Q_SLOTS:
     {
         TestEnvironment env;
         TestModalRunner runner;
-        Session().OperatorName = QStringLiteral("甲");
+        currentSession().OperatorName = QStringLiteral("甲");
         runner.on<TAdd_lxrform>([&](TAdd_lxrform& d) {
             QCOMPARE(d.windowTitle(), QStringLiteral("添加SMS 短信联系人"));
             QCOMPARE(d.findChild<QDateEdit*>(QStringLiteral("DateTimePicker1"))->date(), env.clock.today());
@@ -73,7 +73,7 @@ private Q_SLOTS:
             click(d, "Button1");
         });
 
-        const std::optional<qint64> id = RunAddContact(nullptr, QStringLiteral("客户\\VIP\\"));
+        const std::optional<qint64> id = runAddContact(nullptr, QStringLiteral("客户\\VIP\\"));
         QVERIFY(id);
         const Contact c = *ContactTable::find(*id);
         QCOMPARE(c.name, QStringLiteral("张三"));
@@ -82,8 +82,8 @@ private Q_SLOTS:
         QVERIFY(!c.birthday);
 
         // Added while the ungrouped entry is viewed: no group.
-        Session().OperatorName = QStringLiteral("乙");
-        const std::optional<qint64> ungrouped = RunAddContact(nullptr, QString());
+        currentSession().OperatorName = QStringLiteral("乙");
+        const std::optional<qint64> ungrouped = runAddContact(nullptr, QString());
         QCOMPARE(ContactTable::find(*ungrouped)->groupPath, QString());
         QVERIFY(env.prompt.shown.isEmpty());
     }
@@ -115,7 +115,7 @@ private Q_SLOTS:
             QVERIFY(!d.isVisible());
         });
 
-        const std::optional<qint64> id = RunAddContact(nullptr, QString());
+        const std::optional<qint64> id = runAddContact(nullptr, QString());
         QVERIFY(id);
         QCOMPARE(ContactTable::find(*id)->mobile, QStringLiteral("013800138000"));
         QCOMPARE(ContactTable::find(*id)->company, QStringLiteral("青禾公司"));
@@ -153,7 +153,7 @@ private Q_SLOTS:
             QCOMPARE(memo->toPlainText(), QString(198, u'x') + QStringLiteral("甲乙"));
             click(d, "Button1");
         });
-        const std::optional<qint64> id = RunAddContact(nullptr, QString());
+        const std::optional<qint64> id = runAddContact(nullptr, QString());
         QVERIFY(id);
         const Contact c = *ContactTable::find(*id);
         // clang-format off
@@ -180,7 +180,7 @@ private Q_SLOTS:
             QVERIFY(d.isVisible());
             click(d, "Button2");
         });
-        QVERIFY(!RunAddContact(nullptr, longPath));
+        QVERIFY(!runAddContact(nullptr, longPath));
         QCOMPARE(ContactTable::count(), qint64(0));
     }
 
@@ -207,7 +207,7 @@ private Q_SLOTS:
                 click(d, "Button2");
             QVERIFY(!d.isVisible());
         });
-        QVERIFY(!RunAddContact(nullptr, QStringLiteral("A\\")));
+        QVERIFY(!runAddContact(nullptr, QStringLiteral("A\\")));
         QCOMPARE(ContactTable::count(), qint64(0));
         QCOMPARE(Settings::lastEntry(QStringLiteral("Edit3"), QStringLiteral("?")), QString());
         QCOMPARE(Settings::lastEntry(QStringLiteral("ebm"), QString()), QStringLiteral("销售部"));
@@ -234,7 +234,7 @@ private Q_SLOTS:
             QCOMPARE(box(d, "Edit1")->text(), QString());
             click(d, "Button2");
         });
-        QVERIFY(!RunAddContact(nullptr, QString()));
+        QVERIFY(!runAddContact(nullptr, QString()));
     }
 
     void groupButtonPicksFromTheTree()
@@ -264,7 +264,7 @@ private Q_SLOTS:
             QCOMPARE(box(d, "Edit6")->text(), QStringLiteral("客户\\VIP\\"));
             click(d, "Button1");
         });
-        const std::optional<qint64> id = RunAddContact(nullptr, QString());
+        const std::optional<qint64> id = runAddContact(nullptr, QString());
         QCOMPARE(runner.ran, (QStringList{"TAdd_lxrform", "Tcatekmform", "Tcatekmform"}));
         QCOMPARE(ContactTable::find(*id)->groupPath, QStringLiteral("客户\\VIP\\"));
     }
@@ -273,14 +273,14 @@ private Q_SLOTS:
     {
         TestEnvironment env;
         TestModalRunner runner;
-        Session().OperatorName = QStringLiteral("甲");
+        currentSession().OperatorName = QStringLiteral("甲");
         runner.on<TAdd_lxrform>([](TAdd_lxrform& d) {
             box(d, "Edit1")->setText(QStringLiteral("张三"));
             box(d, "Edit2")->setText(QStringLiteral("13800138000"));
             click(d, "Button1");
         });
-        QVERIFY(RunAddContact(nullptr, QString()));
-        QVERIFY(!RunAddContact(nullptr, QString()));
+        QVERIFY(runAddContact(nullptr, QString()));
+        QVERIFY(!runAddContact(nullptr, QString()));
         QCOMPARE(env.prompt.texts(), QStringList{QStringLiteral("该联系人电话已创建")});
         QCOMPARE(ContactTable::count(), qint64(1));
     }
@@ -293,7 +293,7 @@ private Q_SLOTS:
         c.name = QStringLiteral("供应商甲");
         c.origin = 1;
         c.id = ContactTable::insert(c);
-        QVERIFY(!RunEditContact(nullptr, c.id));
+        QVERIFY(!runEditContact(nullptr, c.id));
         QCOMPARE(env.prompt.texts(), QStringList{QStringLiteral("请不要在该模块编辑好")});
         QVERIFY(runner.ran.isEmpty());
     }
@@ -302,7 +302,7 @@ private Q_SLOTS:
     {
         TestEnvironment env;
         TestModalRunner runner;
-        Session().OperatorName = QStringLiteral("甲");
+        currentSession().OperatorName = QStringLiteral("甲");
         Contact c;
         c.name = QStringLiteral("张三");
         c.company = QStringLiteral("青禾");
@@ -322,7 +322,7 @@ private Q_SLOTS:
             box(d, "Edit5")->setText(QStringLiteral("改过"));
             click(d, "Button1");
         });
-        QVERIFY(RunEditContact(nullptr, c.id));
+        QVERIFY(runEditContact(nullptr, c.id));
         Contact saved = *ContactTable::find(c.id);
         QCOMPARE(saved.remark, QStringLiteral("改过"));
         QCOMPARE(saved.creator, QStringLiteral("甲"));
@@ -332,7 +332,7 @@ private Q_SLOTS:
             box(d, "Edit1")->setText(QStringLiteral("不存"));
             click(d, "Button2");
         });
-        QVERIFY(!RunEditContact(nullptr, c.id));
+        QVERIFY(!runEditContact(nullptr, c.id));
         QCOMPARE(ContactTable::find(c.id)->name, QStringLiteral("张三"));
     }
 
@@ -344,19 +344,19 @@ private Q_SLOTS:
         const qint64 c = storedContact(QStringLiteral("丙"), {}).id;
         const qint64 d = storedContact(QStringLiteral("丁"), {}).id;
 
-        QVERIFY(!RunDeleteContacts(nullptr, {}, std::nullopt));
-        QVERIFY(RunDeleteContacts(nullptr, {a}, a));
+        QVERIFY(!runDeleteContacts(nullptr, {}, std::nullopt));
+        QVERIFY(runDeleteContacts(nullptr, {a}, a));
         QVERIFY(env.prompt.shown.isEmpty());
         QVERIFY(!ContactTable::find(a));
 
         env.prompt.answerQuestion(false);
-        QVERIFY(!RunDeleteContacts(nullptr, {b, c, d}, c));
+        QVERIFY(!runDeleteContacts(nullptr, {b, c, d}, c));
         QCOMPARE(env.prompt.texts(), QStringList{QStringLiteral("你选中了共3个联系人?\r你确定要全部删除吗")});
         QCOMPARE(ContactTable::count(), qint64(3));
 
         env.prompt.clear();
         env.prompt.answerQuestion(true);
-        QVERIFY(RunDeleteContacts(nullptr, {b, d}, b));
+        QVERIFY(runDeleteContacts(nullptr, {b, d}, b));
         QCOMPARE(env.prompt.shown.size(), 1);
         QCOMPARE(ContactTable::count(), qint64(1));
         QVERIFY(ContactTable::find(c));

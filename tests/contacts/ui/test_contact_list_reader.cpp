@@ -79,9 +79,9 @@ void checkCellsFollowTheirContacts(const std::vector<ReadCell>& read, const Cont
 void renameContact(qint64 id, const QString& name)
 {
     const Contact stored = *storedContact(id);
-    ContactEntry entry = EntryFromContact(stored);
+    ContactEntry entry = entryFromContact(stored);
     entry.name = name;
-    SaveEditedContact(stored, entry);
+    saveEditedContact(stored, entry);
 }
 } // namespace
 
@@ -93,7 +93,7 @@ private Q_SLOTS:
     void readCellsFollowTheirContacts()
     {
         TestEnvironment env;
-        MakeSampleBook(60);
+        makeSampleBook(60);
         const auto book = loadedBook();
         ContactListModel model(book.get(), env.clock.today());
         QTableView view;
@@ -101,11 +101,11 @@ private Q_SLOTS:
         const std::vector<ReadCell> read = readCells(view, model, 40);
 
         QSet<qint64> takenOut{model.contactIdAt(3), model.contactIdAt(20)};
-        DeleteContacts({model.contactIdAt(3), model.contactIdAt(20)});
+        deleteContacts({model.contactIdAt(3), model.contactIdAt(20)});
         checkCellsFollowTheirContacts(read, model, takenOut);
-        ContactEntry entry = NewEntry(QString());
+        ContactEntry entry = newEntry(QString());
         entry.name = QStringLiteral("读屏新人");
-        QVERIFY(AddContact(entry).id);
+        QVERIFY(addContact(entry).id);
         renameContact(model.contactIdAt(5), QStringLiteral("读屏改名"));
         checkCellsFollowTheirContacts(read, model, takenOut);
 
@@ -113,7 +113,7 @@ private Q_SLOTS:
         checkCellsFollowTheirContacts(read, model, takenOut);
         takenOut << model.contactIdAt(7) << model.contactIdAt(0);
         renameContact(model.contactIdAt(7), QStringLiteral("AAA"));
-        DeleteContacts({model.contactIdAt(0)});
+        deleteContacts({model.contactIdAt(0)});
         checkCellsFollowTheirContacts(read, model, takenOut);
     }
 
@@ -125,7 +125,7 @@ private Q_SLOTS:
     void cellIndexesSpreadInAHashTable()
     {
         TestEnvironment env;
-        MakeSampleBook(300);
+        makeSampleBook(300);
         const auto book = loadedBook();
         ContactListModel model(book.get(), env.clock.today());
         QSet<CountedIndex> table;

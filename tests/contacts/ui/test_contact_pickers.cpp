@@ -31,7 +31,7 @@ struct Person {
 
 // A small book: two of one name, a desk phone that is a mobile number, one
 // without any number, mail by address and by QQ, one in a group.
-void FillBook()
+void fillBook()
 {
     // clang-format off
     const Person people[] = {
@@ -58,7 +58,7 @@ void FillBook()
 }
 
 // "name tel" of every row of sms_chose, in order.
-QStringList Chosen()
+QStringList chosenNames()
 {
     QStringList out;
     for (const SelectionRow& row : SelectionTable::all())
@@ -66,7 +66,7 @@ QStringList Chosen()
     return out;
 }
 
-QStringList ListedNames(const ContactPicker& picker)
+QStringList listedNames(const ContactPicker& picker)
 {
     QStringList names;
     for (int row = 0; row < picker.contactModel()->rowCount(); ++row)
@@ -74,12 +74,12 @@ QStringList ListedNames(const ContactPicker& picker)
     return names;
 }
 
-void MakeCurrent(ContactPicker& picker, int row)
+void makeRowCurrent(ContactPicker& picker, int row)
 {
     picker.ContactList->setCurrentIndex(picker.ContactList->model()->index(row, ContactListModel::NameColumn));
 }
 
-void TypeAndEnter(QLineEdit* box, const QString& text)
+void typeAndEnter(QLineEdit* box, const QString& text)
 {
     box->setFocus();
     box->clear();
@@ -99,13 +99,13 @@ private Q_SLOTS:
     void opensEmptyOnTheWholeBook()
     {
         TestEnvironment env;
-        FillBook();
+        fillBook();
         SelectionTable::insert({0, QStringLiteral("旧的"), {}, QStringLiteral("13700000000")});
         Tfind_lxrForm picker;
         QCOMPARE(picker.windowTitle(), QStringLiteral("请选择短信联系人"));
         QVERIFY(!(picker.windowFlags() & Qt::WindowCloseButtonHint));
         QCOMPARE(SelectionTable::count(), 0);
-        QCOMPARE(ListedNames(picker).size(), 5);
+        QCOMPARE(listedNames(picker).size(), 5);
         QCOMPARE(picker.GroupTree->topLevelItem(1)->text(0), QStringLiteral("未分组练习人"));
         QCOMPARE(
             picker.ContactList->model()->headerData(ContactListModel::LastDateColumn, Qt::Horizontal).toString(),
@@ -122,7 +122,7 @@ private Q_SLOTS:
     void confirmTakesTheCurrentContact()
     {
         TestEnvironment env;
-        FillBook();
+        fillBook();
         {
             Tfind_lxrForm picker;
             picker.show();
@@ -130,13 +130,13 @@ private Q_SLOTS:
             QCOMPARE(env.prompt.texts(), QStringList{QStringLiteral("请先选择联系人在确定")});
             QVERIFY(picker.isVisible());
             QVERIFY(!picker.Accepted);
-            MakeCurrent(picker, 2);
+            makeRowCurrent(picker, 2);
             picker.Button1->click();
             QVERIFY(picker.Accepted);
             QVERIFY(!picker.isVisible());
         }
         // Desk phone taken as the mobile number.
-        QCOMPARE(Chosen(), QStringList{"李四 13900000003"});
+        QCOMPARE(chosenNames(), QStringList{"李四 13900000003"});
     }
 
     // Adding by button, double-click and Shift; the Shift key moves on to the
@@ -145,11 +145,11 @@ private Q_SLOTS:
     void addsByButtonDoubleClickAndShift()
     {
         TestEnvironment env;
-        FillBook();
+        fillBook();
         Tfind_lxrForm picker;
         picker.show();
         QVERIFY(QTest::qWaitForWindowExposed(&picker));
-        MakeCurrent(picker, 0);
+        makeRowCurrent(picker, 0);
         picker.Button3->click();
         picker.Button3->click();
         picker.ContactList->setFocus();
@@ -161,9 +161,9 @@ private Q_SLOTS:
         // As a person double-clicks: a click, then the second press arrives as a double click.
         QTest::mouseClick(picker.ContactList->viewport(), Qt::LeftButton, {}, cell.center());
         QTest::mouseDClick(picker.ContactList->viewport(), Qt::LeftButton, {}, cell.center());
-        MakeCurrent(picker, 4);
+        makeRowCurrent(picker, 4);
         picker.Button3->click();
-        QCOMPARE(Chosen(), (QStringList{"张三 13800000001", "王五 无手机不能发短信", "赵六 013800000004"}));
+        QCOMPARE(chosenNames(), (QStringList{"张三 13800000001", "王五 无手机不能发短信", "赵六 013800000004"}));
         QVERIFY(env.prompt.shown.isEmpty());
         QCOMPARE(picker.ChosenList->model()->rowCount(), 3);
         QCOMPARE(picker.ChosenList->model()->headerData(SelectionListModel::TelColumn, Qt::Horizontal).toString(),
@@ -171,7 +171,7 @@ private Q_SLOTS:
 
         picker.ChosenList->setCurrentIndex(picker.ChosenList->model()->index(1, 0));
         picker.Button5->click();
-        QCOMPARE(Chosen(), (QStringList{"张三 13800000001", "赵六 013800000004"}));
+        QCOMPARE(chosenNames(), (QStringList{"张三 13800000001", "赵六 013800000004"}));
         env.prompt.answerQuestion(false);
         picker.Button4->click();
         QCOMPARE(SelectionTable::count(), 2);
@@ -188,18 +188,18 @@ private Q_SLOTS:
     void addAllTakesTheFilteredList()
     {
         TestEnvironment env;
-        FillBook();
+        fillBook();
         Tfind_lxrForm picker;
         picker.show();
         QVERIFY(QTest::qWaitForWindowExposed(&picker));
         picker.Edit3->setFocus();
         QTest::keyClicks(picker.Edit3, QStringLiteral("138"));
-        QCOMPARE(ListedNames(picker).size(), 5);
+        QCOMPARE(listedNames(picker).size(), 5);
         QTest::keyClick(picker.Edit3, Qt::Key_Return);
-        QCOMPARE(ListedNames(picker), (QStringList{"张三", "张三", "赵六"}));
+        QCOMPARE(listedNames(picker), (QStringList{"张三", "张三", "赵六"}));
         picker.ContactList->sortByColumn(ContactListModel::MobileColumn, Qt::AscendingOrder);
-        QCOMPARE(ListedNames(picker), (QStringList{"赵六", "张三", "张三"}));
-        MakeCurrent(picker, 1);
+        QCOMPARE(listedNames(picker), (QStringList{"赵六", "张三", "张三"}));
+        makeRowCurrent(picker, 1);
         picker.Button3->click(); // 张三 13800000001, chosen before
 
         env.prompt.answerQuestion(false);
@@ -208,7 +208,7 @@ private Q_SLOTS:
         QCOMPARE(SelectionTable::count(), 1);
         env.prompt.answerQuestion(true);
         picker.Button2->click();
-        QCOMPARE(Chosen(), (QStringList{"张三 13800000001", "赵六 013800000004"}));
+        QCOMPARE(chosenNames(), (QStringList{"张三 13800000001", "赵六 013800000004"}));
         QCOMPARE(picker.ListCount->text(), QStringLiteral("共3人"));
         QCOMPARE(picker.ChosenCount->text(), QStringLiteral("已选2人"));
         // The second 张三 is a contact of his own, left out for his name: said so.
@@ -225,13 +225,13 @@ private Q_SLOTS:
         const auto entries = picker.GroupTree->findItems(QStringLiteral("未分组练习人"), Qt::MatchExactly);
         picker.GroupTree->setCurrentItem(entries.first());
         QCOMPARE(picker.ListCaption->text(), QStringLiteral("通讯录:未分组练习人\\"));
-        QCOMPARE(ListedNames(picker), (QStringList{"赵六", "张三"}));
+        QCOMPARE(listedNames(picker), (QStringList{"赵六", "张三"}));
         picker.Button8->click();
-        QCOMPARE(ListedNames(picker).size(), 5);
+        QCOMPARE(listedNames(picker).size(), 5);
         QVERIFY(picker.Edit3->text().isEmpty());
         QCOMPARE(picker.ComboBox3->currentIndex(), 0);
-        TypeAndEnter(picker.Edit5, QStringLiteral("ls"));
-        QCOMPARE(ListedNames(picker), QStringList{"李四"});
+        typeAndEnter(picker.Edit5, QStringLiteral("ls"));
+        QCOMPARE(listedNames(picker), QStringList{"李四"});
     }
 
     // Cancelling after adding: the opener is told no, and the rows stay in
@@ -239,11 +239,11 @@ private Q_SLOTS:
     void cancelKeepsTheRowsUntilTheNextPicker()
     {
         TestEnvironment env;
-        FillBook();
+        fillBook();
         {
             Tfind_lxrForm picker;
             picker.show();
-            MakeCurrent(picker, 0);
+            makeRowCurrent(picker, 0);
             picker.Button3->click();
             picker.Button6->click();
             QVERIFY(!picker.Accepted);
@@ -278,11 +278,11 @@ private Q_SLOTS:
             });
         Tfind_lxrForm picker;
         picker.Button7->click(); // no current contact: nothing
-        MakeCurrent(picker, 0);
+        makeRowCurrent(picker, 0);
         picker.Button7->click();
         QCOMPARE(env.prompt.texts(), QStringList{QStringLiteral("该联系人无历史短信记录")});
         QVERIFY(opened.isEmpty());
-        MakeCurrent(picker, 1);
+        makeRowCurrent(picker, 1);
         picker.Button7->click();
         QCOMPARE(opened, QStringList{QStringLiteral("13800000008 老友 青禾公司")});
 
@@ -297,7 +297,7 @@ private Q_SLOTS:
     void emailPickerChoosesAddresses()
     {
         TestEnvironment env;
-        FillBook();
+        fillBook();
         Tfind_emForm picker;
         picker.show();
         QCOMPARE(picker.windowTitle(), QStringLiteral("请选择邮件、联系人"));
@@ -305,7 +305,7 @@ private Q_SLOTS:
         QVERIFY(!picker.ComboBox3->isVisible());
         QVERIFY(!picker.Label3->isVisible());
         QCOMPARE(picker.Label4->text(), QStringLiteral("以选择的要发送邮件的联系人"));
-        QCOMPARE(ListedNames(picker), (QStringList{"张三", "李四"}));
+        QCOMPARE(listedNames(picker), (QStringList{"张三", "李四"}));
         QCOMPARE(picker.ChosenList->model()->headerData(SelectionListModel::TelColumn, Qt::Horizontal).toString(),
                  QStringLiteral("Email"));
         QHeaderView* header = picker.ContactList->horizontalHeader();
@@ -315,7 +315,7 @@ private Q_SLOTS:
         picker.Button2->click();
         picker.Button1->click();
         QVERIFY(picker.Accepted);
-        QCOMPARE(Chosen(), (QStringList{"张三 zs@example.cn",
+        QCOMPARE(chosenNames(), (QStringList{"张三 zs@example.cn",
                                         "李四 10001@" + QString::fromUtf8(BuildSettings::QqMailDomain)}));
     }
 };

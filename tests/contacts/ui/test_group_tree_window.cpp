@@ -16,52 +16,52 @@
 #include <QTreeWidget>
 
 namespace {
-qint64 InsertGroup(const QString& text, const QString& code, const QString& mnemonic = {})
+qint64 insertGroup(const QString& text, const QString& code, const QString& mnemonic = {})
 {
-    QSqlQuery query = RunQuery(QStringLiteral("INSERT INTO kcategory (text, Mainid, Subid, Subsubid, Zid, Zjm) "
+    QSqlQuery query = runQuery(QStringLiteral("INSERT INTO kcategory (text, Mainid, Subid, Subsubid, Zid, Zjm) "
                                               "VALUES (?, ?, ?, ?, ?, ?)"),
                                {text, code.left(3), code.left(6), code.left(9), code, mnemonic});
     return query.lastInsertId().toLongLong();
 }
 
-qint64 InsertContact(const QString& path)
+qint64 insertContact(const QString& path)
 {
-    return RunQuery(QStringLiteral("INSERT INTO KSMS_lxr (name, fltext) VALUES ('x', ?)"), {path})
+    return runQuery(QStringLiteral("INSERT INTO KSMS_lxr (name, fltext) VALUES ('x', ?)"), {path})
         .lastInsertId()
         .toLongLong();
 }
 
-QString PathOf(qint64 contact)
+QString pathOf(qint64 contact)
 {
-    return QueryValue(QStringLiteral("SELECT fltext FROM KSMS_lxr WHERE auto = ?"), {contact}).toString();
+    return queryValue(QStringLiteral("SELECT fltext FROM KSMS_lxr WHERE auto = ?"), {contact}).toString();
 }
 
 // "code text|code text" of every kcategory row in code order.
-QString GroupRows()
+QString groupRows()
 {
     QStringList rows;
-    QSqlQuery query = RunQuery(QStringLiteral("SELECT Zid, text, Zjm FROM kcategory ORDER BY Zid"));
+    QSqlQuery query = runQuery(QStringLiteral("SELECT Zid, text, Zjm FROM kcategory ORDER BY Zid"));
     while (query.next())
         rows << query.value(0).toString() + u' ' + query.value(1).toString() + u'/' + query.value(2).toString();
     return rows.join(u'|');
 }
 
-QTreeWidgetItem* Node(Tcatekmform& window, const QString& label)
+QTreeWidgetItem* treeNode(Tcatekmform& window, const QString& label)
 {
     const QList<QTreeWidgetItem*> found =
         window.GroupTree->findItems(label, Qt::MatchExactly | Qt::MatchRecursive);
     return found.isEmpty() ? nullptr : found.first();
 }
 
-void Select(Tcatekmform& window, const QString& label)
+void selectLabel(Tcatekmform& window, const QString& label)
 {
-    QTreeWidgetItem* item = Node(window, label);
+    QTreeWidgetItem* item = treeNode(window, label);
     QVERIFY2(item, qPrintable(label));
     window.GroupTree->setCurrentItem(item);
 }
 
 // Answers the next name dialog with these texts and OK.
-void AnswerName(TestModalRunner& runner, const QString& name, const QString& mnemonic,
+void answerName(TestModalRunner& runner, const QString& name, const QString& mnemonic,
                 std::function<void(Tcateaddform&)> check = {})
 {
     runner.once<Tcateaddform>([=](Tcateaddform& dialog) {
@@ -74,22 +74,22 @@ void AnswerName(TestModalRunner& runner, const QString& name, const QString& mne
     });
 }
 
-void PickInTree(TestModalRunner& runner, const QString& label)
+void pickInTree(TestModalRunner& runner, const QString& label)
 {
     runner.once<Tcatekmform>([=](Tcatekmform& picker) {
         QVERIFY(picker.Button9->isVisibleTo(&picker));
         QVERIFY(!picker.Button7->isVisibleTo(&picker));
-        Select(picker, label);
+        selectLabel(picker, label);
         picker.Button1->click();
     });
 }
 
-void DoubleClick(QLineEdit* field)
+void doubleClick(QLineEdit* field)
 {
     QTest::mouseDClick(field, Qt::LeftButton);
 }
 
-void ShowActive(QWidget& window)
+void showActive(QWidget& window)
 {
     window.show();
     window.activateWindow();
@@ -108,9 +108,9 @@ private Q_SLOTS:
     {
         TestEnvironment env;
         TestModalRunner runner;
-        InsertGroup(QStringLiteral("甲"), QStringLiteral("001"));
-        InsertGroup(QStringLiteral("  丙"), QStringLiteral("001001001"));
-        InsertGroup(QStringLiteral(" 乙"), QStringLiteral("001001"));
+        insertGroup(QStringLiteral("甲"), QStringLiteral("001"));
+        insertGroup(QStringLiteral("  丙"), QStringLiteral("001001001"));
+        insertGroup(QStringLiteral(" 乙"), QStringLiteral("001001"));
         Tcatekmform window;
         const auto typeLong = [&runner] {
             runner.once<Tcateaddform>([](Tcateaddform& dialog) {
@@ -122,16 +122,16 @@ private Q_SLOTS:
             });
         };
         window.GroupTree->expandAll();
-        Select(window, QStringLiteral("乙"));
+        selectLabel(window, QStringLiteral("乙"));
         typeLong();
         window.Button2->click(); // beside 乙, level 2
-        Select(window, QStringLiteral("丙"));
+        selectLabel(window, QStringLiteral("丙"));
         typeLong();
         window.Button3->click(); // under 丙, level 4
-        Select(window, QStringLiteral("甲"));
+        selectLabel(window, QStringLiteral("甲"));
         typeLong();
         window.Button4->click(); // renames the top group
-        QSqlQuery rows = RunQuery(QStringLiteral("SELECT text, Zjm, Zid FROM kcategory"));
+        QSqlQuery rows = runQuery(QStringLiteral("SELECT text, Zjm, Zid FROM kcategory"));
         int checked = 0;
         while (rows.next()) {
             QVERIFY2(rows.value(0).toString().size() <= 20, qPrintable(rows.value(0).toString()));
@@ -148,26 +148,26 @@ private Q_SLOTS:
     {
         TestEnvironment env;
         TestModalRunner runner;
-        const qint64 inAbc = InsertContact(QStringLiteral("ABC\\"));
-        const qint64 inGhi = InsertContact(QStringLiteral("ABC\\GHI\\"));
-        const qint64 inAbcd = InsertContact(QStringLiteral("ABCD\\"));
+        const qint64 inAbc = insertContact(QStringLiteral("ABC\\"));
+        const qint64 inGhi = insertContact(QStringLiteral("ABC\\GHI\\"));
+        const qint64 inAbcd = insertContact(QStringLiteral("ABCD\\"));
         Tcatekmform window;
         QCOMPARE(window.windowTitle(), QStringLiteral("联系人分组管理"));
         QVERIFY(!window.Button9->isVisibleTo(&window));
 
-        AnswerName(runner, QStringLiteral(" abc "), QStringLiteral("A"), [](Tcateaddform& dialog) {
+        answerName(runner, QStringLiteral(" abc "), QStringLiteral("A"), [](Tcateaddform& dialog) {
             QCOMPARE(dialog.windowTitle(), QStringLiteral("增加同级联系人分组"));
             QCOMPARE(dialog.Label1->text(), QStringLiteral("增加同级联系人分组"));
         });
         window.Button2->click();
         QVERIFY(window.GroupsChanged);
-        QCOMPARE(GroupRows(), QStringLiteral("001 ABC/A"));
+        QCOMPARE(groupRows(), QStringLiteral("001 ABC/A"));
 
-        Select(window, QStringLiteral("ABC"));
-        AnswerName(runner, QStringLiteral("def"), QStringLiteral("D"));
+        selectLabel(window, QStringLiteral("ABC"));
+        answerName(runner, QStringLiteral("def"), QStringLiteral("D"));
         window.Button2->click();
-        Select(window, QStringLiteral("ABC"));
-        AnswerName(runner, QStringLiteral("ghi"), QStringLiteral("G"), [](Tcateaddform& dialog) {
+        selectLabel(window, QStringLiteral("ABC"));
+        answerName(runner, QStringLiteral("ghi"), QStringLiteral("G"), [](Tcateaddform& dialog) {
             QCOMPARE(dialog.windowTitle(), QStringLiteral("增加下级联系人分组"));
             QCOMPARE(dialog.Edit1->text(), QStringLiteral("ABC"));
             QVERIFY(!dialog.Edit1->isEnabled());
@@ -176,45 +176,45 @@ private Q_SLOTS:
             QCOMPARE(dialog.Label2->text(), QStringLiteral("下级分组名称"));
         });
         window.Button3->click();
-        QCOMPARE(GroupRows(), QStringLiteral("001 ABC/A|001001  GHI/G|002 DEF/D"));
-        QCOMPARE(Node(window, QStringLiteral("GHI"))->parent(), Node(window, QStringLiteral("ABC")));
+        QCOMPARE(groupRows(), QStringLiteral("001 ABC/A|001001  GHI/G|002 DEF/D"));
+        QCOMPARE(treeNode(window, QStringLiteral("GHI"))->parent(), treeNode(window, QStringLiteral("ABC")));
         QCOMPARE(window.GroupTree->topLevelItemCount(), 2);
 
         // Names are compared in their stored form, so lower case is no way around the check.
-        Select(window, QStringLiteral("DEF"));
-        AnswerName(runner, QStringLiteral("abc"), {});
+        selectLabel(window, QStringLiteral("DEF"));
+        answerName(runner, QStringLiteral("abc"), {});
         window.Button2->click();
-        Select(window, QStringLiteral("ABC"));
-        AnswerName(runner, QStringLiteral("Ghi"), {});
+        selectLabel(window, QStringLiteral("ABC"));
+        answerName(runner, QStringLiteral("Ghi"), {});
         window.Button3->click();
         QCOMPARE(env.prompt.texts(), (QStringList{"该类别已存在", "该类别名称以存在"}));
-        QCOMPARE(GroupRows(), QStringLiteral("001 ABC/A|001001  GHI/G|002 DEF/D"));
+        QCOMPARE(groupRows(), QStringLiteral("001 ABC/A|001001  GHI/G|002 DEF/D"));
 
-        Select(window, QStringLiteral("ABC"));
-        AnswerName(runner, QStringLiteral("xyz"), QStringLiteral("X"), [](Tcateaddform& dialog) {
+        selectLabel(window, QStringLiteral("ABC"));
+        answerName(runner, QStringLiteral("xyz"), QStringLiteral("X"), [](Tcateaddform& dialog) {
             QCOMPARE(dialog.windowTitle(), QStringLiteral("修改联系人分组"));
             QCOMPARE(dialog.Edit1->text(), QStringLiteral("ABC"));
             QCOMPARE(dialog.Edit3->text(), QStringLiteral("A"));
         });
         window.Button4->click();
-        QCOMPARE(Node(window, QStringLiteral("XYZ"))->childCount(), 1);
-        QCOMPARE(PathOf(inAbc), QStringLiteral("XYZ\\"));
-        QCOMPARE(PathOf(inGhi), QStringLiteral("XYZ\\GHI\\"));
-        QCOMPARE(PathOf(inAbcd), QStringLiteral("ABCD\\"));
+        QCOMPARE(treeNode(window, QStringLiteral("XYZ"))->childCount(), 1);
+        QCOMPARE(pathOf(inAbc), QStringLiteral("XYZ\\"));
+        QCOMPARE(pathOf(inGhi), QStringLiteral("XYZ\\GHI\\"));
+        QCOMPARE(pathOf(inAbcd), QStringLiteral("ABCD\\"));
 
         env.prompt.clear();
-        Select(window, QStringLiteral("XYZ"));
+        selectLabel(window, QStringLiteral("XYZ"));
         window.Button5->click();
         QCOMPARE(env.prompt.texts(),
                  QStringList{QStringLiteral("请先删除该主分组下的全部子分组，才能删除该联系人分组")});
-        Select(window, QStringLiteral("GHI"));
+        selectLabel(window, QStringLiteral("GHI"));
         env.prompt.answerQuestion(true);
         window.Button5->click();
         QCOMPARE(env.prompt.lastText(), QStringLiteral("删除该分组，将需要重新对分组下的联系人分组，要继续吗?"));
-        QVERIFY(!Node(window, QStringLiteral("GHI")));
-        QCOMPARE(GroupRows(), QStringLiteral("001 XYZ/X|002 DEF/D"));
-        QCOMPARE(PathOf(inGhi), QString());
-        QCOMPARE(PathOf(inAbc), QStringLiteral("XYZ\\"));
+        QVERIFY(!treeNode(window, QStringLiteral("GHI")));
+        QCOMPARE(groupRows(), QStringLiteral("001 XYZ/X|002 DEF/D"));
+        QCOMPARE(pathOf(inGhi), QString());
+        QCOMPARE(pathOf(inAbc), QStringLiteral("XYZ\\"));
         QVERIFY(!window.ContactsMoved);
         QVERIFY(!window.GroupChosen);
     }
@@ -223,12 +223,12 @@ private Q_SLOTS:
     {
         TestEnvironment env;
         TestModalRunner runner;
-        InsertGroup(QStringLiteral("A"), QStringLiteral("001"));
-        InsertGroup(QStringLiteral("    E"), QStringLiteral("001001001001001"));
-        InsertGroup(QStringLiteral(" B"), QStringLiteral("001001"));
-        InsertGroup(QStringLiteral("  C"), QStringLiteral("001001001"));
-        InsertGroup(QStringLiteral("   D"), QStringLiteral("001001001001"));
-        const QString before = GroupRows();
+        insertGroup(QStringLiteral("A"), QStringLiteral("001"));
+        insertGroup(QStringLiteral("    E"), QStringLiteral("001001001001001"));
+        insertGroup(QStringLiteral(" B"), QStringLiteral("001001"));
+        insertGroup(QStringLiteral("  C"), QStringLiteral("001001001"));
+        insertGroup(QStringLiteral("   D"), QStringLiteral("001001001001"));
+        const QString before = groupRows();
         Tcatekmform window;
 
         window.Button2->click();
@@ -240,28 +240,28 @@ private Q_SLOTS:
         QVERIFY(runner.ran.isEmpty());
 
         env.prompt.clear();
-        Select(window, QStringLiteral("E"));
-        AnswerName(runner, QStringLiteral("f"), {});
+        selectLabel(window, QStringLiteral("E"));
+        answerName(runner, QStringLiteral("f"), {});
         window.Button3->click();
         QCOMPARE(env.prompt.texts(), QStringList{QStringLiteral("程序最多支持五级分类,不能在增加子类")});
 
-        Select(window, QStringLiteral("E"));
+        selectLabel(window, QStringLiteral("E"));
         env.prompt.answerQuestion(false);
         window.Button5->click();
         runner.once<Tcateaddform>([](Tcateaddform& dialog) { dialog.Button2->click(); });
         window.Button4->click();
-        QCOMPARE(GroupRows(), before);
+        QCOMPARE(groupRows(), before);
         QVERIFY(!window.GroupsChanged);
     }
 
     void pickerReturnsSelectedPath()
     {
         TestEnvironment env;
-        InsertGroup(QStringLiteral("a"), QStringLiteral("001"));
-        InsertGroup(QStringLiteral(" b"), QStringLiteral("001001"));
+        insertGroup(QStringLiteral("a"), QStringLiteral("001"));
+        insertGroup(QStringLiteral(" b"), QStringLiteral("001001"));
         {
             Tcatekmform picker;
-            picker.SetPickerMode(true);
+            picker.setPickerMode(true);
             QCOMPARE(picker.Button1->text(), QStringLiteral("确定&A"));
             QVERIFY(picker.Button9->isVisibleTo(&picker));
             for (QPushButton* hidden : {picker.Button2, picker.Button3, picker.Button4, picker.Button5, picker.Button7})
@@ -273,17 +273,17 @@ private Q_SLOTS:
         }
         {
             Tcatekmform picker;
-            picker.SetPickerMode(false);
+            picker.setPickerMode(false);
             QVERIFY(picker.Button2->isVisibleTo(&picker));
-            Select(picker, QStringLiteral("b"));
+            selectLabel(picker, QStringLiteral("b"));
             QCOMPARE(picker.Edit2->text(), QStringLiteral("001001"));
             picker.Button1->click();
             QCOMPARE(picker.ChosenPath, QStringLiteral("A\\B\\"));
         }
         {
             Tcatekmform picker;
-            picker.SetPickerMode(true);
-            Select(picker, QStringLiteral("a"));
+            picker.setPickerMode(true);
+            selectLabel(picker, QStringLiteral("a"));
             picker.Button9->click();
             QVERIFY(!picker.GroupChosen);
             QCOMPARE(picker.result(), int(QDialog::Rejected));
@@ -293,11 +293,11 @@ private Q_SLOTS:
     void shownPickerChoosesTheHighlightedNode()
     {
         TestEnvironment env;
-        InsertGroup(QStringLiteral("A"), QStringLiteral("001"));
-        InsertGroup(QStringLiteral("B"), QStringLiteral("002"));
+        insertGroup(QStringLiteral("A"), QStringLiteral("001"));
+        insertGroup(QStringLiteral("B"), QStringLiteral("002"));
         Tcatekmform picker;
-        picker.SetPickerMode(true);
-        ShowActive(picker);
+        picker.setPickerMode(true);
+        showActive(picker);
         QCOMPARE(QApplication::focusWidget(), picker.GroupTree);
         QTest::keyClick(picker.GroupTree, Qt::Key_Return);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
@@ -309,41 +309,41 @@ private Q_SLOTS:
     {
         TestEnvironment env;
         TestModalRunner runner;
-        InsertGroup(QStringLiteral("A"), QStringLiteral("001"));
-        InsertGroup(QStringLiteral(" C"), QStringLiteral("001001"));
-        InsertGroup(QStringLiteral("B"), QStringLiteral("002"));
-        const qint64 inA = InsertContact(QStringLiteral("A\\"));
-        const qint64 inC = InsertContact(QStringLiteral("A\\C\\"));
-        const qint64 inB = InsertContact(QStringLiteral("B\\"));
+        insertGroup(QStringLiteral("A"), QStringLiteral("001"));
+        insertGroup(QStringLiteral(" C"), QStringLiteral("001001"));
+        insertGroup(QStringLiteral("B"), QStringLiteral("002"));
+        const qint64 inA = insertContact(QStringLiteral("A\\"));
+        const qint64 inC = insertContact(QStringLiteral("A\\C\\"));
+        const qint64 inB = insertContact(QStringLiteral("B\\"));
         Tcatekmform window;
 
         runner.once<Tcatemoveform>([&](Tcatemoveform& move) {
             QCOMPARE(move.windowTitle(), QStringLiteral("选择联系人移动分组"));
             QCOMPARE(move.Edit1->text(), QStringLiteral("双击选择"));
             move.Button1->click();
-            PickInTree(runner, QStringLiteral("A"));
-            DoubleClick(move.Edit1);
+            pickInTree(runner, QStringLiteral("A"));
+            doubleClick(move.Edit1);
             QCOMPARE(move.Edit1->text(), QStringLiteral("A\\"));
             move.Button1->click();
-            PickInTree(runner, QStringLiteral("A"));
-            DoubleClick(move.Edit2);
+            pickInTree(runner, QStringLiteral("A"));
+            doubleClick(move.Edit2);
             move.Button1->click();
             QVERIFY(move.isVisible());
             // Cancelling the picker leaves the field as it was.
             runner.once<Tcatekmform>([](Tcatekmform& picker) { picker.Button9->click(); });
-            DoubleClick(move.Edit2);
+            doubleClick(move.Edit2);
             QCOMPARE(move.Edit2->text(), QStringLiteral("A\\"));
-            PickInTree(runner, QStringLiteral("B"));
-            DoubleClick(move.Edit2);
+            pickInTree(runner, QStringLiteral("B"));
+            doubleClick(move.Edit2);
             move.Button1->click();
         });
         window.Button7->click();
         QCOMPARE(env.prompt.texts(), (QStringList{"请先选择分组", "请先选择分组", "必须选择不同分组", "移动成功完成"}));
         QVERIFY(window.ContactsMoved);
         QVERIFY(!window.GroupsChanged);
-        QCOMPARE(PathOf(inA), QStringLiteral("B\\"));
-        QCOMPARE(PathOf(inC), QStringLiteral("B\\"));
-        QCOMPARE(PathOf(inB), QStringLiteral("B\\"));
+        QCOMPARE(pathOf(inA), QStringLiteral("B\\"));
+        QCOMPARE(pathOf(inC), QStringLiteral("B\\"));
+        QCOMPARE(pathOf(inB), QStringLiteral("B\\"));
 
         // Picking with no node selected empties the field, which does not count as chosen.
         env.prompt.clear();
@@ -352,7 +352,7 @@ private Q_SLOTS:
                 picker.GroupTree->clearSelection();
                 picker.Button1->click();
             });
-            DoubleClick(move.Edit1);
+            doubleClick(move.Edit1);
             QCOMPARE(move.Edit1->text(), QString());
             move.Button1->click();
             move.Button2->click();
@@ -365,11 +365,11 @@ private Q_SLOTS:
     {
         TestEnvironment env;
         TestModalRunner runner;
-        InsertGroup(QStringLiteral("KH"), QStringLiteral("001"), QStringLiteral("KH"));
-        InsertGroup(QStringLiteral(" VIP"), QStringLiteral("001001"), QStringLiteral("KHVIP"));
-        InsertGroup(QStringLiteral("GYS"), QStringLiteral("002"), QStringLiteral("GYS"));
+        insertGroup(QStringLiteral("KH"), QStringLiteral("001"), QStringLiteral("KH"));
+        insertGroup(QStringLiteral(" VIP"), QStringLiteral("001001"), QStringLiteral("KHVIP"));
+        insertGroup(QStringLiteral("GYS"), QStringLiteral("002"), QStringLiteral("GYS"));
         Tcatekmform window;
-        ShowActive(window);
+        showActive(window);
         QTest::keyClicks(window.Edit1, QStringLiteral("kh"));
         QCOMPARE(window.Edit1->text(), QStringLiteral("KH"));
 
@@ -407,11 +407,11 @@ private Q_SLOTS:
     void searchWindowKeys()
     {
         TestEnvironment env;
-        InsertGroup(QStringLiteral("A"), QStringLiteral("001"), QStringLiteral("AB"));
-        InsertGroup(QStringLiteral("B"), QStringLiteral("002"), QStringLiteral("AC"));
+        insertGroup(QStringLiteral("A"), QStringLiteral("001"), QStringLiteral("AB"));
+        insertGroup(QStringLiteral("B"), QStringLiteral("002"), QStringLiteral("AC"));
         Tcatefindform finder(QStringLiteral("a"));
         QCOMPARE(finder.Grid->rowCount(), 2);
-        ShowActive(finder);
+        showActive(finder);
         finder.Edit1->setFocus();
         QTest::keyClick(finder.Edit1, Qt::Key_Down);
         QCOMPARE(QApplication::focusWidget(), finder.Grid);
@@ -424,20 +424,20 @@ private Q_SLOTS:
         QVERIFY(finder.isVisible());
         QTest::keyClick(finder.Button1, Qt::Key_Return);
         QCOMPARE(finder.result(), int(QDialog::Accepted));
-        QCOMPARE(*finder.ChosenId, QueryValue(QStringLiteral("SELECT id FROM kcategory WHERE Zid = '002'")).toLongLong());
+        QCOMPARE(*finder.ChosenId, queryValue(QStringLiteral("SELECT id FROM kcategory WHERE Zid = '002'")).toLongLong());
     }
 
     void treeKeys()
     {
         TestEnvironment env;
-        InsertGroup(QStringLiteral("A"), QStringLiteral("001"));
-        InsertGroup(QStringLiteral(" B"), QStringLiteral("001001"));
-        InsertGroup(QStringLiteral("  C"), QStringLiteral("001001001"));
+        insertGroup(QStringLiteral("A"), QStringLiteral("001"));
+        insertGroup(QStringLiteral(" B"), QStringLiteral("001001"));
+        insertGroup(QStringLiteral("  C"), QStringLiteral("001001001"));
         Tcatekmform window;
-        ShowActive(window);
+        showActive(window);
         QCOMPARE(QApplication::focusWidget(), window.GroupTree);
 
-        QTreeWidgetItem* a = Node(window, QStringLiteral("A"));
+        QTreeWidgetItem* a = treeNode(window, QStringLiteral("A"));
         window.GroupTree->setCurrentItem(a);
         QTest::keyClick(window.GroupTree, Qt::Key_Space);
         QVERIFY(a->isExpanded());
@@ -461,7 +461,7 @@ private Q_SLOTS:
     {
         TestEnvironment env;
         Tcateaddform dialog;
-        ShowActive(dialog);
+        showActive(dialog);
         dialog.Edit1->setText(QStringLiteral("张三"));
         QTest::keyClicks(dialog.Edit1, QStringLiteral("\\c"));
         QCOMPARE(dialog.Edit1->text(), QStringLiteral("张三c"));
@@ -478,7 +478,7 @@ private Q_SLOTS:
         QVERIFY(dialog.isVisible());
 
         // With the sub-group field shown, the mnemonic comes from it, on leaving it too.
-        dialog.ShowSubGroupName();
+        dialog.showSubGroupName();
         dialog.Edit3->clear();
         dialog.Edit2->setFocus();
         QTest::keyClicks(dialog.Edit2, QStringLiteral("xy"));

@@ -14,7 +14,7 @@
 
 namespace {
 // The phrase list starts from this set instead of the delivered one.
-void KeepOnly(const std::vector<Phrase>& phrases)
+void keepOnly(const std::vector<Phrase>& phrases)
 {
     for (const Phrase& p : PhraseTable::all())
         PhraseTable::remove(p.phraseId);
@@ -22,7 +22,7 @@ void KeepOnly(const std::vector<Phrase>& phrases)
         PhraseTable::insert(p);
 }
 
-QStringList GridRows(const TSMSCYYForm& window)
+QStringList gridRows(const TSMSCYYForm& window)
 {
     QStringList rows;
     for (int row = 0; row < window.DBGrid1->rowCount(); ++row)
@@ -30,7 +30,7 @@ QStringList GridRows(const TSMSCYYForm& window)
     return rows;
 }
 
-void AnswerPhrase(TestModalRunner& runner, const QString& category, const QString& content)
+void answerPhrase(TestModalRunner& runner, const QString& category, const QString& content)
 {
     runner.once<TbzbjForm>([=](TbzbjForm& dialog) {
         dialog.Edit1->setText(category);
@@ -64,22 +64,22 @@ private Q_SLOTS:
     {
         TestEnvironment env;
         TestModalRunner runner;
-        KeepOnly({{0, QStringLiteral("AB"), QStringLiteral("甲")},
+        keepOnly({{0, QStringLiteral("AB"), QStringLiteral("甲")},
                   {0, QStringLiteral("ab"), QStringLiteral("乙")},
                   {0, QStringLiteral("XABY"), QStringLiteral("丙")}});
         TSMSCYYForm window;
-        QCOMPARE(GridRows(window), (QStringList{"ab:乙", "XABY:丙", "AB:甲"}));
+        QCOMPARE(gridRows(window), (QStringList{"ab:乙", "XABY:丙", "AB:甲"}));
 
-        AnswerPhrase(runner, QStringLiteral("AB2"), QStringLiteral("丁"));
+        answerPhrase(runner, QStringLiteral("AB2"), QStringLiteral("丁"));
         window.Button3->click();
-        QCOMPARE(GridRows(window), (QStringList{"ab:乙", "XABY:丙", "AB2:丁", "AB:甲"}));
+        QCOMPARE(gridRows(window), (QStringList{"ab:乙", "XABY:丙", "AB2:丁", "AB:甲"}));
         QCOMPARE(window.phrase(), QStringLiteral("丁")); // the new phrase is current
 
         window.show();
         window.Edit1->setFocus();
         QTest::keyClicks(window.Edit1, QStringLiteral("ab"));
         QCOMPARE(window.Edit1->text(), QStringLiteral("AB"));
-        QCOMPARE(GridRows(window), (QStringList{"XABY:丙", "AB2:丁", "AB:甲"}));
+        QCOMPARE(gridRows(window), (QStringList{"XABY:丙", "AB2:丁", "AB:甲"}));
 
         window.DBGrid1->setCurrentCell(2, 1);
         runner.once<TbzbjForm>([](TbzbjForm& dialog) {
@@ -89,7 +89,7 @@ private Q_SLOTS:
             dialog.Button1->click();
         });
         window.Button5->click();
-        QCOMPARE(GridRows(window), (QStringList{"XABY:丙", "AB2:丁", "AB:甲二"}));
+        QCOMPARE(gridRows(window), (QStringList{"XABY:丙", "AB2:丁", "AB:甲二"}));
         QCOMPARE(window.phrase(), QStringLiteral("甲二"));
 
         // A cancelled edit changes nothing.
@@ -102,9 +102,9 @@ private Q_SLOTS:
 
         window.Button4->click();
         QVERIFY(env.prompt.shown.isEmpty());
-        QCOMPARE(GridRows(window), (QStringList{"XABY:丙", "AB2:丁"}));
+        QCOMPARE(gridRows(window), (QStringList{"XABY:丙", "AB2:丁"}));
         window.Edit1->clear();
-        QCOMPARE(GridRows(window), (QStringList{"ab:乙", "XABY:丙", "AB2:丁"}));
+        QCOMPARE(gridRows(window), (QStringList{"ab:乙", "XABY:丙", "AB2:丁"}));
         QCOMPARE(PhraseTable::all().size(), std::size_t(3));
         QVERIFY(runner.unhandled.isEmpty());
     }
@@ -115,7 +115,7 @@ private Q_SLOTS:
     {
         TestEnvironment env;
         TestModalRunner runner;
-        KeepOnly({});
+        keepOnly({});
         TSMSCYYForm window;
         window.show();
         QCOMPARE(window.DBGrid1->rowCount(), 0);
@@ -125,7 +125,7 @@ private Q_SLOTS:
             dialog.Button1->click();
         });
         window.Button5->click();
-        QCOMPARE(GridRows(window), QStringList{":新的"});
+        QCOMPARE(gridRows(window), QStringList{":新的"});
         window.Button4->click();
         QCOMPARE(window.DBGrid1->rowCount(), 0);
         window.Button1->click();
@@ -141,7 +141,7 @@ private Q_SLOTS:
     void gridChoosesOnDoubleClickAndEnter()
     {
         TestEnvironment env;
-        KeepOnly({{0, QStringLiteral("生日"), QStringLiteral("生日快乐")}});
+        keepOnly({{0, QStringLiteral("生日"), QStringLiteral("生日快乐")}});
         TSMSCYYForm window;
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));

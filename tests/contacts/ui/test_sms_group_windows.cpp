@@ -20,7 +20,7 @@
 #include <QTest>
 
 namespace {
-qint64 AddContact(const QString& name, const QString& mobile)
+qint64 addContact(const QString& name, const QString& mobile)
 {
     Contact c;
     c.name = name;
@@ -31,12 +31,12 @@ qint64 AddContact(const QString& name, const QString& mobile)
 
 // An operator logged in, and the windows' dialogs answered by the test.
 struct GroupEnvironment : TestEnvironment {
-    GroupEnvironment() { Session().OperatorName = QStringLiteral("管理员"); }
-    ~GroupEnvironment() { ResetSession(); }
+    GroupEnvironment() { currentSession().OperatorName = QStringLiteral("管理员"); }
+    ~GroupEnvironment() { resetSession(); }
     TestModalRunner runner;
 };
 
-void AnswerGroupDialog(TestModalRunner& runner, const QString& name, const QString& remark)
+void answerGroupDialog(TestModalRunner& runner, const QString& name, const QString& remark)
 {
     runner.once<TaddqzForm>([=](TaddqzForm& dialog) {
         dialog.Edit1->setText(name);
@@ -45,7 +45,7 @@ void AnswerGroupDialog(TestModalRunner& runner, const QString& name, const QStri
     });
 }
 
-QStringList GroupRows(const TSMS_qzForm& window)
+QStringList groupRows(const TSMS_qzForm& window)
 {
     QStringList rows;
     for (int row = 0; row < window.GroupList->rowCount(); ++row)
@@ -54,7 +54,7 @@ QStringList GroupRows(const TSMS_qzForm& window)
     return rows;
 }
 
-QStringList MemberNames(const TSMS_qzForm& window)
+QStringList memberNames(const TSMS_qzForm& window)
 {
     QStringList names;
     for (const SmsGroupMember& m : window.currentGroupMembers())
@@ -62,7 +62,7 @@ QStringList MemberNames(const TSMS_qzForm& window)
     return names;
 }
 
-void SelectGroup(TSMS_qzForm& window, int row)
+void selectGroup(TSMS_qzForm& window, int row)
 {
     window.GroupList->setCurrentCell(row, 1);
 }
@@ -89,17 +89,17 @@ private Q_SLOTS:
         QCOMPARE(env.prompt.texts(),
                  (QStringList{QStringLiteral("请先选择要编辑的分类"), QStringLiteral("请先选择群组")}));
 
-        AnswerGroupDialog(env.runner, QStringLiteral("客户"), QStringLiteral("老客户"));
+        answerGroupDialog(env.runner, QStringLiteral("客户"), QStringLiteral("老客户"));
         window.Button2->click();
-        AnswerGroupDialog(env.runner, QStringLiteral("同事"), QString());
+        answerGroupDialog(env.runner, QStringLiteral("同事"), QString());
         window.Button2->click();
-        QCOMPARE(GroupRows(window), (QStringList{"2026/12/14 客户 老客户", "2026/12/14 同事 "}));
+        QCOMPARE(groupRows(window), (QStringList{"2026/12/14 客户 老客户", "2026/12/14 同事 "}));
         QCOMPARE(window.GroupList->currentRow(), 1); // the new group is current
         QCOMPARE(SmsGroupTable::find(*window.currentGroupId())->czr, QStringLiteral("管理员"));
 
-        SelectGroup(window, 0);
+        selectGroup(window, 0);
         env.clock.setToday(QDate(2026, 12, 20));
-        Session().OperatorName = QStringLiteral("李会计");
+        currentSession().OperatorName = QStringLiteral("李会计");
         env.runner.once<TaddqzForm>([](TaddqzForm& dialog) {
             QCOMPARE(dialog.Edit1->text(), QStringLiteral("客户"));
             QCOMPARE(dialog.Edit2->text(), QStringLiteral("老客户"));
@@ -109,7 +109,7 @@ private Q_SLOTS:
             dialog.Button1->click();
         });
         window.Button5->click();
-        QCOMPARE(GroupRows(window).first(), QStringLiteral("2026/12/20 大客户 老客户"));
+        QCOMPARE(groupRows(window).first(), QStringLiteral("2026/12/20 大客户 老客户"));
         QCOMPARE(window.GroupList->currentRow(), 0);
 
         env.prompt.answerQuestion(false);
@@ -118,7 +118,7 @@ private Q_SLOTS:
         QCOMPARE(window.GroupList->rowCount(), 2);
         env.prompt.answerQuestion(true);
         window.Button3->click();
-        QCOMPARE(GroupRows(window), QStringList{"2026/12/14 同事 "});
+        QCOMPARE(groupRows(window), QStringList{"2026/12/14 同事 "});
         QCOMPARE(window.GroupList->currentRow(), 0);
     }
 
@@ -158,9 +158,9 @@ private Q_SLOTS:
     void membersAreAddedThroughThePickerAndRemoved()
     {
         GroupEnvironment env;
-        AddContact(QStringLiteral("张三"), QStringLiteral("13800000001"));
-        AddContact(QStringLiteral("李四"), QStringLiteral("13800000002"));
-        AddContact(QStringLiteral("王五"), QString()); // no mobile: still a member
+        addContact(QStringLiteral("张三"), QStringLiteral("13800000001"));
+        addContact(QStringLiteral("李四"), QStringLiteral("13800000002"));
+        addContact(QStringLiteral("王五"), QString()); // no mobile: still a member
         addSmsGroup({QStringLiteral("客户"), {}, true}, QStringLiteral("管理员"));
         TSMS_qzForm window;
         const auto pickAll = [&env] {
@@ -172,10 +172,10 @@ private Q_SLOTS:
         };
         pickAll();
         window.Button4->click();
-        QCOMPARE(MemberNames(window), (QStringList{"张三", "李四", "王五"}));
+        QCOMPARE(memberNames(window), (QStringList{"张三", "李四", "王五"}));
         pickAll();
         window.Button4->click();
-        QCOMPARE(MemberNames(window), (QStringList{"张三", "李四", "王五"}));
+        QCOMPARE(memberNames(window), (QStringList{"张三", "李四", "王五"}));
 
         // A cancelled picker adds nothing.
         env.runner.once<Tfind_lxrForm>([](Tfind_lxrForm& picker) {
@@ -183,11 +183,11 @@ private Q_SLOTS:
             picker.Button6->click();
         });
         window.Button4->click();
-        QCOMPARE(MemberNames(window).size(), 3);
+        QCOMPARE(memberNames(window).size(), 3);
 
         window.MemberList->setCurrentIndex(window.MemberList->model()->index(1, 0));
         window.Button6->click();
-        QCOMPARE(MemberNames(window), (QStringList{"张三", "王五"}));
+        QCOMPARE(memberNames(window), (QStringList{"张三", "王五"}));
         QCOMPARE(window.MemberCount->text(), QStringLiteral("共2人"));
         QCOMPARE(window.MemberList->currentIndex().row(), 1);
         QCOMPARE(ContactTable::count(), 3);
@@ -196,7 +196,7 @@ private Q_SLOTS:
         // A contact deleted from the book drops out of the list.
         ContactTable::remove(window.currentGroupMembers().front().lxr_id);
         TSMS_qzForm reopened;
-        QCOMPARE(MemberNames(reopened), QStringList{"王五"});
+        QCOMPARE(memberNames(reopened), QStringList{"王五"});
         QVERIFY(window.MemberList->isColumnHidden(SmsGroupMemberModel::BirthdayColumn));
         QVERIFY(!window.MemberList->isColumnHidden(SmsGroupMemberModel::GroupColumn));
     }
@@ -206,19 +206,19 @@ private Q_SLOTS:
     void chooserHandsTheCurrentGroupToItsOpener()
     {
         GroupEnvironment env;
-        const qint64 a = AddContact(QStringLiteral("张三"), QStringLiteral("13800000001"));
+        const qint64 a = addContact(QStringLiteral("张三"), QStringLiteral("13800000001"));
         addSmsGroup({QStringLiteral("空组"), {}, true}, QStringLiteral("管理员"));
         const qint64 group = addSmsGroup({QStringLiteral("客户"), {}, true}, QStringLiteral("管理员"));
         SmsGroupMemberTable::addMembers(group, {a});
         TSMS_qzForm window;
-        window.SetChooserMode();
+        window.setChooserMode();
         window.show();
         for (QPushButton* hidden :
              {window.Button2, window.Button3, window.Button4, window.Button5, window.Button6})
             QVERIFY(!hidden->isVisible());
         QVERIFY(window.Button8->isVisible());
         QVERIFY(!window.Button8->isEnabled());
-        SelectGroup(window, 1);
+        selectGroup(window, 1);
         window.Button7->click();
         QVERIFY(window.GroupAccepted);
         QCOMPARE(window.currentGroupId(), std::optional<qint64>(group));
@@ -236,13 +236,13 @@ private Q_SLOTS:
             manager.GroupList->setCurrentCell(1, 1);
             manager.Button7->click();
         });
-        const std::optional<ChosenSmsGroup> chosen = PickSmsGroup(nullptr);
+        const std::optional<ChosenSmsGroup> chosen = pickSmsGroup(nullptr);
         QVERIFY(chosen);
         QCOMPARE(chosen->groupId, group);
         QCOMPARE(chosen->members.size(), std::size_t(1));
         QCOMPARE(chosen->members.front().name, QStringLiteral("张三"));
         env.runner.once<TSMS_qzForm>([](TSMS_qzForm& manager) { manager.Button1->click(); });
-        QVERIFY(!PickSmsGroup(nullptr));
+        QVERIFY(!pickSmsGroup(nullptr));
     }
 
     // The send list becomes a new group, or joins one chosen in the manager;
@@ -251,8 +251,8 @@ private Q_SLOTS:
     void sendListBecomesAGroup()
     {
         GroupEnvironment env;
-        const qint64 a = AddContact(QStringLiteral("张三"), QStringLiteral("13800000001"));
-        const qint64 b = AddContact(QStringLiteral("李四"), QStringLiteral("13800000002"));
+        const qint64 a = addContact(QStringLiteral("张三"), QStringLiteral("13800000001"));
+        const qint64 b = addContact(QStringLiteral("李四"), QStringLiteral("13800000002"));
         SendListTable::insertMany(
             {{0, QStringLiteral("张三"), QStringLiteral("青禾公司"), QStringLiteral("13800000001"), a},
              {0, QStringLiteral("李四"), QStringLiteral("青禾公司"), QStringLiteral("13800000002"), b},
@@ -262,7 +262,7 @@ private Q_SLOTS:
             QCOMPARE(dialog.Label2->text(), QStringLiteral("3"));
             QCOMPARE(dialog.DBGrid1->model()->rowCount(), 3);
             QCOMPARE(dialog.DBGrid1->model()->index(2, 2).data().toString(), QStringLiteral("13900000009"));
-            AnswerGroupDialog(env.runner, QStringLiteral("会议通知"), QString());
+            answerGroupDialog(env.runner, QStringLiteral("会议通知"), QString());
             dialog.show();
             dialog.Button1->click();
             QVERIFY(!dialog.isVisible());

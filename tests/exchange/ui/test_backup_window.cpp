@@ -45,8 +45,8 @@ private Q_SLOTS:
             {"Button3", {QStringLiteral("取消退出"), QString()}},
         };
         for (const auto& [name, texts] : buttons) {
-            QCOMPARE(Child<QPushButton>(w, name)->text(), texts.first);
-            QCOMPARE(Child<QPushButton>(w, name)->toolTip(), texts.second);
+            QCOMPARE(childNamed<QPushButton>(w, name)->text(), texts.first);
+            QCOMPARE(childNamed<QPushButton>(w, name)->toolTip(), texts.second);
         }
         QVERIFY(!w.Restored);
     }
@@ -56,7 +56,7 @@ private Q_SLOTS:
         TestEnvironment env;
         Tbackform w;
         w.show();
-        Child<QPushButton>(w, "Button1")->click();
+        childNamed<QPushButton>(w, "Button1")->click();
         const QString path =
             QDir::toNativeSeparators(env.programFile(QStringLiteral("bak/zaveve2026年12月14日备份.mdb")));
         QCOMPARE(env.prompt.texts(), QStringList{QStringLiteral("数据文件成功备份到:") + path});
@@ -95,7 +95,7 @@ private Q_SLOTS:
         w.Button2Click();
         QCOMPARE(env.prompt.texts(), QStringList{RestoreQuestion});
         QCOMPARE(env.prompt.fileRequests.size(), 1);
-        QCOMPARE(env.prompt.fileRequests[0].directory, BackupFolder());
+        QCOMPARE(env.prompt.fileRequests[0].directory, backupFolder());
         QCOMPARE(env.prompt.fileRequests[0].filter, QStringLiteral("mdb|*.mdb"));
         QCOMPARE(env.prompt.fileRequests[0].defaultSuffix, QStringLiteral("*.mdb"));
         QVERIFY(!w.isVisible());
@@ -106,7 +106,7 @@ private Q_SLOTS:
     {
         TestEnvironment env;
         Database::close();
-        const QByteArray before = ReadFileBytes(env.dataFile());
+        const QByteArray before = readFileBytes(env.dataFile());
         QVERIFY(Database::open(env.dataFile()));
         const QString refused = makeFile(env.programFile(QStringLiteral("bak/zaveve.bak")), "not a data file");
         Tbackform w;
@@ -119,17 +119,17 @@ private Q_SLOTS:
         QVERIFY(!w.isVisible());
         QVERIFY(Database::isOpen());
         Database::close();
-        QCOMPARE(ReadFileBytes(env.dataFile()), before);
-        QCOMPARE(ListBackups(), QStringList());
+        QCOMPARE(readFileBytes(env.dataFile()), before);
+        QCOMPARE(listBackups(), QStringList());
     }
 
     void restoreSetsRestoredAndKeepsTheOldFile()
     {
         TestEnvironment env;
-        const QString backup = BackUpDataFile();
-        RunQuery(QStringLiteral("INSERT INTO KSMS_lxr (name) VALUES ('甲')"));
+        const QString backup = backUpDataFile();
+        runQuery(QStringLiteral("INSERT INTO KSMS_lxr (name) VALUES ('甲')"));
         Database::close();
-        const QByteArray before = ReadFileBytes(env.dataFile());
+        const QByteArray before = readFileBytes(env.dataFile());
         QVERIFY(Database::open(env.dataFile()));
 
         Tbackform w;
@@ -138,10 +138,10 @@ private Q_SLOTS:
         w.Button2Click();
         QVERIFY(w.Restored);
         QCOMPARE(env.prompt.lastText(), QStringLiteral("数据成功从备份文件恢复"));
-        QCOMPARE(ReadFileBytes(env.dataFile()), ReadFileBytes(backup));
-        const QStringList kept = ListBackups().filter(QStringLiteral("恢复前备份"));
+        QCOMPARE(readFileBytes(env.dataFile()), readFileBytes(backup));
+        const QStringList kept = listBackups().filter(QStringLiteral("恢复前备份"));
         QCOMPARE(kept.size(), 1);
-        QCOMPARE(ReadFileBytes(BackupFolder() + u'/' + kept[0]), before);
+        QCOMPARE(readFileBytes(backupFolder() + u'/' + kept[0]), before);
     }
 
     void managerListsAndDeletes()
@@ -149,38 +149,38 @@ private Q_SLOTS:
         TestEnvironment env;
         for (const char* name :
              {"zaveve2026年12月1日备份.mdb", "zaveve2026年12月2日备份.mdb", "zaveve2026年12月3日备份.mdb"})
-            makeFile(BackupFolder() + u'/' + QString::fromUtf8(name), "x");
-        makeFile(BackupFolder() + QStringLiteral("/readme.txt"), "x");
+            makeFile(backupFolder() + u'/' + QString::fromUtf8(name), "x");
+        makeFile(backupFolder() + QStringLiteral("/readme.txt"), "x");
 
         TestModalRunner runner;
         runner.once<TbackglForm>([&](TbackglForm& m) {
             QCOMPARE(m.windowTitle(), QStringLiteral("备份文件管理"));
-            auto* list = Child<QListWidget>(m, "ListBox1");
+            auto* list = childNamed<QListWidget>(m, "ListBox1");
             QCOMPARE(list->count(), 3);
 
-            Child<QPushButton>(m, "Button1")->click(); // nothing selected
+            childNamed<QPushButton>(m, "Button1")->click(); // nothing selected
             QCOMPARE(env.prompt.texts(), QStringList{QStringLiteral("没有要删除的备份文件")});
 
             list->setCurrentRow(1);
             const QString chosen = list->item(1)->text();
-            Child<QPushButton>(m, "Button1")->click(); // answered No
+            childNamed<QPushButton>(m, "Button1")->click(); // answered No
             QCOMPARE(list->count(), 3);
             env.prompt.answerQuestion(true);
-            Child<QPushButton>(m, "Button1")->click();
+            childNamed<QPushButton>(m, "Button1")->click();
             QCOMPARE(env.prompt.lastText(), QStringLiteral("你确信要删除该备份数据吗?"));
             QCOMPARE(list->count(), 2);
-            QVERIFY(!QFileInfo::exists(BackupFolder() + u'/' + chosen));
+            QVERIFY(!QFileInfo::exists(backupFolder() + u'/' + chosen));
 
             env.prompt.answerQuestion(true);
-            Child<QPushButton>(m, "Button2")->click();
+            childNamed<QPushButton>(m, "Button2")->click();
             QCOMPARE(env.prompt.lastText(), QStringLiteral("你确信要删除所有备份数据吗?"));
             QCOMPARE(list->count(), 0);
-            Child<QPushButton>(m, "Button3")->click();
+            childNamed<QPushButton>(m, "Button3")->click();
         });
         Tbackform w;
-        Child<QPushButton>(w, "Button4")->click();
+        childNamed<QPushButton>(w, "Button4")->click();
         QCOMPARE(runner.ran, QStringList{QStringLiteral("TbackglForm")});
-        QCOMPARE(QDir(BackupFolder()).entryList(QDir::Files), QStringList{QStringLiteral("readme.txt")});
+        QCOMPARE(QDir(backupFolder()).entryList(QDir::Files), QStringList{QStringLiteral("readme.txt")});
     }
 };
 

@@ -70,7 +70,7 @@ private Q_SLOTS:
     void aSheetWithGroupsAsANewUserImportsIt()
     {
         TestEnvironment env;
-        Session().OperatorName = QStringLiteral("管理员");
+        currentSession().OperatorName = QStringLiteral("管理员");
         TestModalRunner runner;
         runner.once<TdrinfoForm>([&](TdrinfoForm& w) {
             QCOMPARE(w.windowTitle(), QStringLiteral("导入通讯录"));

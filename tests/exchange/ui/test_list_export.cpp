@@ -31,7 +31,7 @@ namespace {
 struct BookEnvironment : TestEnvironment {
     BookEnvironment()
     {
-        Session().GatewayAccount = QStringLiteral("8001");
+        currentSession().GatewayAccount = QStringLiteral("8001");
         Settings::setLastUpdateCheck(clock.today());
         LocaleFormats::overrideShortDateFormat(QStringLiteral("yyyy-MM-dd"));
     }
@@ -40,7 +40,7 @@ struct BookEnvironment : TestEnvironment {
 
 void addGroup(const QString& code, const QString& text)
 {
-    RunQuery(QStringLiteral("INSERT INTO kcategory (text, Mainid, Subid, Subsubid, Zid) VALUES (?, ?, ?, ?, ?)"),
+    runQuery(QStringLiteral("INSERT INTO kcategory (text, Mainid, Subid, Subsubid, Zid) VALUES (?, ?, ?, ?, ?)"),
              {text, code.left(3), code.left(6), code.left(9), code});
 }
 
@@ -95,8 +95,8 @@ void TestListExport::mainListExportsSelectionElseFilteredRowsInListOrder()
     addContact(QStringLiteral("丁"), QStringLiteral("13800000004"), QStringLiteral("客户\\北京\\"), 46003.125);
     addContact(QStringLiteral("戊"), QStringLiteral("13800000005"), QString(), 46004.0);
     Tsms_lxrForm window(nullptr);
-    auto* tree = Child<QTreeWidget>(window, "GroupTree");
-    auto* list = Child<QTableView>(window, "ContactList");
+    auto* tree = childNamed<QTreeWidget>(window, "GroupTree");
+    auto* list = childNamed<QTableView>(window, "ContactList");
     tree->setCurrentItem(entryNamed(tree, QStringLiteral("北京")));
     // Sorted by mobile number, descending: the file follows the list's order.
     list->sortByColumn(ContactListModel::MobileColumn, Qt::DescendingOrder);
@@ -109,7 +109,7 @@ void TestListExport::mainListExportsSelectionElseFilteredRowsInListOrder()
     QCOMPARE(env.prompt.fileRequests[0].defaultSuffix, QStringLiteral("xls"));
     QVERIFY(env.prompt.shown.isEmpty());
     QCOMPARE(env.desktop.shownInFileManager, QStringList{filtered});
-    std::optional<XlsReadBack> sheet = ReadXlsWithFreeXl(filtered);
+    std::optional<XlsReadBack> sheet = readXlsWithFreeXl(filtered);
     QVERIFY(sheet);
     QCOMPARE(sheet->rows[0][0].toString(), QStringLiteral("通讯录客户\\北京\\"));
     QCOMPARE(sheet->rows[1].size(), 17);
@@ -131,7 +131,7 @@ void TestListExport::mainListExportsSelectionElseFilteredRowsInListOrder()
     const QString chosen = QDir(env.programDir()).filePath(QStringLiteral("chosen.xls"));
     env.prompt.answerSaveFile(chosen);
     window.ExportList();
-    sheet = ReadXlsWithFreeXl(chosen);
+    sheet = readXlsWithFreeXl(chosen);
     QVERIFY(sheet);
     QCOMPARE(exportedNames(*sheet),
              QStringList({QStringLiteral("甲"), QStringLiteral("丙"), QStringLiteral("戊")}));
@@ -157,11 +157,11 @@ void TestListExport::importHubExportsTheList()
     });
     const QString file = QDir(env.programDir()).filePath(QStringLiteral("hub.xls"));
     env.prompt.answerSaveFile(file);
-    Child<QPushButton>(window, "Button7")->click();
+    childNamed<QPushButton>(window, "Button7")->click();
     QCOMPARE(runner.ran, QStringList{QStringLiteral("TOutINForm")});
     QCOMPARE(env.prompt.fileRequests.size(), 1);
     QCOMPARE(env.desktop.shownInFileManager, QStringList{file});
-    const std::optional<XlsReadBack> sheet = ReadXlsWithFreeXl(file);
+    const std::optional<XlsReadBack> sheet = readXlsWithFreeXl(file);
     QVERIFY(sheet);
     QCOMPARE(exportedNames(*sheet), QStringList({QStringLiteral("甲"), QStringLiteral("乙")}));
 }
@@ -171,8 +171,8 @@ void TestListExport::failureLeavesTheListAsItWas()
     BookEnvironment env;
     addContact(QStringLiteral("甲"), QStringLiteral("13800000001"), QString(), 46000.25);
     Tsms_lxrForm window(nullptr);
-    auto* list = Child<QTableView>(window, "ContactList");
-    auto* caption = Child<QLabel>(window, "ListCaption");
+    auto* list = childNamed<QTableView>(window, "ContactList");
+    auto* caption = childNamed<QLabel>(window, "ListCaption");
     const QString captionBefore = caption->text();
     // A path that is a folder, and a folder that is not there: neither can be written.
     const QString folder = QDir(env.programDir()).filePath(QStringLiteral("folder.xls"));
@@ -199,33 +199,33 @@ void TestListExport::groupWindowExportsItsMembers()
     const qint64 c = addContact(QStringLiteral("丙𠮷"), QStringLiteral("13800000003"), QString(), 1);
     SmsGroup group;
     group.groupname = QStringLiteral("朋友");
-    group.czr = Session().OperatorName;
+    group.czr = currentSession().OperatorName;
     const qint64 groupId = SmsGroupTable::insert(group);
     SmsGroupMemberTable::addMembers(groupId, {c, a});
 
     TSMS_qzForm::setMemberExporter({});
     {
         TSMS_qzForm groups(nullptr);
-        QVERIFY(!Child<QPushButton>(groups, "Button8")->isEnabled());
+        QVERIFY(!childNamed<QPushButton>(groups, "Button8")->isEnabled());
     }
-    LinkModules();
+    linkModules();
     {
         // Without a group there is nothing to export.
         TSMS_qzForm groups(nullptr);
         groups.GroupList->setCurrentCell(-1, -1);
-        Child<QPushButton>(groups, "Button8")->click();
+        childNamed<QPushButton>(groups, "Button8")->click();
         QCOMPARE(env.prompt.texts(), QStringList{QStringLiteral("请先选择群组")});
         QVERIFY(env.prompt.fileRequests.isEmpty());
         env.prompt.clear();
     }
     TSMS_qzForm groups(nullptr);
-    QVERIFY(Child<QPushButton>(groups, "Button8")->isEnabled());
+    QVERIFY(childNamed<QPushButton>(groups, "Button8")->isEnabled());
     const QString path = QDir(env.programDir()).filePath(QStringLiteral("群组.xls"));
     env.prompt.answerSaveFile(path);
-    Child<QPushButton>(groups, "Button8")->click();
+    childNamed<QPushButton>(groups, "Button8")->click();
     QCOMPARE(env.prompt.fileRequests.value(0).fileName, QStringLiteral("我的群组分类通讯录.xls"));
     QCOMPARE(env.desktop.shownInFileManager, QStringList{path});
-    const std::optional<XlsReadBack> sheet = ReadXlsWithFreeXl(path);
+    const std::optional<XlsReadBack> sheet = readXlsWithFreeXl(path);
     QVERIFY(sheet);
     QCOMPARE(sheet->rows[0][0].toString(), QStringLiteral("青禾短信通 分类通讯录"));
     QStringList headers;
@@ -252,7 +252,7 @@ void TestListExport::tooLongForXlsUnlessXlsx()
     };
     const QString xls = QDir(env.programDir()).filePath(QStringLiteral("long.xls"));
     env.prompt.answerSaveFile(xls);
-    QCOMPARE(ExportShownList(nullptr, QStringLiteral("我的通讯录.xls"), sheet), QString());
+    QCOMPARE(exportShownList(nullptr, QStringLiteral("我的通讯录.xls"), sheet), QString());
     QCOMPARE(env.prompt.texts(), QStringList{xlsTooManyRowsMessage(XlsMaxRows - 1)});
     QVERIFY(!QFileInfo::exists(xls));
     QVERIFY(env.desktop.shownInFileManager.isEmpty());
@@ -260,7 +260,7 @@ void TestListExport::tooLongForXlsUnlessXlsx()
     env.prompt.clear();
     const QString xlsx = QDir(env.programDir()).filePath(QStringLiteral("long.xlsx"));
     env.prompt.answerSaveFile(xlsx);
-    QCOMPARE(ExportShownList(nullptr, QStringLiteral("我的通讯录.xls"), sheet), xlsx);
+    QCOMPARE(exportShownList(nullptr, QStringLiteral("我的通讯录.xls"), sheet), xlsx);
     QVERIFY(env.prompt.shown.isEmpty());
     QVERIFY(QFileInfo(xlsx).size() > 0);
     QCOMPARE(env.desktop.shownInFileManager, QStringList{xlsx});

@@ -25,13 +25,13 @@ namespace {
 struct BookEnvironment : TestEnvironment {
     BookEnvironment()
     {
-        Session().GatewayAccount = QStringLiteral("8001");
+        currentSession().GatewayAccount = QStringLiteral("8001");
         Settings::setLastUpdateCheck(clock.today());
-        RunQuery(
+        runQuery(
             QStringLiteral("INSERT INTO KSMS_lxr (name, Mobiletel, cate) VALUES ('自己的', '13900000009', 0)"));
-        RunQuery(QStringLiteral("INSERT INTO KCustomer (c_name, c_company, c_tel) VALUES ('客户甲', '青禾公司', "
+        runQuery(QStringLiteral("INSERT INTO KCustomer (c_name, c_company, c_tel) VALUES ('客户甲', '青禾公司', "
                                 "'13900000001')"));
-        RunQuery(QStringLiteral("INSERT INTO KTrademan (Name, Company, Tel) VALUES ('供应商乙', '乙公司', "
+        runQuery(QStringLiteral("INSERT INTO KTrademan (Name, Company, Tel) VALUES ('供应商乙', '乙公司', "
                                 "'13900000002')"));
     }
 };
@@ -80,14 +80,14 @@ private Q_SLOTS:
         BookEnvironment env;
         Tsms_lxrForm window(nullptr);
         window.show();
-        auto* book = Child<QPushButton>(window, "Button5");
+        auto* book = childNamed<QPushButton>(window, "Button5");
         QCOMPARE(book->text(), QStringLiteral("同步员工客户供应商到通讯录"));
         QCOMPARE(book->toolTip(),
                  QStringLiteral("将鹿鸣居软件中的客户信息，供应商等信息同步到通讯录，只同步有手机登记的客户"));
         QVERIFY(!book->isVisible());
         TsendsmsForm composer(&window, QStringLiteral("管理员"));
         composer.show();
-        auto* sms = Child<QPushButton>(composer, "Button9");
+        auto* sms = childNamed<QPushButton>(composer, "Button9");
         QCOMPARE(sms->text(), QStringLiteral("同步通讯录"));
         QVERIFY(!sms->isVisible());
     }
@@ -101,7 +101,7 @@ private Q_SLOTS:
         QCOMPARE(listedNames(window), QStringList{QStringLiteral("自己的")});
         env.prompt.clear();
         BoxWatch watch;
-        Child<QPushButton>(window, "Button5")->click();
+        childNamed<QPushButton>(window, "Button5")->click();
         QCOMPARE(env.prompt.texts(), QStringList{SuiteSync::StartMessage});
         QCOMPARE(watch.shownLabels(), QStringList(4, SuiteSync::ProgressLabel));
         QVERIFY(window.findChildren<Txtjdform*>().isEmpty());
@@ -109,12 +109,12 @@ private Q_SLOTS:
                  (QStringList{QStringLiteral("供应商乙"), QStringLiteral("客户甲"), QStringLiteral("自己的")}));
 
         // A copy opens in no editor.
-        auto* list = Child<QTableView>(window, "ContactList");
+        auto* list = childNamed<QTableView>(window, "ContactList");
         for (int row = 0; row < window.contactModel()->visibleCount(); ++row)
             if (window.contactModel()->textAt(row, ContactListModel::NameColumn) == QStringLiteral("客户甲"))
                 list->setCurrentIndex(window.contactModel()->index(row, ContactListModel::NameColumn));
         env.prompt.clear();
-        Child<QPushButton>(window, "Button2")->click();
+        childNamed<QPushButton>(window, "Button2")->click();
         QCOMPARE(env.prompt.texts(), QStringList{QStringLiteral("请不要在该模块编辑好")});
         QVERIFY(runner.ran.isEmpty());
     }
@@ -125,7 +125,7 @@ private Q_SLOTS:
         Tsms_lxrForm window(nullptr);
         TsendsmsForm composer(&window, QStringLiteral("管理员"));
         env.prompt.clear();
-        Child<QPushButton>(composer, "Button9")->click();
+        childNamed<QPushButton>(composer, "Button9")->click();
         QCOMPARE(env.prompt.texts(), QStringList{SuiteSync::StartMessage});
         QCOMPARE(listedNames(window),
                  (QStringList{QStringLiteral("供应商乙"), QStringLiteral("客户甲"), QStringLiteral("自己的")}));
@@ -134,10 +134,10 @@ private Q_SLOTS:
     void aFailingSourceIsNamedAndTheBookStays()
     {
         BookEnvironment env;
-        RunQuery(QStringLiteral("DROP TABLE KHy_cust"));
+        runQuery(QStringLiteral("DROP TABLE KHy_cust"));
         Tsms_lxrForm window(nullptr);
         env.prompt.clear();
-        Child<QPushButton>(window, "Button5")->click();
+        childNamed<QPushButton>(window, "Button5")->click();
         QCOMPARE(env.prompt.shown.size(), 2);
         QCOMPARE(env.prompt.shown[1].kind, ScriptedPrompt::Kind::Error);
         QVERIFY2(env.prompt.shown[1].text.startsWith(

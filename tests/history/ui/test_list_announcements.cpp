@@ -59,7 +59,7 @@ QStringList numbers(int count)
 struct ManyRecipients : TestEnvironment {
     ManyRecipients()
     {
-        Session().OperatorName = Operator;
+        currentSession().OperatorName = Operator;
         SentMessageRecord r;
         r.time = clock.now();
         r.operatorName = Operator;
@@ -67,12 +67,12 @@ struct ManyRecipients : TestEnvironment {
         for (const QString& n : numbers(Rows))
             r.recipients.push_back({n, QStringLiteral("客户->青禾公司")});
         r.firstNumber = r.recipients.front().number;
-        header = RecordSentMessage(r);
+        header = recordSentMessage(r);
         for (int i = 0; i < Messages; ++i) {
             r.recipients = {{QStringLiteral("13800000001"), QStringLiteral("王五")}};
             r.firstNumber = QStringLiteral("13800000001");
             r.time = clock.now().addSecs(-60 * (i + 1));
-            RecordSentMessage(r);
+            recordSentMessage(r);
         }
     }
     qint64 header = 0;

@@ -123,7 +123,7 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(Settings::mailIniPath()));
         d.Button1Click();
         QVERIFY(d.Accepted);
-        QVERIFY(!ReadFileBytes(Settings::mailIniPath()).contains("=pw"));
+        QVERIFY(!readFileBytes(Settings::mailIniPath()).contains("=pw"));
         QCOMPARE(Settings::readMailHandOver().serverPassword, QStringLiteral("pw"));
     }
 
@@ -181,7 +181,7 @@ private Q_SLOTS:
     void aMailGoesOutIsRecordedAndComesBack()
     {
         TestEnvironment env;
-        Session().OperatorName = Operator;
+        currentSession().OperatorName = Operator;
         TestModalRunner runner;
         QTemporaryDir dir;
         SmtpSink sink(dir.path(), {SmtpSink::Tls::StartTls, QStringLiteral("me"), QStringLiteral("pw")});
@@ -250,13 +250,13 @@ private Q_SLOTS:
         QCOMPARE(got.size(), std::size_t(1));
         QCOMPARE(got[0].envelope.value("to").toArray().size(), 4);
         QVERIFY(got[0].envelope.value("tls").toBool());
-        const QJsonObject mail = ReadMailAsClient(got[0].bytes);
+        const QJsonObject mail = readMailAsClient(got[0].bytes);
         QCOMPARE(mail.value("subject").toString(), QStringLiteral("年终 <总结>"));
-        QVERIFY(QString::fromUtf8(PartData(mail, 0)).contains(QStringLiteral("张三:<br/>\r\n第一行<br/>\r\n第二行 a&lt;b<br/>")));
+        QVERIFY(QString::fromUtf8(partData(mail, 0)).contains(QStringLiteral("张三:<br/>\r\n第一行<br/>\r\n第二行 a&lt;b<br/>")));
         QCOMPARE(Part(mail, 1).value("filename").toString(), QStringLiteral("邮件正文若有乱码请下载该文件查看.txt"));
         QCOMPARE(Part(mail, 2).value("filename").toString(), QStringLiteral("年度报告.txt"));
-        QCOMPARE(PartData(mail, 2), report.toUtf8());
-        QCOMPARE(PartData(mail, 3), plain.toUtf8());
+        QCOMPARE(partData(mail, 2), report.toUtf8());
+        QCOMPARE(partData(mail, 3), plain.toUtf8());
 
         w.MemoBody->setPlainText(QStringLiteral("别的"));
         runner.once<TemailmainForm>([](TemailmainForm& h) {
@@ -276,7 +276,7 @@ private Q_SLOTS:
     void aRefusedLoginKeepsTheRecipientsAndRecordsNothing()
     {
         TestEnvironment env;
-        Session().OperatorName = Operator;
+        currentSession().OperatorName = Operator;
         TestModalRunner runner;
         QTemporaryDir dir;
         SmtpSink sink(dir.path(), {SmtpSink::Tls::StartTls, QStringLiteral("me"), QStringLiteral("other")});

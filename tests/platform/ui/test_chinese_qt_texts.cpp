@@ -28,7 +28,7 @@ bool hasChinese(const QString& text)
 class TestChineseQtTexts : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void initTestCase() { QVERIFY(InstallChineseQtTexts(*qApp)); }
+    void initTestCase() { QVERIFY(installChineseQtTexts(*qApp)); }
 
     void messageBoxButtonsSpeakChinese()
     {

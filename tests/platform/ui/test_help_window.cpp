@@ -89,7 +89,7 @@ private Q_SLOTS:
         env.desktop.openerPresent = opener;
         env.desktop.handlerPresent = handler;
         QDialog window;
-        InstallHelpKey(&window, QStringLiteral("backup"));
+        installHelpKey(&window, QStringLiteral("backup"));
         pressF1(window);
         QVERIFY(env.prompt.texts().isEmpty());
         QVERIFY(env.desktop.openedUrls.isEmpty());
@@ -113,7 +113,7 @@ private Q_SLOTS:
 
         // The owner shows a page again in the window it has; F1 in the manual
         // itself goes to its index there.
-        ShowHelpWindow(&window, Help::fileShown(QStringLiteral("backup")));
+        showHelpWindow(&window, Help::fileShown(QStringLiteral("backup")));
         QCOMPARE(help->Browser->source(), env.page(QStringLiteral("backup")));
         QTest::keyClick(help->Browser, Qt::Key_F1);
         QCOMPARE(help->Browser->source(), env.page(Help::IndexPage));
@@ -128,7 +128,7 @@ private Q_SLOTS:
         ManualEnvironment env;
         env.desktop.handlerPresent = false;
         QDialog window;
-        InstallHelpKey(&window, Help::IndexPage);
+        installHelpKey(&window, Help::IndexPage);
         pressF1(window);
         HelpWindow* help = helpWindowOf(window);
         QVERIFY(help);
@@ -150,7 +150,7 @@ private Q_SLOTS:
     {
         ManualEnvironment env;
         QDialog window;
-        InstallHelpKey(&window, QStringLiteral("backup"));
+        installHelpKey(&window, QStringLiteral("backup"));
         pressF1(window);
         QCOMPARE(env.desktop.openedUrls, QStringList{env.page(QStringLiteral("backup")).toString()});
         QVERIFY(!helpWindowOf(window));

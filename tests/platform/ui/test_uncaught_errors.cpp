@@ -21,7 +21,7 @@ private Q_SLOTS:
         TestEnvironment env;
         QPushButton button(QStringLiteral("确定"));
         connect(&button, &QPushButton::clicked,
-                guarded([] { RunQuery(QStringLiteral("INSERT INTO kbz (Bzyy) VALUES ('x')")); }));
+                guarded([] { runQuery(QStringLiteral("INSERT INTO kbz (Bzyy) VALUES ('x')")); }));
         button.show();
         QVERIFY(QTest::qWaitForWindowExposed(&button));
         QVERIFY(QFile::remove(env.dataFile())); // deleted while the program has it open

@@ -34,12 +34,12 @@ const QString Fetched = QStringLiteral("获取服务器账户金额成功\r账�
 
 QLineEdit* box(QWidget& window, const char* name)
 {
-    return Child<QLineEdit>(window, name);
+    return childNamed<QLineEdit>(window, name);
 }
 
 void click(QWidget& window, const char* button)
 {
-    Child<QPushButton>(window, button)->click();
+    childNamed<QPushButton>(window, button)->click();
 }
 
 QColor textColour(QLineEdit* edit)
@@ -54,8 +54,8 @@ AccountValues shown(const Tdxzhform& window)
 
 void recordAccount(const QString& number, const QString& password)
 {
-    AccountValues values = LoadAccountRecord();
-    RecordLocalAccount(values, number, password);
+    AccountValues values = loadAccountRecord();
+    recordLocalAccount(values, number, password);
 }
 
 // A gateway that gives one fixed answer to every whole request, for answers
@@ -155,7 +155,7 @@ private Q_SLOTS:
         };
         // clang-format on
         for (const Expected& b : buttons) {
-            QPushButton* button = Child<QPushButton>(window, b.name);
+            QPushButton* button = childNamed<QPushButton>(window, b.name);
             QCOMPARE(button->text(), QString::fromUtf16(b.caption));
             QCOMPARE(button->toolTip(), QString::fromUtf16(b.hint));
         }
@@ -169,7 +169,7 @@ private Q_SLOTS:
         for (const char16_t* text :
              {u"短信充值余额", u"短信计费", u"元/条", u"注意计费标准从服务器获取，可能调整"})
             QVERIFY2(labels.contains(QString::fromUtf16(text)), qPrintable(QString::fromUtf16(text)));
-        const QString help = Child<QLabel>(window, "HelpText")->text();
+        const QString help = childNamed<QLabel>(window, "HelpText")->text();
         QVERIFY(help.contains(QStringLiteral("【更改短信账户】")) &&
                 help.contains(QStringLiteral("【注册短信账户】")));
     }
@@ -190,9 +190,9 @@ private Q_SLOTS:
         QFETCH(QString, sessionAccount);
         QFETCH(bool, red);
         Env env(*m_sim);
-        Session().GatewayAccount = sessionAccount;
+        currentSession().GatewayAccount = sessionAccount;
         Tdxzhform window;
-        const QColor caption = Child<QPushButton>(window, "Button2")->palette().color(QPalette::ButtonText);
+        const QColor caption = childNamed<QPushButton>(window, "Button2")->palette().color(QPalette::ButtonText);
         QCOMPARE(caption == QColor(Qt::red), red);
     }
 
@@ -284,12 +284,12 @@ private Q_SLOTS:
                                              "<PRICE>0.1</PRICE></SMS>"));
         gateway.serveTheProgram();
         recordAccount(QStringLiteral("13800138000"), QStringLiteral("PW"));
-        Session().SmsBalance = Money::fromWhole(5);
-        const AccountValues values = FetchBalanceQuietly(nullptr);
+        currentSession().SmsBalance = Money::fromWhole(5);
+        const AccountValues values = fetchBalanceQuietly(nullptr);
         QCOMPARE(values.balanceText, QStringLiteral("-1"));
         QCOMPARE(AccountRecord::balanceText(), std::optional<QString>(QStringLiteral("-1")));
-        QCOMPARE(Session().SmsBalance, Money::unknown());
-        QCOMPARE(Session().SmsPrice, Money::fromUnits(1000));
+        QCOMPARE(currentSession().SmsBalance, Money::unknown());
+        QCOMPARE(currentSession().SmsPrice, Money::fromUnits(1000));
     }
 
     // Typed in lower case, recorded and registered in capitals.
@@ -380,7 +380,7 @@ private Q_SLOTS:
             // A leading 0 is wrong to the live label, yet passes the check
             // and reaches the gateway, which refuses it.
             box(d, "Edit1")->setText(QStringLiteral("0") + freshNumber());
-            QCOMPARE(Child<QLabel>(d, "Edit1Check")->text(), QStringLiteral("手机号输入检测：错误"));
+            QCOMPARE(childNamed<QLabel>(d, "Edit1Check")->text(), QStringLiteral("手机号输入检测：错误"));
             QCOMPARE(textColour(box(d, "Edit1")), QColor(Qt::red));
             click(d, "Button1");
             QCOMPARE(env.prompt.lastText(), QStringLiteral("账号必须是11位手机号码") + refused);
@@ -397,7 +397,7 @@ private Q_SLOTS:
 
     // The old password is checked by the gateway; holder, unit and remark
     // stay as they were.
-    void changeGatewayPassword()
+    void changingTheGatewayPassword()
     {
         Env env(*m_sim);
         const QString number = registeredOnGateway(QStringLiteral("OLD1"));
@@ -463,7 +463,7 @@ private Q_SLOTS:
         AccountRecord::setPriceText(QStringLiteral("0.1"));
         env.runner.once<TggzhForm>([&](TggzhForm& d) {
             QCOMPARE(box(d, "Edit1")->text(), QStringLiteral("13700137000"));
-            QCOMPARE(Child<QLabel>(d, "Edit1Check")->text(), QStringLiteral("手机号输入检测：正确"));
+            QCOMPARE(childNamed<QLabel>(d, "Edit1Check")->text(), QStringLiteral("手机号输入检测：正确"));
             box(d, "Edit1")->setText(QStringLiteral(" ") + number);
             QTest::keyClicks(box(d, "Edit2"), QStringLiteral("pass"));
             click(d, "Button1");
@@ -529,7 +529,7 @@ private Q_SLOTS:
             "你确信要删除网络短信账号吗?\r删除网络账号后，本机及连接本机的客户端将不能在发送短信")));
         for (const char* name : {"Edit1", "Edit2", "Edit5", "Edit3"})
             QVERIFY2(box(window, name)->text().isEmpty(), name);
-        QCOMPARE(PeekAccountRecord().priceText, QString());
+        QCOMPARE(peekAccountRecord().priceText, QString());
         QCOMPARE(AccountRecord::priceText(), std::optional<QString>(QString()));
     }
 
@@ -617,7 +617,7 @@ private Q_SLOTS:
             QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("ab"));
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         }
-        QPushButton* confirm = Child<QPushButton>(*d, "Button1");
+        QPushButton* confirm = childNamed<QPushButton>(*d, "Button1");
         QCOMPARE(QApplication::focusWidget(), confirm);
         QVERIFY(env.prompt.shown.isEmpty()); // Enter in the boxes pressed nothing
         for (const QString& name : order) {
@@ -634,7 +634,7 @@ private Q_SLOTS:
     {
         Env env(*m_sim);
         TggzhForm d{QString()};
-        QLabel* check = Child<QLabel>(d, "Edit1Check");
+        QLabel* check = childNamed<QLabel>(d, "Edit1Check");
         QCOMPARE(check->text(), QStringLiteral("手机号输入检测："));
         QLineEdit* number = box(d, "Edit1");
         QTest::keyClicks(number, QStringLiteral("1380013800"));
@@ -655,18 +655,18 @@ private Q_SLOTS:
         const QString number = registeredOnGateway(QStringLiteral("PW"));
         recordAccount(number, QStringLiteral("PW"));
         AccountRecord::setBalanceText(QStringLiteral("not a number"));
-        Session().SmsBalance = Money::fromWhole(9);
-        AccountValues values = LoadAccountIntoSession(nullptr);
+        currentSession().SmsBalance = Money::fromWhole(9);
+        AccountValues values = loadAccountIntoSession(nullptr);
         QCOMPARE(values.number, number);
-        QCOMPARE(Session().GatewayAccount, number);
-        QCOMPARE(Session().GatewayPassword, QStringLiteral("PW"));
-        QCOMPARE(Session().SmsBalance, Money::fromWhole(9));
+        QCOMPARE(currentSession().GatewayAccount, number);
+        QCOMPARE(currentSession().GatewayPassword, QStringLiteral("PW"));
+        QCOMPARE(currentSession().SmsBalance, Money::fromWhole(9));
         QVERIFY(env.prompt.shown.isEmpty());
 
-        values = FetchBalanceQuietly(nullptr);
+        values = fetchBalanceQuietly(nullptr);
         QCOMPARE(values.balanceText, QStringLiteral("100"));
-        QCOMPARE(Session().SmsBalance, Money::fromWhole(100));
-        QCOMPARE(Session().SmsPrice, Money::fromUnits(1000));
+        QCOMPARE(currentSession().SmsBalance, Money::fromWhole(100));
+        QCOMPARE(currentSession().SmsPrice, Money::fromUnits(1000));
         QVERIFY(env.prompt.shown.isEmpty());
 
         // Shown modally; what the operator did there reaches the session when it closes.
@@ -675,12 +675,12 @@ private Q_SLOTS:
             click(w, "Button8");
             click(w, "Button4");
         });
-        values = RunAccountWindow(nullptr);
+        values = runAccountWindow(nullptr);
         QCOMPARE(env.runner.ran, QStringList{QStringLiteral("Tdxzhform")});
         QCOMPARE(values.number, QString());
-        QCOMPARE(Session().GatewayAccount, QString());
-        QCOMPARE(Session().GatewayPassword, QString());
-        QCOMPARE(Session().SmsBalance, Money::fromWhole(100)); // an empty text is no number
+        QCOMPARE(currentSession().GatewayAccount, QString());
+        QCOMPARE(currentSession().GatewayPassword, QString());
+        QCOMPARE(currentSession().SmsBalance, Money::fromWhole(100)); // an empty text is no number
     }
 };
 

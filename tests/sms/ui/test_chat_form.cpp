@@ -99,7 +99,7 @@ private Q_SLOTS:
             QString(200, u' ') + QStringLiteral("</SMS>"));
         // The answer dribbles in over a few hundred milliseconds.
         Listener gateway([answer](QTcpSocket* s) {
-            const QByteArray frame = Framed(answer);
+            const QByteArray frame = framed(answer);
             for (int i = 0; i < 4; ++i)
                 QTimer::singleShot(100 * i, s, [s, frame, i] {
                     s->write(frame.mid(i * frame.size() / 4, i == 3 ? -1 : frame.size() / 4));
@@ -132,7 +132,7 @@ private Q_SLOTS:
     void brokenConnectionClosesTheWindow()
     {
         Listener gateway([](QTcpSocket* s) {
-            s->write(LengthPrefix(50));
+            s->write(lengthPrefix(50));
             s->disconnectFromHost();
         });
         TChatForm form(nullptr, gateway.endpoint());
@@ -183,7 +183,7 @@ private Q_SLOTS:
     {
         const QByteArray answer =
             Gbk::encode(QStringLiteral("<SMS><RESULT>成功</RESULT><NAME>张三</NAME><BALANCE>3.5</BALANCE></SMS>"));
-        Listener gateway([answer](QTcpSocket* s) { s->write(Framed(answer)); });
+        Listener gateway([answer](QTcpSocket* s) { s->write(framed(answer)); });
         QWidget mainWindow;
         mainWindow.show();
         ShowWatcher watcher;

@@ -46,9 +46,9 @@ struct WindowEnvironment : TestEnvironment {
     WindowEnvironment()
     {
         LocaleFormats::overrideDecimalSeparator(u'.');
-        Session().GatewayAccount = Account;
-        Session().GatewayPassword = Password;
-        Session().OperatorName = QStringLiteral("管理员");
+        currentSession().GatewayAccount = Account;
+        currentSession().GatewayPassword = Password;
+        currentSession().OperatorName = QStringLiteral("管理员");
     }
     ~WindowEnvironment() { LocaleFormats::overrideDecimalSeparator({}); }
 };
@@ -86,15 +86,15 @@ private Q_SLOTS:
             {"Button5", QStringLiteral("退出"), QStringLiteral("退出本功能")},
         };
         for (const Expected& e : buttons) {
-            auto* button = Child<QPushButton>(window, e.name);
+            auto* button = childNamed<QPushButton>(window, e.name);
             QCOMPARE(button->text(), e.caption);
             QCOMPARE(button->toolTip(), e.hint);
             QVERIFY2(!button->autoDefault(), e.name);
         }
-        Child<QPushButton>(window, "Button4")->click();
+        childNamed<QPushButton>(window, "Button4")->click();
         QCOMPARE(env.desktop.openedUrls, QStringList{QStringLiteral("http://www.qinghe-sms.example.cn/SP")});
         window.show();
-        Child<QPushButton>(window, "Button5")->click();
+        childNamed<QPushButton>(window, "Button5")->click();
         QVERIFY(!window.isVisible());
     }
 
@@ -108,9 +108,9 @@ private Q_SLOTS:
     void refusalIsShown()
     {
         WindowEnvironment env;
-        Session().GatewayAccount.clear();
+        currentSession().GatewayAccount.clear();
         Tupdownform window;
-        Child<QPushButton>(window, "Button3")->click();
+        childNamed<QPushButton>(window, "Button3")->click();
         QCOMPARE(env.prompt.texts(), QStringList{QStringLiteral("未申请短信账号，无法将通讯录上传到网络")});
     }
 
@@ -142,26 +142,26 @@ private Q_SLOTS:
         bool lockedWhileWaiting = false;
         QTimer::singleShot(1000, &window, [&] {
             firedAt = clock.elapsed();
-            lockedWhileWaiting = !Child<QPushButton>(window, "Button3")->isEnabled();
+            lockedWhileWaiting = !childNamed<QPushButton>(window, "Button3")->isEnabled();
             watcher.paints = 0;
             window.update();
         });
         int paintsWhileWaiting = -1;
         QTimer::singleShot(1500, &window, [&] { paintsWhileWaiting = watcher.paints; });
         clock.start();
-        Child<QPushButton>(window, "Button1")->click();
+        childNamed<QPushButton>(window, "Button1")->click();
         QCOMPARE(env.prompt.texts(), QStringList{QStringLiteral("通讯录成功上传服务器\r账户余额9\r计费标准1元")});
         QVERIFY(watcher.shownTitles.contains(QStringLiteral("电信服务器连接中....")));
         QVERIFY2(firedAt >= 0 && firedAt < 1800, qPrintable(QString::number(firedAt)));
         QVERIFY(lockedWhileWaiting);
         QVERIFY(paintsWhileWaiting > 0);
-        QVERIFY(Child<QPushButton>(window, "Button3")->isEnabled());
+        QVERIFY(childNamed<QPushButton>(window, "Button3")->isEnabled());
 
         ContactTable::remove(ContactTable::all().front().id);
         GroupTable::remove(GroupTable::all().front().id);
         env.prompt.clear();
         watcher.shownTitles.clear();
-        Child<QPushButton>(window, "Button3")->click();
+        childNamed<QPushButton>(window, "Button3")->click();
         qApp->removeEventFilter(&watcher);
         QCOMPARE(env.prompt.texts(), (QStringList{QStringLiteral("通讯录数据成功从网络下载"),
                                                   QStringLiteral("通讯录成功下载\r账户余额8\r计费标准1元")}));
@@ -192,12 +192,12 @@ private Q_SLOTS:
         upload.UploadBook();
         QVERIFY2(upload.fields.Succeeded, qPrintable(upload.fields.ErrorText));
         ContactTable::remove(id);
-        RunQuery(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON KSMS_lxr BEGIN SELECT RAISE(ABORT, "
+        runQuery(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON KSMS_lxr BEGIN SELECT RAISE(ABORT, "
                                 "'refused'); END"));
 
         Tupdownform window;
         window.show();
-        Child<QPushButton>(window, "Button3")->click();
+        childNamed<QPushButton>(window, "Button3")->click();
         const QStringList texts = env.prompt.texts();
         QCOMPARE(texts.size(), 2);
         QVERIFY2(texts.first().startsWith(QStringLiteral("已扣费，但通讯录未能导入\r原因:\r")),

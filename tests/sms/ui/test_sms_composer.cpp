@@ -50,7 +50,7 @@ const QString Operator = u"操作员"_s;
 
 QLineEdit* box(QWidget& w, const char* name)
 {
-    return Child<QLineEdit>(w, name);
+    return childNamed<QLineEdit>(w, name);
 }
 
 QColor textColour(QWidget* w)
@@ -75,12 +75,12 @@ struct Road {
     {
         sim.serveTheProgram();
         registered = sim.registerAccount(Account, u"SECRET1"_s).Succeeded;
-        AccountValues values = LoadAccountRecord();
-        RecordLocalAccount(values, Account, u"SECRET1"_s);
+        AccountValues values = loadAccountRecord();
+        recordLocalAccount(values, Account, u"SECRET1"_s);
         AccountRecord::setBalanceText(u"100"_s);
         AccountRecord::setPriceText(u"0.1"_s);
-        LoadAccountIntoSession(nullptr);
-        RememberSigning(u"青禾"_s, u"张三"_s);
+        loadAccountIntoSession(nullptr);
+        rememberSigning(u"青禾"_s, u"张三"_s);
     }
     GatewaySim sim;
     bool registered = false;
@@ -125,7 +125,7 @@ private:
 
 void typeMessage(TsendsmsForm& w, const QString& text)
 {
-    auto* memo = Child<QPlainTextEdit>(w, "Memo1");
+    auto* memo = childNamed<QPlainTextEdit>(w, "Memo1");
     QFocusEvent entering(QEvent::FocusIn);
     QApplication::sendEvent(memo, &entering);
     memo->setPlainText(text);
@@ -138,7 +138,7 @@ private Q_SLOTS:
     void init()
     {
         LocaleFormats::overrideDecimalSeparator(u'.');
-        ResetSession();
+        resetSession();
     }
 
     // Opening empties the list and tips a new operator; closing remembers
@@ -154,7 +154,7 @@ private Q_SLOTS:
             QCOMPARE(box(w, "Edit11")->text(), ComposerText::NoAccount);
             QCOMPARE(box(w, "Edit9")->text(), u"0"_s);
             QCOMPARE(SendListTable::count(), 0);
-            QCOMPARE(Child<QPlainTextEdit>(w, "Memo1")->toPlainText(), ComposerText::MemoPlaceholder);
+            QCOMPARE(childNamed<QPlainTextEdit>(w, "Memo1")->toPlainText(), ComposerText::MemoPlaceholder);
             QCOMPARE(box(w, "Edit2")->text(), ComposerText::NumberPlaceholder);
             QVERIFY(!box(w, "Edit10")->isVisibleTo(&w));
             box(w, "Edit1")->setText(u"青禾公司"_s);
@@ -183,8 +183,8 @@ private Q_SLOTS:
         QTest::keyClick(box(w, "Edit1"), Qt::Key_Return);
         QCOMPARE(QApplication::focusWidget(), box(w, "Edit6"));
         QTest::keyClick(box(w, "Edit6"), Qt::Key_Return);
-        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(Child<QPlainTextEdit>(w, "Memo1")));
-        QVERIFY(Child<QPlainTextEdit>(w, "Memo1")->toPlainText().isEmpty()); // entering cleared the hint
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(childNamed<QPlainTextEdit>(w, "Memo1")));
+        QVERIFY(childNamed<QPlainTextEdit>(w, "Memo1")->toPlainText().isEmpty()); // entering cleared the hint
         QVERIFY(w.isVisible());
     }
 
@@ -195,24 +195,24 @@ private Q_SLOTS:
     void boxesFollowWhatIsTyped()
     {
         TestEnvironment env;
-        Session().SmsPrice = Money::fromUnits(1000);
+        currentSession().SmsPrice = Money::fromUnits(1000);
         addContact(u"李四"_s, u"青禾公司"_s, u"13900000001"_s);
         TsendsmsForm w(nullptr, Operator);
         w.show();
         box(w, "Edit1")->setText(u"青禾"_s);
         box(w, "Edit6")->setText(u"张三"_s);
         typeMessage(w, u"  明天\n 开会 "_s);
-        QCOMPARE(box(w, "Edit8")->text(), CounterText(4 + 1 + 2 + 2));
+        QCOMPARE(box(w, "Edit8")->text(), counterText(4 + 1 + 2 + 2));
         box(w, "Edit1")->setText(u"青禾公司"_s);
-        QCOMPARE(box(w, "Edit8")->text(), CounterText(11));
+        QCOMPARE(box(w, "Edit8")->text(), counterText(11));
         box(w, "Edit6")->setText(u"张"_s);
-        QCOMPARE(box(w, "Edit8")->text(), CounterText(10));
+        QCOMPARE(box(w, "Edit8")->text(), counterText(10));
 
         auto* number = box(w, "Edit2");
         number->setText(u"13900000001"_s);
         QCOMPARE(box(w, "Edit3")->text(), u"李四 青禾公司"_s);
         QCOMPARE(textColour(number), QColor(Qt::black));
-        auto* cost = Child<QLabel>(w, "CostLine");
+        auto* cost = childNamed<QLabel>(w, "CostLine");
         QCOMPARE(cost->text(), u"共 1 条，预计扣费 0.1 元"_s);
         number->setText(u"013900000001"_s);
         QCOMPARE(textColour(number), QColor(Qt::red));
@@ -230,9 +230,9 @@ private Q_SLOTS:
         for (int r = 0; r < 85; ++r)
             rows.push_back({0, u"格"_s, u"格"_s, u"139%1"_s.arg(r, 8, 10, QChar(u'0')), std::nullopt});
         SendListTable::insertMany(rows);
-        auto* panel = Child<SendListPanel>(w, "SendList");
+        auto* panel = childNamed<SendListPanel>(w, "SendList");
         panel->reload();
-        auto* list = Child<QTableView>(w, "DBGrid1");
+        auto* list = childNamed<QTableView>(w, "DBGrid1");
         QCOMPARE(list->model()->rowCount(), 85);
         list->setCurrentIndex(list->model()->index(0, 0));
         w.show();
@@ -253,7 +253,7 @@ private Q_SLOTS:
             QCOMPARE(stops.contains(b), !b->isReadOnly());
         QSet<QChar> letters;
         // The synchronisation's button is kept out of sight, and out of reach.
-        QVERIFY(!Child<QPushButton>(w, "Button9")->isVisibleTo(&w));
+        QVERIFY(!childNamed<QPushButton>(w, "Button9")->isVisibleTo(&w));
         const QList<QPushButton*> shownButtons = [&w] {
             QList<QPushButton*> shown;
             for (QPushButton* button : w.findChildren<QPushButton*>())
@@ -309,23 +309,23 @@ private Q_SLOTS:
         TsendsmsForm w(nullptr, Operator);
         w.show();
         w.presetNumber(u"13700000007"_s);
-        Child<QPushButton>(w, "Button3")->click();
+        childNamed<QPushButton>(w, "Button3")->click();
         // 赵六 by his desk phone, 王五 with the leading 0 as written, nobody twice.
         QCOMPARE(box(w, "Edit9")->text(), u"3"_s);
-        Child<QPushButton>(w, "Button7")->click();
+        childNamed<QPushButton>(w, "Button7")->click();
         QCOMPARE(box(w, "Edit9")->text(), u"4"_s);
-        Child<QPushButton>(w, "Button10")->click();
+        childNamed<QPushButton>(w, "Button10")->click();
         QVERIFY(!phrase.isEmpty());
-        auto* memo = Child<QPlainTextEdit>(w, "Memo1");
+        auto* memo = childNamed<QPlainTextEdit>(w, "Memo1");
         QCOMPARE(memo->toPlainText(), phrase);
         memo->setPlainText(u"周末聚会"_s);
-        QCOMPARE(Child<QLabel>(w, "CostLine")->text(), u"共 5 条，预计扣费 0.5 元"_s);
+        QCOMPARE(childNamed<QLabel>(w, "CostLine")->text(), u"共 5 条，预计扣费 0.5 元"_s);
 
         env.prompt.clear();
         env.prompt.answerQuestion(false); // add the unknown number to the book? not now
         env.prompt.answerQuestion(true);  // clear the recipients
         StatusWindowWatch watch;
-        Child<QPushButton>(w, "Button2")->click();
+        childNamed<QPushButton>(w, "Button2")->click();
         QCOMPARE(w.lastOutcome().stop, SendStop::Sent);
         QCOMPARE(watch.boxes, 2);
         QCOMPARE(watch.boxesOverStatus, 0);
@@ -333,7 +333,7 @@ private Q_SLOTS:
         QVERIFY(box(w, "Edit10")->isVisibleTo(&w));
         QCOMPARE(env.prompt.texts(),
                  (QStringList{ComposerText::UnknownNumberQuestion,
-                              ClearRecipientsQuestion(Money::fromUnits(5000), Money::fromUnits(1000),
+                              clearRecipientsQuestion(Money::fromUnits(5000), Money::fromUnits(1000),
                                                       Money::fromUnits(995000))}));
 
         const std::vector<GatewaySim::Sent> outbox = road.sim.outbox();
@@ -347,8 +347,8 @@ private Q_SLOTS:
         QCOMPARE(numbers, (QStringList{u"013900000002"_s, u"13900000001"_s, u"13900000003"_s, u"13900000004"_s}));
         QCOMPARE(road.sim.account(Account)->balance, 995000);
         QCOMPARE(box(w, "Edit4")->text(), u"99.5"_s);
-        QCOMPARE(QueryValue(u"SELECT COUNT(*) FROM KSMS_C"_s).toInt(), 5);
-        QCOMPARE(DecryptContent(QueryValue(u"SELECT CONTENT FROM KSMS_F"_s).toString()), u"青禾张三\r周末聚会"_s);
+        QCOMPARE(queryValue(u"SELECT COUNT(*) FROM KSMS_C"_s).toInt(), 5);
+        QCOMPARE(DecryptContent(queryValue(u"SELECT CONTENT FROM KSMS_F"_s).toString()), u"青禾张三\r周末聚会"_s);
         // The book shows the stamp without being read again.
         QCOMPARE(book.date(book.slotOf(li), ContactBlock::LastDate),
                  std::optional<double>(ContactTable::find(li)->lastDate));
@@ -420,13 +420,13 @@ private Q_SLOTS:
     void keyboardSendKeepsTheRefusalShown()
     {
         TestEnvironment env;
-        Session().GatewayAccount = Account;
-        Session().GatewayPassword = u"SECRET1"_s;
+        currentSession().GatewayAccount = Account;
+        currentSession().GatewayPassword = u"SECRET1"_s;
         TsendsmsForm w(nullptr, Operator);
         w.presetNumber(u"13700000007"_s);
         w.show();
         QVERIFY(QTest::qWaitForWindowActive(&w));
-        auto* memo = Child<QPlainTextEdit>(w, "Memo1");
+        auto* memo = childNamed<QPlainTextEdit>(w, "Memo1");
         memo->setFocus();
         memo->insertPlainText(QString(70, u'字')); // no signing: 71 with the line break
         WindowedPrompt prompt(&w);
@@ -453,19 +453,19 @@ private Q_SLOTS:
         Road road(env);
         {
             TsendsmsForm w(nullptr, Operator);
-            w.applyPreset(ResendPreset(u"青禾张三\r年底大促，全场八折"_s, u"超级用户"_s));
-            QCOMPARE(Child<QPlainTextEdit>(w, "Memo1")->toPlainText(), u"年底大促，全场八折"_s);
+            w.applyPreset(resendPreset(u"青禾张三\r年底大促，全场八折"_s, u"超级用户"_s));
+            QCOMPARE(childNamed<QPlainTextEdit>(w, "Memo1")->toPlainText(), u"年底大促，全场八折"_s);
             QCOMPARE(box(w, "Edit1")->text(), u"青禾"_s);
             QCOMPARE(box(w, "Edit6")->text(), u"张三"_s);
             w.Button1Click();
         }
         QCOMPARE(Settings::smsSignature(), u"青禾"_s);
         QCOMPARE(Settings::smsSender(), u"张三"_s);
-        QCOMPARE(LoadSigning().signature, u"青禾"_s);
-        QCOMPARE(LoadSigning().sender, u"张三"_s);
+        QCOMPARE(loadSigning().signature, u"青禾"_s);
+        QCOMPARE(loadSigning().sender, u"张三"_s);
 
         TsendsmsForm w(nullptr, Operator);
-        w.applyPreset(ResendPreset(u"青禾张三\r年底大促，全场八折"_s, u"超级用户"_s));
+        w.applyPreset(resendPreset(u"青禾张三\r年底大促，全场八折"_s, u"超级用户"_s));
         w.presetNumber(u"13700000007"_s);
         env.prompt.clear();
         env.prompt.answerQuestion(false); // the number stays out of the book
@@ -473,7 +473,7 @@ private Q_SLOTS:
         w.Button2Click();
         QCOMPARE(w.lastOutcome().stop, SendStop::Sent);
         QCOMPARE(road.sim.outbox().back().text, u"青禾张三\r年底大促，全场八折\r自青禾短信通"_s);
-        QCOMPARE(QueryValue(u"SELECT USERNAME FROM KSMS_F"_s).toString(), u"超级用户"_s);
+        QCOMPARE(queryValue(u"SELECT USERNAME FROM KSMS_F"_s).toString(), u"超级用户"_s);
     }
 
     // The balance query asks the gateway once per opening.
@@ -486,7 +486,7 @@ private Q_SLOTS:
         w.Button8Click();
         w.Button8Click();
         QCOMPARE(env.prompt.texts(),
-                 (QStringList{BalanceShownMessage(u"100"_s), BalanceAlreadyCheckedMessage(u"100"_s)}));
+                 (QStringList{balanceShownMessage(u"100"_s), balanceAlreadyCheckedMessage(u"100"_s)}));
         QVERIFY(!w.BalanceCheckAllowed);
     }
 
@@ -509,7 +509,7 @@ private Q_SLOTS:
         }
         Road road(env);
         AccountRecord::setBalanceText(u"0.05"_s);
-        LoadAccountIntoSession(nullptr);
+        loadAccountIntoSession(nullptr);
         TsendsmsForm w(nullptr, Operator);
         w.BalanceCheckAllowed = false;
         w.presetNumber(u"13700000007"_s);

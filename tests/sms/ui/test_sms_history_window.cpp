@@ -39,7 +39,7 @@ qint64 record(const QDateTime& time, const QString& text, const QStringList& num
     for (const QString& n : numbers)
         r.recipients.push_back({n, QStringLiteral("人") + n.right(1) + QStringLiteral("->青禾公司")});
     r.stampContacts = true;
-    return RecordSentMessage(r);
+    return recordSentMessage(r);
 }
 
 // The operator's week, seen on 14 December 2026.
@@ -47,7 +47,7 @@ struct HistoryEnvironment : TestEnvironment {
     HistoryEnvironment()
     {
         LocaleFormats::overrideShortDateFormat(QStringLiteral("yyyy-MM-dd"));
-        Session().OperatorName = Operator;
+        currentSession().OperatorName = Operator;
         const QDate today = clock.today();
         record(QDateTime(today, QTime(9, 30)), QStringLiteral("青禾张三\rMeeting at nine\r>旧话"),
                {"13800000001", "13800000002"});
@@ -61,7 +61,7 @@ struct HistoryEnvironment : TestEnvironment {
         headerWithoutRecipients =
             record(QDateTime(today.addDays(-1), QTime(8, 0)), QStringLiteral("no one"), {"13800000003"});
         // Its recipient rows were lost (the header names a first number all the same).
-        RunQuery(QStringLiteral("DELETE FROM KSMS_C WHERE ID = ?"), {headerWithoutRecipients});
+        runQuery(QStringLiteral("DELETE FROM KSMS_C WHERE ID = ?"), {headerWithoutRecipients});
     }
     ~HistoryEnvironment() { LocaleFormats::overrideShortDateFormat({}); }
     qint64 headerWithoutRecipients = 0;
@@ -253,7 +253,7 @@ private Q_SLOTS:
             QCOMPARE(history.Edit3->text(), QStringLiteral("青禾公司"));
             QCOMPARE(history.dxDBGrid5->model()->rowCount(), 0);
         });
-        OpenNumberHistory(nullptr, QStringLiteral("13999999999"), QStringLiteral("王五"),
+        openNumberHistory(nullptr, QStringLiteral("13999999999"), QStringLiteral("王五"),
                           QStringLiteral("青禾公司"));
         QCOMPARE(runner.ran, QStringList{"TfshisinfoForm"});
         QVERIFY(env.prompt.texts().isEmpty());
@@ -263,11 +263,11 @@ private Q_SLOTS:
     {
         HistoryEnvironment env;
         TestModalRunner runner;
-        RememberSigning(QStringLiteral("青禾"), QStringLiteral("张三"));
+        rememberSigning(QStringLiteral("青禾"), QStringLiteral("张三"));
         QStringList shown;
         runner.on<TsendsmsForm>([&](TsendsmsForm& composer) {
-            shown << Child<QPlainTextEdit>(composer, "Memo1")->toPlainText()
-                  << Child<QLineEdit>(composer, "Edit1")->text() << Child<QLineEdit>(composer, "Edit6")->text();
+            shown << childNamed<QPlainTextEdit>(composer, "Memo1")->toPlainText()
+                  << childNamed<QLineEdit>(composer, "Edit1")->text() << childNamed<QLineEdit>(composer, "Edit6")->text();
             // The composer sends it again.
             record(env.clock.now(), QStringLiteral("青禾张三\rMeeting at nine\r再发"), {"13800000005"});
         });
@@ -290,19 +290,19 @@ private Q_SLOTS:
     {
         HistoryEnvironment env;
         TestModalRunner runner;
-        RememberSigning(QStringLiteral("青禾贸易"), QStringLiteral("小王"));
+        rememberSigning(QStringLiteral("青禾贸易"), QStringLiteral("小王"));
         record(env.clock.now(), QStringLiteral("青禾贸易小王\r年底大促，全场八折"), {"13800000009"});
         QStringList shown;
         runner.on<TsendsmsForm>([&](TsendsmsForm& composer) {
-            shown << Child<QPlainTextEdit>(composer, "Memo1")->toPlainText()
-                  << Child<QLineEdit>(composer, "Edit1")->text() << Child<QLineEdit>(composer, "Edit6")->text();
-            Child<QPushButton>(composer, "Button1")->click();
+            shown << childNamed<QPlainTextEdit>(composer, "Memo1")->toPlainText()
+                  << childNamed<QLineEdit>(composer, "Edit1")->text() << childNamed<QLineEdit>(composer, "Edit6")->text();
+            childNamed<QPushButton>(composer, "Button1")->click();
         });
         TSMSForm window;
         window.Button7->click();
         QCOMPARE(shown, (QStringList{QStringLiteral("年底大促，全场八折"), QStringLiteral("青禾贸易"),
                                      QStringLiteral("小王")}));
-        const Signing signing = LoadSigning();
+        const Signing signing = loadSigning();
         QCOMPARE(signing.signature, QStringLiteral("青禾贸易"));
         QCOMPARE(signing.sender, QStringLiteral("小王"));
         QCOMPARE(Settings::smsSignature(), QStringLiteral("青禾贸易"));

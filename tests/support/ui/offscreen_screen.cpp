@@ -3,7 +3,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-void UseOffscreenScreen(QSize size, const QTemporaryDir& dir)
+void useOffscreenScreen(QSize size, const QTemporaryDir& dir)
 {
     const QString config = dir.filePath(QStringLiteral("screens.json"));
     QFile file(config);

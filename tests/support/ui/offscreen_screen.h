@@ -6,4 +6,4 @@ class QTemporaryDir;
 // Called before the application is made: the offscreen platform then has one
 // screen of this size. Its description is written into dir, which must live
 // as long as the application.
-void UseOffscreenScreen(QSize size, const QTemporaryDir& dir);
+void useOffscreenScreen(QSize size, const QTemporaryDir& dir);

@@ -3,7 +3,7 @@
 
 // A control of a window by its objectName; a test without it cannot go on.
 template <typename T>
-T* Child(QWidget& window, const char* objectName)
+T* childNamed(QWidget& window, const char* objectName)
 {
     T* found = window.findChild<T*>(QString::fromLatin1(objectName));
     if (!found)
