@@ -1,5 +1,6 @@
 #include "contacts/contact_filter.h"
 
+#include "contacts/pinyin_match.h"
 #include "store/ole_date.h"
 #include "store/text_utils.h"
 
@@ -50,8 +51,10 @@ void ContactFilter::setNameBox(const QString& text)
     if (t == NameBoxInitialText)
         t.clear();
     m_nameCode.clear();
+    m_namePinyin.reset();
     if (IsAllLetters(t)) {
         m_nameCode = upperAscii(t);
+        m_namePinyin = std::make_shared<const PinyinMatch>(m_nameCode);
         m_nameWords.clear();
     } else {
         m_nameWords = t;
@@ -63,9 +66,11 @@ void ContactFilter::setCompanyBox(const QString& text)
     m_companyWord1.clear();
     m_companyWord2.clear();
     m_companyCode.clear();
+    m_companyPinyin.reset();
     QString t = text == CompanyBoxInitialText ? QString() : trimBlanks(text);
     if (IsAllLetters(t)) {
         m_companyCode = upperAscii(t);
+        m_companyPinyin = std::make_shared<const PinyinMatch>(m_companyCode);
         return;
     }
     const qsizetype blank = t.indexOf(u' ');
@@ -167,6 +172,18 @@ bool ContactFilter::silencePasses(const std::optional<double>& lastDate) const
     return m_todayOle - lastDay > m_silentDays;
 }
 
+bool ContactFilter::nameCodeFinds(QStringView storedCode, QStringView name) const
+{
+    return storedCode.startsWith(QStringView(m_nameCode), Qt::CaseSensitive) ||
+           (m_namePinyin && m_namePinyin->matchesNameStart(name));
+}
+
+bool ContactFilter::companyCodeFinds(QStringView storedCode, QStringView company) const
+{
+    return containsExactly(storedCode, m_companyCode) ||
+           (m_companyPinyin && m_companyPinyin->matchesWithin(company));
+}
+
 bool ContactFilter::accepts(const ContactRow& row) const
 {
     if (!m_companyWord1.isEmpty() && !containsExactly(row.company, m_companyWord1))
@@ -177,9 +194,9 @@ bool ContactFilter::accepts(const ContactRow& row) const
         return false;
     if (!m_nameWords.isEmpty() && !containsExactly(row.name, m_nameWords))
         return false;
-    if (!m_nameCode.isEmpty() && !row.nameCode.startsWith(QStringView(m_nameCode), Qt::CaseSensitive))
+    if (!m_nameCode.isEmpty() && !nameCodeFinds(row.nameCode, row.name))
         return false;
-    if (!m_companyCode.isEmpty() && !containsExactly(row.companyCode, m_companyCode))
+    if (!m_companyCode.isEmpty() && !companyCodeFinds(row.companyCode, row.company))
         return false;
     if (!m_remarkWords.isEmpty() && !containsExactly(row.remark, m_remarkWords))
         return false;

@@ -3,7 +3,10 @@
 #include <QString>
 #include <QStringView>
 
+#include <memory>
 #include <optional>
+
+class PinyinMatch;
 
 // One contact as the filter sees it: views into whatever storage the list
 // keeps, so testing a row allocates nothing.
@@ -82,6 +85,17 @@ public:
     QDate today() const { return m_today; }
     int currentYear() const { return m_today.year(); }
 
+    // The name code also finds the names its letters type as pinyin, the
+    // company code the companies; null when the box holds no code.
+    const PinyinMatch* namePinyin() const { return m_namePinyin.get(); }
+    const PinyinMatch* companyPinyin() const { return m_companyPinyin.get(); }
+    // The name-code rule: the stored code begins with the code, or the letters
+    // type the name (every reading of its characters, its surname's too).
+    bool nameCodeFinds(QStringView storedCode, QStringView name) const;
+    // The company-code rule: the stored code contains the code, or the letters
+    // type a run of the company's characters.
+    bool companyCodeFinds(QStringView storedCode, QStringView company) const;
+
     bool accepts(const ContactRow& row) const;
 
 private:
@@ -96,6 +110,9 @@ private:
     QString m_companyWord1;
     QString m_companyWord2;
     QString m_companyCode;
+    // Shared by the copies of a filter: built once per code typed.
+    std::shared_ptr<const PinyinMatch> m_namePinyin;
+    std::shared_ptr<const PinyinMatch> m_companyPinyin;
     QString m_mobileWords;
     QString m_departmentWords;
     QString m_postWords;

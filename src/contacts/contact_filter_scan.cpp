@@ -1,6 +1,7 @@
 #include "contacts/contact_filter_scan.h"
 
 #include "contacts/contact_book.h"
+#include "contacts/pinyin_match.h"
 #include "store/ole_date.h"
 #include "store/text_utils.h"
 
@@ -81,16 +82,20 @@ ContactFilterScan::ContactFilterScan(const ContactFilter& filter) : m_filter(fil
         m_steps.push_back({Kind::Silent, Text::Name, {}});
     if (f.m_birthdayDays > 0)
         m_steps.push_back({Kind::Birthday, Text::Name, {}});
+    // A code reads the stored code and then, failing that, the name's or the
+    // company's characters: dearer than a prefix, so after the cheap steps.
     if (!f.m_nameCode.isEmpty())
-        m_steps.push_back({Kind::StartsWith, Text::NameCode, f.m_nameCode});
+        m_steps.push_back({Kind::NameCode, Text::NameCode, f.m_nameCode});
     const std::pair<Text, const QString*> contains[] = {
-        {Text::Company, &f.m_companyWord1},    {Text::Company, &f.m_companyWord2},
-        {Text::Mobile, &f.m_mobileWords},      {Text::Name, &f.m_nameWords},
-        {Text::CompanyCode, &f.m_companyCode}, {Text::Remark, &f.m_remarkWords},
+        {Text::Company, &f.m_companyWord1}, {Text::Company, &f.m_companyWord2},
+        {Text::Mobile, &f.m_mobileWords},   {Text::Name, &f.m_nameWords},
+        {Text::Remark, &f.m_remarkWords},
     };
     for (const auto& [field, words] : contains)
         if (!words->isEmpty())
             m_steps.push_back({Kind::Contains, field, *words});
+    if (!f.m_companyCode.isEmpty())
+        m_steps.push_back({Kind::CompanyCode, Text::CompanyCode, f.m_companyCode});
     // Without a letter in the words, folding changes nothing on either side.
     if (!f.m_departmentWords.isEmpty())
         m_steps.push_back({holdsAsciiLetter(f.m_departmentWords) ? Kind::ContainsFolded : Kind::Contains,
@@ -100,7 +105,8 @@ ContactFilterScan::ContactFilterScan(const ContactFilter& filter) : m_filter(fil
             {holdsAsciiLetter(f.m_postWords) ? Kind::ContainsFolded : Kind::Contains, Text::Post, f.m_postWords});
 
     m_hasCheapStep = std::any_of(m_steps.begin(), m_steps.end(), [](const Step& step) {
-        return step.kind != Kind::Contains && step.kind != Kind::ContainsFolded;
+        return step.kind != Kind::Contains && step.kind != Kind::ContainsFolded && step.kind != Kind::NameCode &&
+               step.kind != Kind::CompanyCode;
     });
 
     if (f.m_birthdayDays > 0) {
@@ -181,6 +187,23 @@ void ContactFilterScan::apply(const Step& step, const ContactBlock& block, std::
     case Kind::StartsWith:
         narrow(rows, count, everyRow, [&](int row) { return startsWith(text(row), step.words); });
         return;
+    case Kind::NameCode: {
+        const ContactBlock::TextColumn& names = block.texts[Text::Name];
+        const PinyinMatch* pinyin = m_filter.namePinyin();
+        narrow(rows, count, everyRow, [&](int row) {
+            return startsWith(text(row), step.words) || (pinyin && pinyin->matchesNameStart(names.at(row)));
+        });
+        return;
+    }
+    case Kind::CompanyCode: {
+        const ContactBlock::TextColumn& companies = block.texts[Text::Company];
+        const PinyinMatch* pinyin = m_filter.companyPinyin();
+        narrow(rows, count, everyRow, [&](int row) {
+            return text(row).indexOf(QStringView(step.words)) >= 0 ||
+                   (pinyin && pinyin->matchesWithin(companies.at(row)));
+        });
+        return;
+    }
     case Kind::IsEmpty:
         narrow(rows, count, everyRow, [&](int row) { return starts[row + 1] == starts[row]; });
         return;

@@ -28,7 +28,7 @@ public:
     void collect(const ContactBook& book, std::vector<int>& slots) const;
 
 private:
-    enum class Kind { Contains, ContainsFolded, StartsWith, IsEmpty, Birthday, Silent, EmailOrQq };
+    enum class Kind { Contains, ContainsFolded, StartsWith, IsEmpty, Birthday, Silent, EmailOrQq, NameCode, CompanyCode };
     struct Step {
         Kind kind;
         ContactBlock::Text field;

@@ -133,6 +133,9 @@ public:
         return readings;
     }
 
+    // The readings of the characters GBK cannot hold, by code point.
+    const QHash<char32_t, QString>& beyondGbkReadings() const { return m_beyondGbk; }
+
     // The code of a character GBK cannot hold (𠮷, the extension blocks):
     // its reading and initial from the table beside the dictionary; the
     // five-stroke kinds have none.
@@ -430,4 +433,131 @@ QStringList alternativeCodes(const QString& text, bool asName)
             break;
     }
     return codes;
+}
+
+namespace {
+// A reading or code as a syllable: its letters upper-cased; empty when it
+// holds anything but ASCII letters.
+QByteArray syllableText(QStringView reading)
+{
+    QByteArray out;
+    out.reserve(reading.size());
+    for (QChar c : reading) {
+        char16_t u = c.unicode();
+        if (u >= u'a' && u <= u'z')
+            u = char16_t(u - (u'a' - u'A'));
+        if (u < u'A' || u > u'Z')
+            return {};
+        out += char(u);
+    }
+    return out;
+}
+} // namespace
+
+const TypedSyllables& TypedSyllables::instance()
+{
+    static const TypedSyllables table;
+    return table;
+}
+
+quint16 TypedSyllables::idOf(const QByteArray& syllable)
+{
+    const auto found = m_byText.constFind(syllable);
+    if (found != m_byText.constEnd())
+        return *found;
+    const auto id = quint16(count());
+    m_byText.insert(syllable, id);
+    m_letters += syllable;
+    m_syllableStarts.push_back(m_letters.size());
+    return id;
+}
+
+TypedSyllables::TypedSyllables() : m_kinds(0x10000, quint8(Kind::Passed)), m_surnameFirst(0x10000, 0)
+{
+    const Dictionary& dictionary = Dictionary::instance();
+    m_unitStarts.reserve(0x10001);
+    std::vector<quint16> ids;
+    const auto add = [&](const QByteArray& text) {
+        if (text.isEmpty())
+            return;
+        const quint16 id = idOf(text);
+        if (std::find(ids.begin(), ids.end(), id) == ids.end())
+            ids.push_back(id);
+    };
+    for (char32_t point = 0; point < 0x10000; ++point) {
+        m_unitStarts.push_back(quint32(m_ids.size()));
+        const auto unit = char16_t(point);
+        ids.clear();
+        // The same road as CodeOf: ASCII as it is, then the dictionary's line,
+        // then the table of characters beyond GBK.
+        Kind kind = Kind::Passed;
+        if (unit <= u' ') {
+            kind = Kind::Passed;
+        } else if (unit < 0x80) {
+            add(syllableText(QStringView(&unit, 1)));
+            kind = ids.empty() ? Kind::Blocking : Kind::Letters;
+        } else if (QChar::isHighSurrogate(unit)) {
+            kind = Kind::Pair;
+        } else if (QChar::isLowSurrogate(unit)) {
+            kind = Kind::Passed;
+        } else if (const Entry* entry = dictionary.entryOfUnit(unit)) {
+            for (const QString& reading : dictionary.readingsOfUnit(unit))
+                add(syllableText(reading));
+            const QByteArray initial = syllableText(entry->codes[2]);
+            const bool readingGivesIt = std::any_of(ids.begin(), ids.end(), [&](quint16 id) {
+                return !initial.isEmpty() && syllable(id).startsWith(initial);
+            });
+            if (!readingGivesIt)
+                add(initial);
+            if (!ids.empty())
+                kind = Kind::Letters;
+            else
+                kind = trimBlanks(entry->codes[2]).isEmpty() ? Kind::Passed : Kind::Blocking;
+        } else {
+            add(syllableText(dictionary.beyondGbk(point, 1)));
+            kind = ids.empty() ? Kind::Passed : Kind::Letters;
+        }
+        m_kinds[point] = quint8(kind);
+        m_ids.insert(m_ids.end(), ids.begin(), ids.end());
+    }
+    m_unitStarts.push_back(quint32(m_ids.size()));
+    const QHash<char32_t, QString>& beyond = dictionary.beyondGbkReadings();
+    for (auto it = beyond.constBegin(); it != beyond.constEnd(); ++it) {
+        const QByteArray text = syllableText(*it);
+        if (it.key() >= 0x10000 && !text.isEmpty())
+            m_beyond.insert(it.key(), idOf(text));
+    }
+    for (const auto& [surname, syllables] : SurnameReadings) {
+        Surname entry{QString::fromUtf16(surname), {}};
+        const QList<QByteArray> parts = QByteArray(syllables).split(' ');
+        for (qsizetype k = 0; k < parts.size() && k < qsizetype(entry.ids.size()); ++k)
+            entry.ids[std::size_t(k)] = idOf(parts[k]);
+        m_surnameFirst[entry.text.at(0).unicode()] = 1;
+        m_surnames.push_back(std::move(entry));
+    }
+}
+
+TypedSyllables::Kind TypedSyllables::kindOfPoint(char32_t point, std::span<const quint16>& ids) const
+{
+    const auto found = m_beyond.constFind(point);
+    if (found == m_beyond.constEnd()) {
+        ids = {};
+        return Kind::Passed;
+    }
+    ids = std::span<const quint16>(&*found, 1);
+    return Kind::Letters;
+}
+
+int TypedSyllables::surnameAt(QStringView name, std::array<quint16, 2>& ids) const
+{
+    if (name.isEmpty() || !beginsSurname(name.front().unicode()))
+        return 0;
+    // Two-character surnames are listed first, so 尉迟 wins over a lone 尉.
+    for (const Surname& surname : m_surnames) {
+        if (name.startsWith(surname.text)) {
+            ids = surname.ids;
+            return int(surname.text.size());
+        }
+    }
+    return 0;
 }

@@ -141,7 +141,8 @@ void TestContactFilter::accepts_data()
     QTest::newRow("empty filter takes everyone") << dec14 << Setup([](ContactFilter&) {}) << Person{} << true;
     QTest::newRow("ZS: code begins with it") << dec14 << name("ZS") << named("张三", "ZS") << true;
     QTest::newRow("ZS: code must begin with it") << dec14 << name("ZS") << named("李张三", "LZS") << false;
-    QTest::newRow("ZS: not searched in the name") << dec14 << name("ZS") << named("ZS公司", "") << false;
+    QTest::newRow("ZS: not searched in the name") << dec14 << name("ZS") << named("小ZS", "XZS") << false;
+    QTest::newRow("ZS: a name's letters type it") << dec14 << name("ZS") << named("ZS公司", "") << true;
     QTest::newRow("zs typed lower still a code") << dec14 << name("zs") << named("张三", "ZS") << true;
     QTest::newRow("张Z: name contains it") << dec14 << name("张Z") << named("小张Zhi", "XZZ") << true;
     QTest::newRow("张Z: not a code") << dec14 << name("张Z") << named("张志", "ZZ") << false;

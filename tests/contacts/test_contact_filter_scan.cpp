@@ -64,6 +64,10 @@ void TestContactFilterScan::agreesWithTheRowRule_data()
     QTest::newRow("across two rows")        << december << box(&ContactFilter::setCompanyBox, u"北京");
     QTest::newRow("company two words")      << december << box(&ContactFilter::setCompanyBox, u"北京 科技");
     QTest::newRow("company code")           << december << box(&ContactFilter::setCompanyBox, u"BJ");
+    QTest::newRow("name code, readings")    << december << box(&ContactFilter::setNameBox, u"ZG");
+    QTest::newRow("name pinyin")            << december << box(&ContactFilter::setNameBox, u"zhang");
+    QTest::newRow("company code, readings") << december << box(&ContactFilter::setCompanyBox, u"CC");
+    QTest::newRow("company pinyin")         << december << box(&ContactFilter::setCompanyBox, u"keji");
     QTest::newRow("mobile")                 << december << box(&ContactFilter::setMobileBox, u"888");
     QTest::newRow("remark as stored")       << december << box(&ContactFilter::setRemarkBox, u"vip");
     QTest::newRow("department folded")      << december << box(&ContactFilter::setDepartmentBox, u"it部");
