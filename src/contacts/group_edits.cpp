@@ -1,6 +1,8 @@
 #include "contacts/group_edits.h"
 
+#include "contacts/contact_filter.h"
 #include "contacts/group_codes.h"
+#include "contacts/pinyin_match.h"
 #include "store/contact_table.h"
 #include "store/database.h"
 #include "store/group_table.h"
@@ -102,8 +104,20 @@ int moveGroupContacts(const QString& sourcePath, const QString& targetPath)
 
 std::vector<GroupSearchHit> findGroupsByMnemonic(const QString& text)
 {
+    const QString typed = trimBlanks(text);
     std::vector<GroupSearchHit> hits;
-    for (const GroupRow& row : GroupTable::findByMnemonicPrefix(trimBlanks(text)))
-        hits.push_back({row.id, GroupFullName(row.id), row.mnemonic});
+    if (!IsAllLetters(typed)) {
+        for (const GroupRow& row : GroupTable::findByMnemonicPrefix(typed))
+            hits.push_back({row.id, GroupFullName(row.id), row.mnemonic});
+        return hits;
+    }
+    // Letters also find a group whose name they type as pinyin, by any reading
+    // of its characters (重庆 by CQ), as the contact lists' name box does; a
+    // tree holds a few hundred groups, so they are read all at once.
+    const QString folded = upperAscii(typed);
+    const PinyinMatch pinyin(folded);
+    for (const GroupRow& row : GroupTable::all())
+        if (upperAscii(row.mnemonic).startsWith(folded) || pinyin.matchesStart(trimBlanks(row.text)))
+            hits.push_back({row.id, GroupFullName(row.id), row.mnemonic});
     return hits;
 }

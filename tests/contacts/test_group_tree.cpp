@@ -28,11 +28,11 @@ QString pathOf(qint64 contact)
 }
 
 // "label(child,child)" for a quick look at a tree's shape.
-QString shape(const std::vector<GroupNode>& nodes)
+QString shapeOf(const std::vector<GroupNode>& nodes)
 {
     QStringList parts;
     for (const GroupNode& node : nodes)
-        parts << (node.children.empty() ? node.label : node.label + u'(' + shape(node.children) + u')');
+        parts << (node.children.empty() ? node.label : node.label + u'(' + shapeOf(node.children) + u')');
     return parts.join(u',');
 }
 } // namespace
@@ -68,7 +68,7 @@ private Q_SLOTS:
         qint64 id = 0;
         for (const QString& code : codes)
             rows.push_back({++id, QStringLiteral("  ") + code + u' ', code, {}});
-        QCOMPARE(shape(buildGroupTree(rows)), shape);
+        QCOMPARE(shapeOf(buildGroupTree(rows)), shape);
     }
 
     void loadsTreeWithIdsAndTrimmedLabels()
@@ -287,6 +287,31 @@ private Q_SLOTS:
         const std::vector<GroupSearchHit> hits = findGroupsByMnemonic(QStringLiteral("KH_"));
         QCOMPARE(hits.at(0).id, vip);
         QCOMPARE(hits.at(0).fullName, QStringLiteral("KH\\VIP"));
+    }
+
+    void searchFindsNamesByEveryReadingAndFullPinyin()
+    {
+        TestEnvironment env;
+        insertGroup(QStringLiteral("重庆"), QStringLiteral("001"), QStringLiteral("ZQ"));
+        insertGroup(QStringLiteral(" 银行客户"), QStringLiteral("001001"), QStringLiteral("YXKH"));
+        insertGroup(QStringLiteral("单位"), QStringLiteral("002"), QStringLiteral("DW"));
+        insertGroup(QStringLiteral("长城"), QStringLiteral("003"), QString());
+        const auto names = [](const QString& typed) {
+            QStringList out;
+            for (const GroupSearchHit& hit : findGroupsByMnemonic(typed))
+                out << hit.fullName;
+            return out;
+        };
+        // clang-format off
+        QCOMPARE(names(QStringLiteral("ZQ")),     QStringList{"重庆"});
+        QCOMPARE(names(QStringLiteral("cq")),     QStringList{"重庆"});
+        QCOMPARE(names(QStringLiteral("chongq")), QStringList{"重庆"});
+        QCOMPARE(names(QStringLiteral("YH")),     QStringList{"重庆\\银行客户"});
+        QCOMPARE(names(QStringLiteral("yinhangk")), QStringList{"重庆\\银行客户"});
+        QCOMPARE(names(QStringLiteral("SW")),     QStringList{"单位"}); // 单 reads SHAN too
+        QCOMPARE(names(QStringLiteral("CQY")),    QStringList{}); // a name, not its path
+        QCOMPARE(names(QStringLiteral("ZC")),     QStringList{"长城"}); // no code stored at all
+        // clang-format on
     }
 
     void fullNameWithMissingAncestor()
