@@ -1,5 +1,6 @@
 // Pinyin codes of a million generated Chinese names, against a plain pass over
 // the same text, in characters per second.
+#include "contacts/pinyin_match.h"
 #include "platform/gbk.h"
 #include "store/pinyin_code.h"
 
@@ -83,5 +84,30 @@ int main()
     for (const QByteArray& name : gbk)
         codeLength += codeOfGbk(name, 3).size();
     report("codeOfGbk on GBK bytes", characters, timer.nsecsElapsed(), codeLength);
+
+    // The search side: the table of syllables per character (once per
+    // process), one typed code's tables (once per Enter), then the match.
+    timer.restart();
+    const int syllables = TypedSyllables::instance().count();
+    std::printf("syllable table built in %.1f ms (%d syllables, %d characters typed by letters)\n",
+                double(timer.nsecsElapsed()) / 1e6, syllables, TypedSyllables::instance().letterUnitCount());
+    for (const char* typed : {"ZS", "ZHANGS", "CHONGQ"}) {
+        timer.restart();
+        const PinyinMatch match{QString::fromLatin1(typed)};
+        const qint64 built = timer.nsecsElapsed();
+        quint64 found = 0;
+        timer.restart();
+        for (const QString& name : names)
+            found += match.matchesNameStart(name) ? 1 : 0;
+        const qint64 fromStart = timer.nsecsElapsed();
+        quint64 within = 0;
+        timer.restart();
+        for (const QString& name : names)
+            within += match.matchesWithin(name) ? 1 : 0;
+        const qint64 anywhere = timer.nsecsElapsed();
+        std::printf("%-8s tables %.2f ms; name from its start %.1f ms (%llu found), anywhere %.1f ms (%llu found)\n",
+                    typed, double(built) / 1e6, double(fromStart) / 1e6, static_cast<unsigned long long>(found),
+                    double(anywhere) / 1e6, static_cast<unsigned long long>(within));
+    }
     return 0;
 }

@@ -198,6 +198,19 @@ void ContactFilterScan::apply(const Step& step, const ContactBlock& block, std::
     case Kind::CompanyCode: {
         const ContactBlock::TextColumn& companies = block.texts[Text::Company];
         const PinyinMatch* pinyin = m_filter.companyPinyin();
+        if (everyRow) {
+            // Over a whole block: one sweep of the stored codes, then one of
+            // the companies that their codes did not find.
+            std::vector<quint8> found(std::size_t(count), 0);
+            searchColumn(column, count, step.words, [&](int row) { found[std::size_t(row)] = 1; });
+            if (pinyin)
+                pinyin->markWithin(companies.units.data(), companies.starts.data(), count, found.data());
+            rows.clear();
+            for (int row = 0; row < count; ++row)
+                if (found[std::size_t(row)])
+                    rows.push_back(row);
+            return;
+        }
         narrow(rows, count, everyRow, [&](int row) {
             return text(row).indexOf(QStringView(step.words)) >= 0 ||
                    (pinyin && pinyin->matchesWithin(companies.at(row)));

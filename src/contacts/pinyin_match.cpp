@@ -9,6 +9,7 @@ namespace {
 // Bits of a 64-bit word stand for the positions in the typed letters, the
 // last for the position after them.
 constexpr int MostLetters = 63;
+using Kind = TypedSyllables::Kind;
 } // namespace
 
 PinyinMatch::PinyinMatch(const QString& letters)
@@ -28,31 +29,39 @@ PinyinMatch::PinyinMatch(const QString& letters)
     m_table = &TypedSyllables::instance();
     m_length = int(typed.size());
     m_done = quint64(1) << m_length;
+    const std::size_t n = std::size_t(m_length);
     const int syllables = m_table->count();
-    m_common.assign(std::size_t(syllables) * std::size_t(m_length), 0);
+    m_common.assign(std::size_t(syllables) * n, 0);
     for (int id = 0; id < syllables; ++id) {
         const QByteArrayView syllable = m_table->syllable(id);
         for (int p = 0; p < m_length; ++p) {
-            int n = 0;
-            while (n < syllable.size() && p + n < m_length && syllable[n] == typed[p + n])
-                ++n;
-            m_common[std::size_t(id) * std::size_t(m_length) + std::size_t(p)] = quint8(n);
+            int common = 0;
+            while (common < syllable.size() && p + common < m_length && syllable[common] == typed[p + common])
+                ++common;
+            m_common[std::size_t(id) * n + std::size_t(p)] = quint8(common);
         }
     }
+    // What a character's syllables have in common with the typed letters is
+    // all a match needs of it: from position p they reach p + 1 up to the
+    // longest of them, so only the longest is kept.
+    m_unitCommon.assign(std::size_t(m_table->letterUnitCount()) * n, 0);
     m_startLetters.assign(0x10000, 0);
     for (char32_t unit = 0; unit < 0x10000; ++unit) {
-        const TypedSyllables::Kind kind = m_table->kindOf(char16_t(unit));
-        if (kind == TypedSyllables::Kind::Pair) {
+        const Kind kind = m_table->kindOf(char16_t(unit));
+        if (kind == Kind::Pair)
             m_startLetters[unit] = PairMark;
+        if (kind != Kind::Letters)
             continue;
-        }
-        if (kind != TypedSyllables::Kind::Letters)
-            continue;
-        quint8 most = 0;
+        quint8* most = &m_unitCommon[std::size_t(m_table->letterIndexOf(char16_t(unit))) * n];
         for (quint16 id : m_table->of(char16_t(unit)))
-            most = std::max(most, m_common[std::size_t(id) * std::size_t(m_length)]);
-        m_startLetters[unit] = most;
+            for (std::size_t p = 0; p < n; ++p)
+                most[p] = std::max(most[p], m_common[std::size_t(id) * n + p]);
+        m_startLetters[unit] = most[0];
     }
+    m_mayStart.assign(0x10000 / 64, 0);
+    for (char32_t unit = 0; unit < 0x10000; ++unit)
+        if (m_startLetters[unit] != 0)
+            m_mayStart[unit >> 6] |= quint64(1) << (unit & 63);
 }
 
 quint64 PinyinMatch::advance(quint64 reach, std::span<const quint16> ids) const
@@ -65,6 +74,18 @@ quint64 PinyinMatch::advance(quint64 reach, std::span<const quint16> ids) const
             if (n > 0)
                 next |= rangeFrom(p, n);
         }
+    }
+    return next;
+}
+
+quint64 PinyinMatch::advanceUnit(quint64 reach, quint16 letterIndex) const
+{
+    const quint8* most = &m_unitCommon[std::size_t(letterIndex) * std::size_t(m_length)];
+    quint64 next = 0;
+    for (quint64 left = reach; left; left &= left - 1) {
+        const int p = std::countr_zero(left);
+        if (most[p])
+            next |= rangeFrom(p, most[p]);
     }
     return next;
 }
@@ -83,33 +104,33 @@ bool PinyinMatch::matchesFromStart(QStringView name, bool asName) const
     int surnameLength = 0;
     if (asName && m_table->beginsSurname(first)) {
         surnameLength = m_table->surnameAt(name.sliced(i), surnameIds);
-    } else if (m_startLetters[first] == 0 && m_table->kindOf(first) == TypedSyllables::Kind::Letters) {
+    } else if (m_startLetters[first] == 0 && m_table->kindOf(first) == Kind::Letters) {
         // Most names fail here, on their first character.
         return false;
     }
-    const qsizetype surnameEnd = i + surnameLength;
+    const qsizetype surnameBegin = i;
     quint64 reach = 1;
-    std::array<quint16, 8> withSurname{};
     for (; i < name.size(); ++i) {
         const char16_t unit = name[i].unicode();
-        std::span<const quint16> ids;
-        TypedSyllables::Kind kind = m_table->kindOf(unit);
-        if (kind == TypedSyllables::Kind::Pair && i + 1 < name.size() && name[i + 1].isLowSurrogate()) {
-            kind = m_table->kindOfPoint(QChar::surrogateToUcs4(unit, name[i + 1].unicode()), ids);
-            ++i;
-        } else if (kind == TypedSyllables::Kind::Letters) {
-            ids = m_table->of(unit);
-        }
-        if (kind == TypedSyllables::Kind::Blocking)
+        const Kind kind = m_table->kindOf(unit);
+        if (kind == Kind::Letters) {
+            quint64 next = advanceUnit(reach, m_table->letterIndexOf(unit));
+            if (i - surnameBegin < surnameLength)
+                next |= advance(reach, std::span<const quint16>(&surnameIds[std::size_t(i - surnameBegin)], 1));
+            reach = next;
+        } else if (kind == Kind::Blocking) {
             return false;
-        if (kind != TypedSyllables::Kind::Letters)
+        } else if (kind == Kind::Pair && i + 1 < name.size() && name[i + 1].isLowSurrogate()) {
+            std::span<const quint16> ids;
+            if (m_table->kindOfPoint(QChar::surrogateToUcs4(unit, name[i + 1].unicode()), ids) != Kind::Letters) {
+                ++i;
+                continue;
+            }
+            reach = advance(reach, ids);
+            ++i;
+        } else {
             continue;
-        if (i < surnameEnd && ids.size() < withSurname.size()) {
-            std::copy(ids.begin(), ids.end(), withSurname.begin());
-            withSurname[ids.size()] = surnameIds[std::size_t(i - (surnameEnd - surnameLength))];
-            ids = std::span<const quint16>(withSurname.data(), ids.size() + 1);
         }
-        reach = advance(reach, ids);
         if (reach & m_done)
             return true;
         if (reach == 0)
@@ -120,16 +141,31 @@ bool PinyinMatch::matchesFromStart(QStringView name, bool asName) const
 
 bool PinyinMatch::matchesWithin(QStringView text) const
 {
+    return m_length > 0 && within(text.utf16(), text.size());
+}
+
+void PinyinMatch::markWithin(const char16_t* units, const quint32* starts, int rows, quint8* found) const
+{
     if (m_length == 0)
-        return false;
-    const char16_t* units = text.utf16();
-    const qsizetype size = text.size();
+        return;
+    for (int row = 0; row < rows; ++row)
+        if (!found[row] && within(units + starts[row], qsizetype(starts[row + 1] - starts[row])))
+            found[row] = 1;
+}
+
+inline bool PinyinMatch::within(const char16_t* units, qsizetype size) const
+{
+    const quint8* startLetters = m_startLetters.data();
+    const quint64* mayStart = m_mayStart.data();
     quint64 reach = 0;
     for (qsizetype i = 0; i < size; ++i) {
         const char16_t unit = units[i];
-        const quint8 start = m_startLetters[unit];
-        // Nothing reached yet: only a match that begins here counts, which the
-        // table answers for the unit at once.
+        // Nothing reached yet: only a match that begins here counts. Most
+        // units begin none, which a table small enough to stay in the
+        // processor's nearest cache tells.
+        if (reach == 0 && !((mayStart[unit >> 6] >> (unit & 63)) & 1))
+            continue;
+        const quint8 start = startLetters[unit];
         if (reach == 0 && start != PairMark) {
             if (start != 0) {
                 reach = rangeFrom(0, start);
@@ -138,21 +174,21 @@ bool PinyinMatch::matchesWithin(QStringView text) const
             }
             continue;
         }
-        std::span<const quint16> ids;
-        TypedSyllables::Kind kind = m_table->kindOf(unit);
-        if (kind == TypedSyllables::Kind::Pair && i + 1 < size && QChar::isLowSurrogate(units[i + 1])) {
-            kind = m_table->kindOfPoint(QChar::surrogateToUcs4(unit, units[i + 1]), ids);
-            ++i;
-        } else if (kind == TypedSyllables::Kind::Letters) {
-            ids = m_table->of(unit);
-        }
-        if (kind == TypedSyllables::Kind::Blocking) {
+        const quint16 letterIndex = m_table->letterIndexOf(unit);
+        const Kind kind = letterIndex != TypedSyllables::NotLetters ? Kind::Letters : m_table->kindOf(unit);
+        if (kind == Kind::Letters) {
+            reach = advanceUnit(reach | 1, letterIndex);
+        } else if (kind == Kind::Blocking) {
             reach = 0;
             continue;
-        }
-        if (kind != TypedSyllables::Kind::Letters)
+        } else if (kind == Kind::Pair && i + 1 < size && QChar::isLowSurrogate(units[i + 1])) {
+            std::span<const quint16> ids;
+            if (m_table->kindOfPoint(QChar::surrogateToUcs4(unit, units[i + 1]), ids) == Kind::Letters)
+                reach = advance(reach | 1, ids);
+            ++i;
+        } else {
             continue;
-        reach = advance(reach | 1, ids);
+        }
         if (reach & m_done)
             return true;
     }

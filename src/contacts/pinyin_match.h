@@ -39,12 +39,19 @@ public:
     // The letters type a run of the text's characters, from any of them on
     // (the company box finds its code anywhere in the company).
     bool matchesWithin(QStringView text) const;
+    // matchesWithin for each row of a column of texts laid end to end (row r
+    // is units[starts[r], starts[r + 1])), in one sweep: found[r] becomes 1
+    // for every row found; rows found already are passed over.
+    void markWithin(const char16_t* units, const quint32* starts, int rows, quint8* found) const;
 
 private:
     bool matchesFromStart(QStringView text, bool asName) const;
+    bool within(const char16_t* units, qsizetype size) const;
     // Positions of the typed letters reached, one bit each, after one more
     // character with these syllables from the positions reached before it.
     quint64 advance(quint64 reach, std::span<const quint16> ids) const;
+    // The same for a unit typed by letters, from its own row of m_unitCommon.
+    quint64 advanceUnit(quint64 reach, quint16 letterIndex) const;
     quint64 rangeFrom(int position, int letters) const
     {
         return ((quint64(1) << letters) - 1) << (position + 1);
@@ -57,7 +64,13 @@ private:
     // Letters each syllable has in common with the typed ones from a position
     // on: m_common[id * length + position].
     std::vector<quint8> m_common;
+    // Per unit typed by letters (TypedSyllables::letterIndexOf), the most
+    // letters one of its syllables has in common with the typed ones from
+    // each position on: m_unitCommon[index * length + position].
+    std::vector<quint8> m_unitCommon;
     // Per UTF-16 unit, the most typed letters from the first on that one of
     // its syllables begins with; PairMark for a surrogate pair's high half.
     std::vector<quint8> m_startLetters;
+    // A bit per unit whose m_startLetters is not 0.
+    std::vector<quint64> m_mayStart;
 };

@@ -521,6 +521,10 @@ TypedSyllables::TypedSyllables() : m_kinds(0x10000, quint8(Kind::Passed)), m_sur
         m_ids.insert(m_ids.end(), ids.begin(), ids.end());
     }
     m_unitStarts.push_back(quint32(m_ids.size()));
+    m_letterIndex.assign(0x10000, NotLetters);
+    for (char32_t point = 0; point < 0x10000; ++point)
+        if (Kind(m_kinds[point]) == Kind::Letters)
+            m_letterIndex[point] = quint16(m_letterUnits++);
     const QHash<char32_t, QString>& beyond = dictionary.beyondGbkReadings();
     for (auto it = beyond.constBegin(); it != beyond.constEnd(); ++it) {
         const QByteArray text = syllableText(*it);

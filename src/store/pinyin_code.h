@@ -60,6 +60,11 @@ public:
                                                 m_syllableStarts[std::size_t(id) + 1] - m_syllableStarts[std::size_t(id)]);
     }
     Kind kindOf(char16_t unit) const { return Kind(m_kinds[unit]); }
+    // The units of kind Letters numbered from 0, so a search can keep a small
+    // table of its own per such unit; NotLetters for any other unit.
+    static constexpr quint16 NotLetters = 0xFFFF;
+    quint16 letterIndexOf(char16_t unit) const { return m_letterIndex[unit]; }
+    int letterUnitCount() const { return m_letterUnits; }
     std::span<const quint16> of(char16_t unit) const
     {
         return std::span<const quint16>(m_ids).subspan(m_unitStarts[unit], m_unitStarts[unit + 1u] - m_unitStarts[unit]);
@@ -81,6 +86,8 @@ private:
     std::vector<qsizetype> m_syllableStarts{0};
     QHash<QByteArray, quint16> m_byText;
     std::vector<quint8> m_kinds;
+    std::vector<quint16> m_letterIndex;
+    int m_letterUnits = 0;
     std::vector<quint32> m_unitStarts; // into m_ids, one more than units
     std::vector<quint16> m_ids;
     QHash<char32_t, quint16> m_beyond;

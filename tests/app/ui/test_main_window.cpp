@@ -628,8 +628,8 @@ void TestMainWindow::rowsArriveBehindAProgressMark()
 {
     BookEnvironment env;
     for (int i = 0; i < 10; ++i)
-        addContact(QStringLiteral("联系人%1").arg(i), i % 2 ? QStringLiteral("LXR") : QStringLiteral("X"),
-                   QString());
+        addContact((i % 2 ? QStringLiteral("联系人%1") : QStringLiteral("同事%1")).arg(i),
+                   i % 2 ? QStringLiteral("LXR") : QStringLiteral("TS"), QString());
     currentSession().ContactCount = 10;
     {
         Tsms_lxrForm window(nullptr, {.blockRows = 2, .firstBlocks = 1});
