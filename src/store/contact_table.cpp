@@ -74,6 +74,20 @@ std::optional<Contact> find(qint64 id)
     return readContact(q);
 }
 
+std::vector<std::optional<Contact>> findEach(const std::vector<qint64>& ids)
+{
+    std::vector<std::optional<Contact>> out;
+    out.reserve(ids.size());
+    QSqlQuery q = prepareQuery(selectFrom() + QStringLiteral(" WHERE auto = ?"));
+    for (const qint64 id : ids) {
+        q.bindValue(0, id);
+        execQuery(q);
+        out.push_back(q.next() ? std::optional<Contact>(readContact(q)) : std::nullopt);
+        q.finish();
+    }
+    return out;
+}
+
 std::vector<Contact> all()
 {
     std::vector<Contact> out;

@@ -62,6 +62,8 @@ QString selectColumns();
 Contact readContact(const QSqlQuery& query, int firstColumn = 0);
 
 std::optional<Contact> find(qint64 id);
+// Each id's contact, none where it is gone; one statement prepared once.
+std::vector<std::optional<Contact>> findEach(const std::vector<qint64>& ids);
 std::vector<Contact> all(); // in id order
 qint64 count();
 // Returns the new id.
