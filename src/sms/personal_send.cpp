@@ -287,6 +287,8 @@ SendOutcome sendPersonalMessage(ComposerBoxes& boxes, std::vector<SendListRow> l
         ending = true;
     };
 
+    if (watcher)
+        watcher->starting(total);
     while (true) {
         while (!ending && inFlight < std::max(1, parallel) && next < requests.size()) {
             if (watcher && watcher->stopRequested()) {

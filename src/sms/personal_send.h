@@ -76,6 +76,8 @@ private:
 class PersonalSendWatcher {
 public:
     virtual ~PersonalSendWatcher() = default;
+    // Every check passed and the first request is about to leave.
+    virtual void starting(int total) = 0;
     // Messages accepted by the gateway so far, of the total.
     virtual void progressed(int sent, int total) = 0;
     // Asked before each request leaves; requests already out still finish.

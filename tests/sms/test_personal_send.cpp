@@ -71,6 +71,7 @@ private:
 // Presses the stop button once the first answers are in.
 class StopAfterFirstAnswer final : public PersonalSendWatcher {
 public:
+    void starting(int total) override { startedWith = total; }
     void progressed(int sent, int total) override
     {
         lastSent = sent;
@@ -79,6 +80,7 @@ public:
     }
     bool stopRequested() override { return answered; }
     bool answered = false;
+    int startedWith = -1;
     int lastSent = -1;
     int lastTotal = -1;
 };
@@ -354,6 +356,7 @@ private Q_SLOTS:
         QCOMPARE(channel.requests(), ParallelRequests);
         QCOMPARE(out.sentCount, ParallelRequests);
         QCOMPARE(stop.lastSent, ParallelRequests);
+        QCOMPARE(stop.startedWith, 7);
         QCOMPARE(stop.lastTotal, 7);
         QVERIFY(out.message.contains(PersonalSendText::Stopped));
         QVERIFY(out.message.startsWith(u"已发送4条，未发送3条"_s));
