@@ -234,6 +234,13 @@ SendOutcome sendPersonalMessage(ComposerBoxes& boxes, std::vector<SendListRow> l
         return refused(SendStop::NotRecordable, SendText::NotRecordableStatus + QStringLiteral("\r原因：") + e.text(),
                        SendText::NotRecordableStatus);
     }
+    if (watcher && !watcher->headerRecorded(key)) {
+        try {
+            discardPendingMessage(key);
+        } catch (const DataError&) {
+        }
+        return refused(SendStop::NotRecordable, SendText::NotRecordableStatus, SendText::NotRecordableStatus);
+    }
     out.recordKey = key;
 
     const auto recordedOf = [&](const PersonalRecipient& r) {

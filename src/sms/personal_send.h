@@ -76,6 +76,13 @@ private:
 class PersonalSendWatcher {
 public:
     virtual ~PersonalSendWatcher() = default;
+    // The header is on record under this key and nothing has left yet;
+    // false ends the send there, with nothing sent and nothing kept.
+    virtual bool headerRecorded(qint64 key)
+    {
+        Q_UNUSED(key);
+        return true;
+    }
     // Every check passed and the first request is about to leave.
     virtual void starting(int total) = 0;
     // Messages accepted by the gateway so far, of the total.
