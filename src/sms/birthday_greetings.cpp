@@ -66,12 +66,6 @@ QStringList phrasesOfCategory(const QString& category)
     return phrases;
 }
 
-int leaveOutOptedOut(std::vector<SendListRow>& rows)
-{
-    Q_UNUSED(rows);
-    return 0;
-}
-
 BirthdayPlan planBirthdayGreetings(QDate today, int days, const QStringList& phrases, QRandomGenerator& random)
 {
     BirthdayPlan plan;

@@ -22,11 +22,6 @@ bool birthdayWithin(const std::optional<double>& birthday, QDate today, int days
 // The phrases filed under the category (trimmed, as the phrase list shows it).
 QStringList phrasesOfCategory(const QString& category);
 
-// Numbers on the opt-out list are left out here, before anything is counted.
-// Returns how many rows it took out. The list itself comes with its own
-// change; until then this takes out nothing.
-int leaveOutOptedOut(std::vector<SendListRow>& rows);
-
 struct BirthdayPlan {
     struct Greeting {
         SendListRow row; // the contact as a send-list row (no rowId)

@@ -17,6 +17,12 @@
 // (none for a row without one, or whose contact is gone), in list order.
 std::vector<PersonalValues> personalValuesOf(const std::vector<SendListRow>& list);
 
+// Numbers on the opt-out list are left out here, before anything is counted:
+// the personal send and the birthday run both call it. Returns how many rows
+// it took out. The list itself comes with its own change; until then this
+// takes out nothing.
+int leaveOutOptedOut(std::vector<SendListRow>& rows);
+
 // One recipient of a personal send.
 struct PersonalRecipient {
     QString number;       // as the request carries it

@@ -2,6 +2,7 @@
 // recipient's own text, one request per distinct text, a few at a time, a
 // refusal or a stop part-way, and the record of who got what.
 #include "history/sent_history.h"
+#include "sms/sms_history.h"
 #include "platform/locale_formats.h"
 #include "session/session_state.h"
 #include "sms/account_record.h"
@@ -236,6 +237,8 @@ private Q_SLOTS:
 
         const QString header = queryValue(u"SELECT CONTENT FROM KSMS_F"_s).toString();
         QCOMPARE(DecryptContent(header), u"青禾\r{姓名}您好，本周六店庆全场八折"_s);
+        // A re-send from the history starts over from the template.
+        QCOMPARE(resendPreset(DecryptContent(header), Operator).text, u"青禾\r{姓名}您好，本周六店庆全场八折"_s);
         QCOMPARE(count(u"sms_pending"_s), 0);
         const std::vector<MessageRecipient> rows = loadRecipients(*out.recordKey);
         QCOMPARE(int(rows.size()), 5);

@@ -35,7 +35,7 @@ PersonalSendProgressBox::PersonalSendProgressBox(QWidget* owner)
     layout->addWidget(Bar);
     layout->addLayout(buttons);
     resize(380, 120);
-    connect(StopButton, &QPushButton::clicked, this, guarded(this, &PersonalSendProgressBox::StopClick));
+    connect(StopButton, &QPushButton::clicked, this, guarded(this, &PersonalSendProgressBox::stopPressed));
 }
 
 void PersonalSendProgressBox::starting(int total)
@@ -55,7 +55,7 @@ void PersonalSendProgressBox::progressed(int sent, int total)
                                     : QStringLiteral("正在发送个性化短信……已发送%1条，共%2条").arg(sent).arg(total));
 }
 
-void PersonalSendProgressBox::StopClick()
+void PersonalSendProgressBox::stopPressed()
 {
     m_stopRequested = true;
     StopButton->setEnabled(false);
@@ -64,5 +64,5 @@ void PersonalSendProgressBox::StopClick()
 
 void PersonalSendProgressBox::reject()
 {
-    StopClick();
+    stopPressed();
 }

@@ -22,7 +22,7 @@ public:
     bool stopRequested() override { return m_stopRequested; }
 
 public Q_SLOTS:
-    void StopClick();
+    void stopPressed();
 
 protected:
     // Closing the box is a stop, not a way around the send.
