@@ -24,12 +24,14 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <unistd.h>
 
 namespace {
 using BenchBook::medianMs;
@@ -81,6 +83,22 @@ quint16 startSim(QProcess& sim, const QString& folder)
     const auto match = QRegularExpression(QStringLiteral("^listening on 127\\.0\\.0\\.1:(\\d+)\\n"))
                            .match(QString::fromUtf8(out));
     return match.hasMatch() ? quint16(match.captured(1).toUInt()) : 0;
+}
+
+// The processor time the gateway's process has used so far, in ms (Linux):
+// the local gateway answers one request at a time, so its own time is the
+// floor under any send, however many requests wait at once.
+double processCpuMs(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray text = stat.readAll();
+    const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+    if (fields.size() < 13)
+        return 0;
+    const double ticks = fields.at(11).toDouble() + fields.at(12).toDouble(); // utime, stime
+    return ticks * 1000.0 / double(sysconf(_SC_CLK_TCK));
 }
 
 GatewayFields plainInputs(const SendListRow& row, const QString& text)
@@ -198,22 +216,28 @@ int main(int argc, char** argv)
     DirectRequestChannel channel(endpoint);
     const QString plainText = outgoingText(MessageText(boxes.signature, boxes.sender, QStringLiteral("您好")));
     int refused = 0;
+    const double simBefore = processCpuMs(simProcess.processId());
     const Timing sequential = once([&] {
         for (const SendListRow& row : rows)
             if (!channel.send(plainInputs(row, plainText)).Succeeded)
                 ++refused;
     });
+    const double simSequential = processCpuMs(simProcess.processId()) - simBefore;
     SendOutcome out;
     const Timing whole4 = once([&] {
         ComposerBoxes b = boxes;
         out = sendPersonalMessage(b, rows, QString(), QStringLiteral("操作员"), ForbiddenWordList{}, gateway,
                                   channel);
     });
+    const double simPersonal = processCpuMs(simProcess.processId()) - simBefore - simSequential;
     line("send: the personal send, 4 requests at a time", whole4);
     line("  baseline: 10,000 plain requests one after another", sequential);
     line("  baseline / 4", Timing{sequential.wall / 4, sequential.cpu / 4});
     std::printf("  personal send: %d sent, %d unsent, %.2f x (baseline / 4); plain refused %d\n", out.sentCount,
                 out.unsentCount, whole4.wall / (sequential.wall / 4), refused);
+    std::printf("  the local gateway's own processor time: %.0f ms for the plain requests, %.0f ms for the "
+                "personal send\n",
+                simSequential, simPersonal);
 
     simProcess.terminate();
     simProcess.waitForFinished(5000);
