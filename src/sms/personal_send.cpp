@@ -204,12 +204,15 @@ SendOutcome sendPersonalMessage(ComposerBoxes& boxes, std::vector<SendListRow> l
         boxes.contactText = foundContactText(typedNumber);
     const std::vector<qint64> dropped = dropRepeatedNumbers(list, typedNumber);
     leaveOutOptedOut(list);
-    const std::vector<PersonalRecipient> recipients =
-        personalRecipients(boxes, typedNumber, list, personalValuesOf(list), noContactText);
     const auto withDropped = [&dropped](SendOutcome out) {
         out.droppedListRows = dropped;
         return out;
     };
+    // The opt-out list may have taken every one.
+    if (typedNumber.isEmpty() && list.empty())
+        return withDropped(refused(SendStop::NoRecipients, ComposerText::NoRecipients, ComposerText::NoRecipients));
+    const std::vector<PersonalRecipient> recipients =
+        personalRecipients(boxes, typedNumber, list, personalValuesOf(list), noContactText);
     if (const QString tooLong = overLimitList(recipients); !tooLong.isEmpty())
         return withDropped(refused(SendStop::TooLong, tooLong, ComposerText::TooLongStatus));
     const std::vector<TextRequest> requests = requestsByText(recipients);
