@@ -1,3 +1,4 @@
+#include "cli/cmd_sms_birthdays.h"
 #include "cli/cmd_sms_send.h"
 #include "cli/command_options.h"
 #include "cli/history_lines.h"
@@ -76,9 +77,12 @@ int smsCommand(const QStringList& arguments)
 {
     if (!arguments.isEmpty() && arguments.first() == QStringLiteral("send"))
         return smsSendCommand(arguments);
+    if (!arguments.isEmpty() && arguments.first() == QStringLiteral("birthdays"))
+        return smsBirthdaysCommand(arguments);
     return smsHistoryCommand(arguments);
 }
 
-const CliRegistration registration({QStringLiteral("sms"), Usage + QStringLiteral("\n  ") + smsSendUsage(),
+const CliRegistration registration({QStringLiteral("sms"), Usage + QStringLiteral("\n  ") + smsSendUsage() +
+                                                               QStringLiteral("\n  ") + smsBirthdaysUsage(),
                                     smsCommand});
 } // namespace

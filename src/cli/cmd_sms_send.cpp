@@ -3,6 +3,7 @@
 #include "cli/command_options.h"
 #include "session/session_state.h"
 #include "sms/gateway_account.h"
+#include "sms/personal_send.h"
 #include "sms/sms_composer_logic.h"
 #include "sms/sms_send.h"
 #include "store/data_error.h"
@@ -81,7 +82,7 @@ int exitCodeOf(SendStop stop)
     }
 }
 
-int sendChecked(const Cli::Options& options, Gateway& gateway)
+int sendChecked(const Cli::Options& options, Gateway& gateway, const GatewayEndpoint& endpoint)
 {
     copyAccountIntoSession(loadAccountRecord());
     const Signing signing = loadSigning();
@@ -102,19 +103,30 @@ int sendChecked(const Cli::Options& options, Gateway& gateway)
         print(QStringLiteral("ErrorText"), problem);
         return NotSent;
     }
-    const SendOutcome out = sendComposedMessage(boxes, std::move(list), options.value(QStringLiteral("operator")),
-                                                loadForbiddenWords(forbiddenWordsFile()), gateway);
+    const bool personal = hasPersonalFields(boxes.body);
+    // A text with fields goes out per recipient, as the window sends it.
+    DirectRequestChannel channel(endpoint);
+    const SendOutcome out =
+        personal ? sendPersonalMessage(boxes, std::move(list), options.value(QStringLiteral("no-contact-text")),
+                                       options.value(QStringLiteral("operator")),
+                                       loadForbiddenWords(forbiddenWordsFile()), gateway, channel)
+                 : sendComposedMessage(boxes, std::move(list), options.value(QStringLiteral("operator")),
+                                       loadForbiddenWords(forbiddenWordsFile()), gateway);
     // The outcome first, plainly: a cron job must never take a charged send
     // for a failure and send it again.
     const bool unknown = out.stop == SendStop::OutcomeUnknown;
+    const bool partly = out.stop == SendStop::PartlySent && out.sentCount > 0;
     print(QStringLiteral("Succeeded"), unknown                 ? QStringLiteral("unknown")
+                                       : partly                ? QStringLiteral("partly")
                                        : out.gatewayAccepted() ? QStringLiteral("true")
                                                                : QStringLiteral("false"));
     if (out.recordKey)
-        print(QStringLiteral("Recorded"), out.stop == SendStop::Sent          ? QStringLiteral("true")
+        print(QStringLiteral("Recorded"), out.stop == SendStop::Sent || partly ? QStringLiteral("true")
                                           : out.stop == SendStop::NotRecorded ? QStringLiteral("false")
                                                                               : QStringLiteral("pending"));
     print(QStringLiteral("Recipients"), QString::number(out.recipients));
+    if (personal)
+        print(QStringLiteral("Unsent"), QString::number(out.unsentCount));
     print(QStringLiteral("Charge"), unknown ? QStringLiteral("unknown") : out.charge.toText());
     print(QStringLiteral("Balance"), currentSession().SmsBalance.toText());
     if (out.stop == SendStop::Sent)
@@ -126,10 +138,10 @@ int sendChecked(const Cli::Options& options, Gateway& gateway)
 }
 // A data file that cannot be read or written before anything left is a
 // refusal like any other: said in the same fields, with its exit code.
-int send(const Cli::Options& options, Gateway& gateway)
+int send(const Cli::Options& options, Gateway& gateway, const GatewayEndpoint& endpoint)
 {
     try {
-        return sendChecked(options, gateway);
+        return sendChecked(options, gateway, endpoint);
     } catch (const DataError& e) {
         print(QStringLiteral("Succeeded"), QStringLiteral("false"));
         print(QStringLiteral("ErrorText"), Cli::oneLine(e.text()));
@@ -141,9 +153,10 @@ int send(const Cli::Options& options, Gateway& gateway)
 QString smsSendUsage()
 {
     return QStringLiteral(
-        "sms send --text TEXT [--to NUMBER]... [--group NAME]... [--signature S] [--sender NAME] --operator NAME "
+        "sms send --text TEXT [--to NUMBER]... [--group NAME]... [--signature S] [--sender NAME] [--no-contact-text T] --operator NAME "
         "[--datafile FILE] [--host H] [--port P]   send one SMS to the numbers with the recorded account, checked "
-        "and recorded as the SMS composer does; prints Succeeded (true, false or unknown), Recorded (true, false "
+        "and recorded as the SMS composer does (a text with the fields {姓名} {姓} {公司} {职务} filled per recipient, "
+        "one request per distinct text); prints Succeeded (true, partly, false or unknown), Recorded (true, false "
         "or "
         "pending, once the request left), Recipients, Charge, Balance, and ErrorText when not sent and recorded; "
         "exit "
@@ -158,7 +171,8 @@ int smsSendCommand(const QStringList& arguments)
     const QStringList valueOptions = {
         QStringLiteral("group"),     QStringLiteral("text"),   QStringLiteral("to"),
         QStringLiteral("signature"), QStringLiteral("sender"), QStringLiteral("operator"),
-        QStringLiteral("datafile"),  QStringLiteral("host"),   QStringLiteral("port")};
+        QStringLiteral("datafile"),  QStringLiteral("host"),   QStringLiteral("port"),
+        QStringLiteral("no-contact-text")};
     if (!options.parse(arguments, valueOptions, {}, &message))
         return Cli::usageError(message);
     if (options.positional() != QStringList{QStringLiteral("send")} || !options.has(QStringLiteral("operator")) ||
@@ -171,7 +185,7 @@ int smsSendCommand(const QStringList& arguments)
     if (!Cli::openDataFile(options))
         return 1;
     DirectGateway gateway(endpoint);
-    const int code = send(options, gateway);
+    const int code = send(options, gateway, endpoint);
     Database::close();
     return code;
 }

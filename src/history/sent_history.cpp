@@ -59,12 +59,18 @@ QString multiLineText(const QString& text)
 std::vector<NumberHistoryRow> loadNumberHistory(const QString& number, const QString& operatorName)
 {
     std::vector<NumberHistoryRow> rows;
-    for (const SentMessage& m : SentMessageTable::historyOfNumber(number, operatorName))
-        rows.push_back({OleDate::toDateTime(m.time), shownText(m.content)});
+    for (const SentMessageTable::SentToNumber& m : SentMessageTable::sentToNumber(number, operatorName))
+        rows.push_back({OleDate::toDateTime(m.message.time),
+                        shownText(isBlank(m.ownText) ? m.message.content : m.ownText)});
     return rows;
 }
 
 std::vector<MessageRecipient> loadRecipients(qint64 messageKey)
 {
     return MessageRecipientTable::ofMessage(messageKey);
+}
+
+QString recipientOwnText(const MessageRecipient& recipient)
+{
+    return isBlank(recipient.message) ? QString() : shownText(recipient.message);
 }

@@ -46,3 +46,6 @@ std::vector<NumberHistoryRow> loadNumberHistory(const QString& number, const QSt
 
 // The recipient rows of one sending, in the order they were written.
 std::vector<MessageRecipient> loadRecipients(qint64 messageKey);
+// The text this recipient got when a personal send gave it its own,
+// deciphered; empty when it got the header's text.
+QString recipientOwnText(const MessageRecipient& recipient);

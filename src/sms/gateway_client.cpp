@@ -52,11 +52,15 @@ void GatewayClient::Register()
         GatewayAnswer::readRegister(fields.AnswerText, fields);
 }
 
+void GatewayClient::sendRequestOnly()
+{
+    if (exchange(GatewayRequest::sendMessages(fields), GatewayOperation::SendMessages))
+        GatewayAnswer::readSendMessages(fields.AnswerText, fields);
+}
+
 void GatewayClient::SendMessages()
 {
-    if (!exchange(GatewayRequest::sendMessages(fields), GatewayOperation::SendMessages))
-        return;
-    GatewayAnswer::readSendMessages(fields.AnswerText, fields);
+    sendRequestOnly();
     if (fields.Succeeded)
         currentSession().LastSendValue = fields.Value;
 }

@@ -18,6 +18,9 @@ public:
     void Register();
     // On success the charge also goes into the session's LastSendValue.
     void SendMessages();
+    // The same request without touching the session: safe on a thread of its
+    // own, as a personal send runs several at once.
+    void sendRequestOnly();
     // Reads every contact of the open data file.
     void UploadBook();
     void GetAccountInfo();

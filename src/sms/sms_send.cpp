@@ -57,10 +57,12 @@ std::optional<Money> knownMoney(const std::optional<Money>& value)
     return value;
 }
 
+} // namespace
+
 // The balance step: the cost of the recipients against the balance box, with
 // one refresh from the gateway per opening when the balance falls short or
 // the balance or the price is not known. Returns the refusal, if any.
-std::optional<SendOutcome> checkBalance(ComposerBoxes& boxes, int recipients, Gateway& gateway)
+std::optional<SendOutcome> checkSendBalance(ComposerBoxes& boxes, int recipients, Gateway& gateway)
 {
     std::optional<Money> price = knownMoney(currentSession().SmsPrice);
     std::optional<Money> balance = knownMoney(Money::parse(boxes.balanceText));
@@ -132,6 +134,7 @@ std::vector<qint64> dropRepeatedNumbers(std::vector<SendListRow>& list, const QS
     return dropped;
 }
 
+namespace {
 SentMessageRecord recordOf(const QString& typedNumber, const ComposerBoxes& boxes, const QString& messageText,
                            const QString& operatorName, const std::vector<SendListRow>& rows)
 {
@@ -153,8 +156,9 @@ SentMessageRecord recordOf(const QString& typedNumber, const ComposerBoxes& boxe
         r.recipients.push_back({row.tel, row.lxr + QStringLiteral("->") + row.company});
     return r;
 }
+} // namespace
 
-void storeAnswer(ComposerBoxes& boxes, const GatewayFields& answer)
+void storeGatewayAnswer(ComposerBoxes& boxes, const GatewayFields& answer)
 {
     boxes.balanceText = answer.Balance.toText();
     boxes.priceText = answer.Price.toText();
@@ -173,6 +177,7 @@ void storeAnswer(ComposerBoxes& boxes, const GatewayFields& answer)
     }
 }
 
+namespace {
 QString unknownOutcomeMessage(const QString& reason)
 {
     return reason + QStringLiteral("\r短信发送结果未知：请求已发往电信服务器，但没有收到确定的回答。\r"
@@ -192,8 +197,8 @@ QString buildReceiverList(const QString& typedNumber, const QString& contactText
     return receivers;
 }
 
-SendOutcome sendComposedMessage(ComposerBoxes& boxes, std::vector<SendListRow> list, const QString& operatorName,
-                                const ForbiddenWordList& forbiddenWords, Gateway& gateway)
+std::optional<SendOutcome> checkAccountAndRecipients(ComposerBoxes& boxes, const std::vector<SendListRow>& list,
+                                                     QString* typedNumberOut)
 {
     SessionState& session = currentSession();
     if (session.GatewayAccount.isEmpty() || session.GatewayPassword.isEmpty())
@@ -202,6 +207,7 @@ SendOutcome sendComposedMessage(ComposerBoxes& boxes, std::vector<SendListRow> l
     if (trimBlanks(boxes.typedNumber) == ComposerText::NumberPlaceholder)
         boxes.typedNumber.clear();
     const QString typedNumber = typedNumberOf(boxes.typedNumber);
+    *typedNumberOut = typedNumber;
     if (!typedNumber.isEmpty() && !isTypedNumber(typedNumber))
         return stopped(SendStop::BadNumber, ComposerText::BadNumber, ComposerText::BadNumber);
 
@@ -210,6 +216,16 @@ SendOutcome sendComposedMessage(ComposerBoxes& boxes, std::vector<SendListRow> l
 
     if (boxes.body.isEmpty())
         return stopped(SendStop::NoText, ComposerText::NoText);
+    return std::nullopt;
+}
+
+SendOutcome sendComposedMessage(ComposerBoxes& boxes, std::vector<SendListRow> list, const QString& operatorName,
+                                const ForbiddenWordList& forbiddenWords, Gateway& gateway)
+{
+    SessionState& session = currentSession();
+    QString typedNumber;
+    if (std::optional<SendOutcome> refusal = checkAccountAndRecipients(boxes, list, &typedNumber))
+        return *refusal;
     const QString messageText = MessageText(boxes.signature, boxes.sender, boxes.body);
     if (messageText.size() > MessageLimit)
         return stopped(SendStop::TooLong, tooLongMessage(int(messageText.size())), ComposerText::TooLongStatus);
@@ -221,7 +237,7 @@ SendOutcome sendComposedMessage(ComposerBoxes& boxes, std::vector<SendListRow> l
 
     const std::vector<qint64> dropped = dropRepeatedNumbers(list, typedNumber);
     const int recipients = int(list.size()) + (typedNumber.isEmpty() ? 0 : 1);
-    if (std::optional<SendOutcome> refusal = checkBalance(boxes, recipients, gateway)) {
+    if (std::optional<SendOutcome> refusal = checkSendBalance(boxes, recipients, gateway)) {
         refusal->droppedListRows = dropped;
         return *refusal;
     }
@@ -282,7 +298,7 @@ SendOutcome sendComposedMessage(ComposerBoxes& boxes, std::vector<SendListRow> l
     out.charge = -answer.Value;
     out.balance = answer.Balance;
     out.price = answer.Price;
-    storeAnswer(boxes, answer);
+    storeGatewayAnswer(boxes, answer);
 
     std::vector<qint64> stamped;
     try {

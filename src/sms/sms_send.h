@@ -58,6 +58,7 @@ enum class SendStop {
     WordListBroken, // the forbidden-word list cannot be read
     ForbiddenWord,  //
     GatewayFailed,  // the gateway refused, or could not be reached: nothing was charged
+    PartlySent,     // a personal send that ended before every request was accepted
 };
 
 struct SendOutcome {
@@ -83,6 +84,12 @@ struct SendOutcome {
     bool offerNewContact = false;
     bool offerGroup = false;
     QString clearQuestion;
+
+    // A personal send, sent in several requests: how many messages went and
+    // how many did not, and the list rows that went (the rest stay listed).
+    int sentCount = 0;
+    int unsentCount = 0;
+    std::vector<qint64> sentListRows;
 };
 
 // The steps of one press on the boxes and the recipients given (the
@@ -106,6 +113,22 @@ inline constexpr int GroupOfferAbove = 10;
 // by the contact box), then each list row named by its company.
 QString buildReceiverList(const QString& typedNumber, const QString& contactText,
                           const std::vector<SendListRow>& list);
+
+// The steps the personal send shares with this one.
+// The account, the typed number, the recipients and an empty text, in that
+// order; the typed number as the send takes it goes to typedNumber.
+std::optional<SendOutcome> checkAccountAndRecipients(ComposerBoxes& boxes, const std::vector<SendListRow>& list,
+                                                     QString* typedNumber);
+// The cost of that many messages against the balance, refreshed once per
+// opening when it falls short; the refusal, if any.
+std::optional<SendOutcome> checkSendBalance(ComposerBoxes& boxes, int recipients, Gateway& gateway);
+// The characters of the text that GBK cannot carry, each once.
+QString unsendableCharacters(const QString& text);
+// Drops the rows that repeat the typed number or an earlier row's number;
+// returns their ids.
+std::vector<qint64> dropRepeatedNumbers(std::vector<SendListRow>& list, const QString& typedNumber);
+// The gateway's balance and price into the boxes, the session and the data file.
+void storeGatewayAnswer(ComposerBoxes& boxes, const GatewayFields& answer);
 
 // After the send, when the operator answers Yes to the last question.
 void clearRecipients();

@@ -3,6 +3,7 @@
 #include "store/database.h"
 #include "store/table_columns.h"
 
+#include <QHash>
 #include <QSqlQuery>
 #include <QStringDecoder>
 
@@ -72,6 +73,44 @@ std::optional<Contact> find(qint64 id)
     if (!q.next())
         return std::nullopt;
     return readContact(q);
+}
+
+std::vector<std::optional<ContactLabels>> labelsOf(const std::vector<qint64>& ids)
+{
+    constexpr qsizetype Chunk = 500; // well below SQLite's limit on bound values
+    std::vector<std::optional<ContactLabels>> out(ids.size());
+    QHash<qint64, std::vector<size_t>> wanted;
+    wanted.reserve(qsizetype(ids.size()));
+    for (size_t i = 0; i < ids.size(); ++i)
+        wanted[ids[i]].push_back(i);
+    const QList<qint64> distinct = wanted.keys();
+    std::optional<QSqlQuery> full;
+    for (qsizetype from = 0; from < distinct.size(); from += Chunk) {
+        const qsizetype n = std::min(Chunk, distinct.size() - from);
+        const QString sql = QStringLiteral("SELECT auto, name, company, zw FROM KSMS_lxr WHERE auto IN (") +
+                            QStringLiteral("?, ").repeated(n - 1) + QStringLiteral("?)");
+        // Every chunk but the last has the same length: its statement is prepared once.
+        QSqlQuery partial;
+        QSqlQuery* q = nullptr;
+        if (n == Chunk) {
+            if (!full)
+                full = prepareQuery(sql);
+            q = &*full;
+        } else {
+            partial = prepareQuery(sql);
+            q = &partial;
+        }
+        for (qsizetype k = 0; k < n; ++k)
+            q->bindValue(int(k), distinct.at(from + k));
+        execQuery(*q);
+        while (q->next()) {
+            const ContactLabels labels{q->value(1).toString(), q->value(2).toString(), q->value(3).toString()};
+            for (const size_t i : wanted.value(q->value(0).toLongLong()))
+                out[i] = labels;
+        }
+        q->finish();
+    }
+    return out;
 }
 
 std::vector<Contact> all()

@@ -62,6 +62,14 @@ QString selectColumns();
 Contact readContact(const QSqlQuery& query, int firstColumn = 0);
 
 std::optional<Contact> find(qint64 id);
+// The name, company and post of each id's contact, none where it is gone:
+// what a personal message fills in, read a few hundred ids a statement.
+struct ContactLabels {
+    QString name;
+    QString company;
+    QString post; // zw
+};
+std::vector<std::optional<ContactLabels>> labelsOf(const std::vector<qint64>& ids);
 std::vector<Contact> all(); // in id order
 qint64 count();
 // Returns the new id.

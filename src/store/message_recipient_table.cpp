@@ -34,8 +34,10 @@ MessageRecipient readRecipient(const QSqlQuery& q, int f)
     return r;
 }
 
-void insertAll(const std::vector<MessageRecipient>& recipients)
+std::vector<qint64> insertAll(const std::vector<MessageRecipient>& recipients)
 {
+    std::vector<qint64> ids;
+    ids.reserve(recipients.size());
     const QString marks = QStringLiteral("?, ").repeated(WrittenColumns.size() - 1) + u'?';
     QSqlQuery q = prepareQuery(QStringLiteral("INSERT INTO KSMS_C (") + WrittenColumns.join(QStringLiteral(", ")) +
                                QStringLiteral(") VALUES (") + marks + u')');
@@ -45,6 +47,17 @@ void insertAll(const std::vector<MessageRecipient>& recipients)
             bindableText(r.unitId)};
         for (int i = 0; i < values.size(); ++i)
             q.bindValue(i, values.at(i));
+        execQuery(q);
+        ids.push_back(SqlDialect::insertedRowId(q));
+    }
+    return ids;
+}
+
+void removeRows(const std::vector<qint64>& rowIds)
+{
+    QSqlQuery q = prepareQuery(QStringLiteral("DELETE FROM KSMS_C WHERE auto = ?"));
+    for (const qint64 id : rowIds) {
+        q.bindValue(0, id);
         execQuery(q);
     }
 }

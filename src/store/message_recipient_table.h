@@ -13,7 +13,7 @@ struct MessageRecipient {
     qint64 mainId = 0;     // MAIN_ID
     QString number;        // RECEIVE_NUMBER: mobile number or e-mail address
     QString name;          // RECEIVE_USERNAME
-    QString message;       // MESSAGE, written empty
+    QString message;       // MESSAGE: the recipient's own text, enciphered, when it differs from the header's
     QString unitId;        // RECEIVE_UNIT_ID, written empty
 };
 
@@ -22,7 +22,11 @@ QString selectColumns();
 MessageRecipient readRecipient(const QSqlQuery& query, int firstColumn = 0);
 
 // One prepared statement for all rows; the caller holds the transaction.
-void insertAll(const std::vector<MessageRecipient>& recipients);
+// Returns the new rows' ids (auto), in the order given.
+std::vector<qint64> insertAll(const std::vector<MessageRecipient>& recipients);
+
+// These rows; the caller holds the transaction.
+void removeRows(const std::vector<qint64>& rowIds);
 
 // Every row of the header; the caller holds the transaction.
 void removeOfMessage(qint64 messageKey);

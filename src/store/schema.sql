@@ -118,6 +118,13 @@ CREATE TABLE sms_pending (
   request_time  REAL
 );
 
+-- Sendings of the daily birthday run (sauto of KSMS_F) and the day they
+-- greeted: a number among their recipients is not greeted again that day.
+CREATE TABLE sms_greeting (
+  sauto  INTEGER PRIMARY KEY,
+  day    REAL
+);
+
 -- Work tables: the send list and the selection list.
 CREATE TABLE sms_send (
   auto     INTEGER PRIMARY KEY AUTOINCREMENT,

@@ -9,6 +9,23 @@
 #include "store/sent_message_table.h"
 
 namespace {
+std::vector<MessageRecipient> recipientRows(qint64 key, const std::vector<SentMessageRecord::Recipient>& recipients)
+{
+    std::vector<MessageRecipient> rows;
+    rows.reserve(recipients.size());
+    for (const SentMessageRecord::Recipient& r : recipients) {
+        MessageRecipient row;
+        row.messageKey = key;
+        row.mainId = key;
+        row.number = r.number;
+        row.name = r.name;
+        if (!r.text.isEmpty())
+            row.message = EncryptContent(r.text);
+        rows.push_back(row);
+    }
+    return rows;
+}
+
 // Header and recipient rows; the caller holds the transaction.
 qint64 writeRecord(const SentMessageRecord& record)
 {
@@ -20,17 +37,7 @@ qint64 writeRecord(const SentMessageRecord& record)
     header.content = EncryptContent(record.text);
 
     const qint64 key = SentMessageTable::insert(header);
-    std::vector<MessageRecipient> rows;
-    rows.reserve(record.recipients.size());
-    for (const SentMessageRecord::Recipient& r : record.recipients) {
-        MessageRecipient row;
-        row.messageKey = key;
-        row.mainId = key;
-        row.number = r.number;
-        row.name = r.name;
-        rows.push_back(row);
-    }
-    MessageRecipientTable::insertAll(rows);
+    MessageRecipientTable::insertAll(recipientRows(key, record.recipients));
     return key;
 }
 
@@ -83,5 +90,22 @@ void discardPendingMessage(qint64 key)
     MessageRecipientTable::removeOfMessage(key);
     SentMessageTable::remove(key);
     PendingSendTable::unmark(key);
+    transaction.commit();
+}
+
+std::vector<qint64> addPendingRecipients(qint64 key, const std::vector<SentMessageRecord::Recipient>& recipients)
+{
+    Transaction transaction;
+    std::vector<qint64> ids = MessageRecipientTable::insertAll(recipientRows(key, recipients));
+    transaction.commit();
+    return ids;
+}
+
+void removePendingRecipients(const std::vector<qint64>& rowIds)
+{
+    if (rowIds.empty())
+        return;
+    Transaction transaction;
+    MessageRecipientTable::removeRows(rowIds);
     transaction.commit();
 }

@@ -15,6 +15,9 @@ struct SentMessageRecord {
     struct Recipient {
         QString number;
         QString name;
+        // The recipient's own text when a personal send gave it another than
+        // the header's; plain here, enciphered in MESSAGE.
+        QString text;
     };
     std::vector<Recipient> recipients;
     // SMS: the first contact with each recipient's number gets the day of
@@ -39,3 +42,14 @@ qint64 recordPendingMessage(const SentMessageRecord& record);
 void completePendingMessage(qint64 key, const SentMessageRecord& record,
                             std::vector<qint64>* stampedContacts = nullptr);
 void discardPendingMessage(qint64 key);
+
+// A personal send goes out as several requests under one header, and its
+// recipients go on record a few requests ahead of the requests that carry
+// them: the header stays pending (recordPendingMessage with no recipients)
+// until the last request has its answer. addPendingRecipients writes rows
+// under the header in one transaction and returns their ids;
+// removePendingRecipients takes back the rows of a request that was refused
+// or never left. completePendingMessage then closes the header with the
+// recipients that were sent.
+std::vector<qint64> addPendingRecipients(qint64 key, const std::vector<SentMessageRecord::Recipient>& recipients);
+void removePendingRecipients(const std::vector<qint64>& rowIds);

@@ -92,16 +92,25 @@ std::vector<SentMessageListRow> listForOperator(const QString& operatorName, dou
     return rows;
 }
 
-std::vector<SentMessage> historyOfNumber(const QString& number, const QString& operatorName)
+std::vector<SentToNumber> sentToNumber(const QString& number, const QString& operatorName)
 {
     QSqlQuery q = runQuery(QStringLiteral("SELECT ") + columnsOf(QStringLiteral("f")) +
-                               QStringLiteral(" FROM KSMS_C c JOIN KSMS_F f ON f.sauto = c.ID "
+                               QStringLiteral(", c.MESSAGE FROM KSMS_C c JOIN KSMS_F f ON f.sauto = c.ID "
                                               "WHERE c.RECEIVE_NUMBER = ? AND f.USERNAME = ? "
                                               "ORDER BY f.TIME DESC, f.sauto DESC"),
                            {number, operatorName});
-    std::vector<SentMessage> rows;
+    const int textColumn = int(Columns.size());
+    std::vector<SentToNumber> rows;
     while (q.next())
-        rows.push_back(readSentMessage(q));
+        rows.push_back({readSentMessage(q), q.value(textColumn).toString()});
+    return rows;
+}
+
+std::vector<SentMessage> historyOfNumber(const QString& number, const QString& operatorName)
+{
+    std::vector<SentMessage> rows;
+    for (SentToNumber& row : sentToNumber(number, operatorName))
+        rows.push_back(std::move(row.message));
     return rows;
 }
 } // namespace SentMessageTable

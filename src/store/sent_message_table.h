@@ -41,4 +41,13 @@ std::vector<SentMessageListRow> listForOperator(const QString& operatorName, dou
 // Every header of the operator with a recipient row for exactly this number,
 // newest first; a header that holds the number twice comes twice.
 std::vector<SentMessage> historyOfNumber(const QString& number, const QString& operatorName);
+
+// The same, each header with the MESSAGE of the number's row: the text this
+// recipient got when a personal send gave it its own (enciphered; empty when
+// the recipient got the header's text).
+struct SentToNumber {
+    SentMessage message;
+    QString ownText;
+};
+std::vector<SentToNumber> sentToNumber(const QString& number, const QString& operatorName);
 } // namespace SentMessageTable

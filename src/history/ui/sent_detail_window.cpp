@@ -21,7 +21,7 @@
 #include <QVBoxLayout>
 
 namespace {
-enum RecipientColumn { NameColumn, NumberColumn };
+enum RecipientColumn { NameColumn, NumberColumn, OwnTextColumn };
 }
 
 Tsms_detailForm::Tsms_detailForm(QWidget* owner) : QDialog(owner)
@@ -106,8 +106,21 @@ void Tsms_detailForm::ShowRecipients(qint64 headerKey)
     const std::vector<MessageRecipient> recipients = loadRecipients(headerKey);
     std::vector<QStringList> rows;
     rows.reserve(recipients.size());
-    for (const MessageRecipient& r : recipients)
-        rows.push_back({r.name, r.number});
+    bool ownTexts = false;
+    for (const MessageRecipient& r : recipients) {
+        const QString own = recipientOwnText(r);
+        ownTexts = ownTexts || !own.isEmpty();
+        rows.push_back({r.name, r.number, oneLineText(own)});
+    }
+    // A personal send shows what each recipient got; a plain one keeps its two columns.
+    QStringList headers = EmailMode ? QStringList{QStringLiteral("邮件接收人"), QStringLiteral("邮箱地址")}
+                                    : QStringList{QStringLiteral("短信接收人"), QStringLiteral("手机号码")};
+    if (ownTexts)
+        headers << QStringLiteral("收到的内容");
+    else
+        for (QStringList& row : rows)
+            row.removeLast();
+    m_recipients->setHeaders(headers);
     m_recipients->setRows(std::move(rows));
     if (!recipients.empty())
         DBGrid1->setCurrentIndex(m_recipients->index(0, NameColumn));

@@ -18,9 +18,11 @@
 #include "platform/ui/input_boxes.h"
 #include "platform/ui/modal_runner.h"
 #include "session/session_state.h"
+#include "sms/personal_send.h"
 #include "sms/sms_composer_logic.h"
 #include "sms/ui/account_window.h"
 #include "sms/ui/chat_form.h"
+#include "sms/ui/personal_send_progress.h"
 #include "store/column_widths.h"
 #include "store/data_error.h"
 #include "store/selection_table.h"
@@ -34,6 +36,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTextBlock>
@@ -136,6 +139,11 @@ void TsendsmsForm::buildBoxes()
     Edit10->hide();
     CostLine = new QLabel(this);
     CostLine->setObjectName(QStringLiteral("CostLine"));
+    EditNoContact = makeBox(this, "EditNoContact",
+                            QStringLiteral("发给没有联系人的号码（直接输入的号码等）时，{姓名}和{姓}换成这里的文字，"
+                                           "如“尊敬的客户”；{公司}和{职务}为空"),
+                            false);
+    EditNoContact->setMaxLength(20);
 
     SendListPanel::Rules rules;
     rules.listName = QStringLiteral("群发短信发送列表");
@@ -151,7 +159,8 @@ void TsendsmsForm::buildBoxes()
     };
     SendList = new SendListPanel(std::move(rules), this);
     SendList->setObjectName(QStringLiteral("SendList"));
-    connect(SendList, &SendListPanel::changed, this, guarded(this, &TsendsmsForm::showCost));
+    connect(SendList, &SendListPanel::changed, this, guarded(this, &TsendsmsForm::listChanged));
+    connect(EditNoContact, &QLineEdit::textChanged, this, guarded(this, &TsendsmsForm::updateCounter));
 
     connect(Edit2, &QLineEdit::textChanged, this, guarded(this, &TsendsmsForm::Edit2Change));
     connect(Memo1, &QPlainTextEdit::textChanged, this, guarded(this, &TsendsmsForm::updateCounter));
@@ -180,6 +189,13 @@ void TsendsmsForm::buildButtons()
     Button8 = makeNonDefaultButton(this, "Button8", QStringLiteral("充值查询&B"));
     Button9 = makeNonDefaultButton(this, "Button9", QStringLiteral("同步通讯录"));
     Button9->hide();
+    ButtonFields = makeNonDefaultButton(this, "ButtonFields", QStringLiteral("插入字段&I"),
+                                        QStringLiteral("在短信内容中插入个性化字段，发送时换成每位收信人自己的内容"));
+    auto* fields = new QMenu(ButtonFields);
+    fields->setObjectName(QStringLiteral("FieldMenu"));
+    for (const QString& field : PersonalField::All)
+        fields->addAction(field, this, [this, field] { runGuarded([this, field] { insertField(field); }); });
+    ButtonFields->setMenu(fields);
 
     auto* signing = new QHBoxLayout;
     signing->addWidget(makeBoxLabel(QStringLiteral("短信签署"), Edit1, this));
@@ -187,6 +203,12 @@ void TsendsmsForm::buildButtons()
     signing->addWidget(makeBoxLabel(QStringLiteral("发送人"), Edit6, this));
     signing->addWidget(Edit6, 1);
     signing->addWidget(Button10);
+
+    auto* personal = new QHBoxLayout;
+    personal->addWidget(ButtonFields);
+    personal->addWidget(makeBoxLabel(QStringLiteral("无联系人时"), EditNoContact, this));
+    personal->addWidget(EditNoContact, 1);
+    personal->addStretch(1);
 
     auto* number = new QGridLayout;
     addLabelledRow(number, 0, QStringLiteral("手机号码"), Edit2);
@@ -231,6 +253,7 @@ void TsendsmsForm::buildButtons()
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(signing);
     layout->addWidget(Memo1, 2);
+    layout->addLayout(personal);
     layout->addLayout(listHead);
     layout->addWidget(Edit8);
     layout->addWidget(CostLine);
@@ -367,7 +390,35 @@ QStringList TsendsmsForm::shownMemoLines() const
 
 void TsendsmsForm::updateCounter()
 {
-    Edit8->setText(counterText(counterCount(messageBody(shownMemoLines()), Edit1->text(), Edit6->text())));
+    if (!Edit8 || !EditNoContact || !SendList)
+        return;
+    const QString body = messageBody(shownMemoLines());
+    if (!hasPersonalFields(body)) {
+        Edit8->setText(counterText(counterCount(body, Edit1->text(), Edit6->text())));
+        return;
+    }
+    // The longest text any recipient gets decides, as the send checks each one.
+    if (m_listValuesStale) {
+        m_listValues = personalValuesOf(SendList->rows());
+        m_listValuesStale = false;
+    }
+    const bool typed = isTypedNumber(typedNumberOf(Edit2->text()));
+    Edit8->setText(counterText(
+        longestPersonalCount(body, Edit1->text(), Edit6->text(), typed, m_listValues, EditNoContact->text())));
+}
+
+void TsendsmsForm::listChanged()
+{
+    m_listValuesStale = true;
+    showCost();
+    updateCounter();
+}
+
+void TsendsmsForm::insertField(const QString& field)
+{
+    enterMemo();
+    Memo1->insertPlainText(field);
+    Memo1->setFocus();
 }
 
 void TsendsmsForm::showSendList()
@@ -429,11 +480,18 @@ void TsendsmsForm::Button2Click()
     ComposerBoxes boxes = readBoxes();
     const QString typedNumber = typedNumberOf(boxes.typedNumber);
     try {
-        // Its status window goes with it, before anything is asked below.
-        StatusWindowGateway gateway(this);
-        m_lastOutcome = sendComposedMessage(boxes, SendListTable::all(), m_operatorName,
-                                            loadForbiddenWords(forbiddenWordsFile()), gateway);
+        if (hasPersonalFields(boxes.body)) {
+            m_lastOutcome = sendPersonal(boxes);
+        } else {
+            // Its status window goes with it, before anything is asked below.
+            StatusWindowGateway gateway(this);
+            m_lastOutcome = sendComposedMessage(boxes, SendListTable::all(), m_operatorName,
+                                                loadForbiddenWords(forbiddenWordsFile()), gateway);
+        }
         for (const qint64 row : m_lastOutcome.droppedListRows)
+            SendListTable::remove(row);
+        // What went leaves the list; what did not stays for the next press.
+        for (const qint64 row : m_lastOutcome.sentListRows)
             SendListTable::remove(row);
     } catch (...) {
         Button2->setEnabled(true);
@@ -482,11 +540,33 @@ void TsendsmsForm::Button2Click()
         showStatus(out.status);
         followUp(out, typedNumber);
         return;
+    case SendStop::PartlySent:
+        // Every message sent that is not a list row's went to the typed number.
+        if (!typedNumber.isEmpty() && out.sentCount > 0 && out.sentListRows.size() < size_t(out.sentCount))
+            Edit2->clear();
+        prompt.information(out.message);
+        showStatus(out.status);
+        return;
     default:
         prompt.information(out.message);
         showStatus(out.status);
         return;
     }
+}
+
+SendOutcome TsendsmsForm::sendPersonal(ComposerBoxes& boxes)
+{
+    const std::vector<SendListRow> list = SendListTable::all();
+    SendOutcome out;
+    {
+        PersonalSendProgressBox progress(this);
+        // The balance refresh, when the send needs one, shows its own status window.
+        StatusWindowGateway gateway(this);
+        DirectRequestChannel channel;
+        out = sendPersonalMessage(boxes, list, EditNoContact->text(), m_operatorName,
+                                  loadForbiddenWords(forbiddenWordsFile()), gateway, channel, &progress);
+    }
+    return out;
 }
 
 void TsendsmsForm::followUp(const SendOutcome& outcome, const QString& typedNumber)

@@ -1,4 +1,5 @@
 #pragma once
+#include "sms/personal_text.h"
 #include "sms/sms_history.h"
 #include "sms/sms_send.h"
 
@@ -45,6 +46,8 @@ public Q_SLOTS:
     void Button11Click(); // keep the send list as an SMS group
     void Edit2Change();
     void updateCounter();
+    // "插入字段": the field goes in at the text box's cursor.
+    void insertField(const QString& field);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -66,10 +69,18 @@ private:
     void showAccount();
     void tellUnknownOutcomes();
     void followUp(const SendOutcome& outcome, const QString& typedNumber);
+    void listChanged();
+    // A text with personal fields: one request per distinct text, with the
+    // progress box and its stop button.
+    SendOutcome sendPersonal(ComposerBoxes& boxes);
     void offerNewContact(const QString& number);
 
     QString m_operatorName;
     SendOutcome m_lastOutcome;
+    // What fills the fields for each list row, read when the counter first
+    // needs it after the list changed.
+    std::vector<PersonalValues> m_listValues;
+    bool m_listValuesStale = true;
 
     QLineEdit* Edit1 = nullptr;        // signature
     QLineEdit* Edit6 = nullptr;        // sender's name
@@ -82,6 +93,8 @@ private:
     QLineEdit* Edit8 = nullptr;        // length counter
     QLabel* CostLine = nullptr;        // recipients and the expected charge
     QLineEdit* Edit10 = nullptr;       // outcome of the last attempt
+    QLineEdit* EditNoContact = nullptr; // "无联系人时": the name fields of a recipient without contact
+    QPushButton* ButtonFields = nullptr; // "插入字段"
     SendListPanel* SendList = nullptr; // the send list (DBGrid1) and its count (Edit9)
     QPushButton* Button1 = nullptr;
     QPushButton* Button2 = nullptr;

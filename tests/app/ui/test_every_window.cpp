@@ -32,6 +32,7 @@
 #include "sms/ui/chat_form.h"
 #include "sms/ui/gateway_password_dialog.h"
 #include "sms/ui/network_book_window.h"
+#include "sms/ui/personal_send_progress.h"
 #include "history/ui/number_history_window.h"
 #include "sms/ui/register_dialog.h"
 #include "sms/ui/sms_composer.h"
@@ -112,6 +113,7 @@ const std::vector<WindowEntry>& windowEntries()
         {"account password", "account_password", make<TggmmForm>(QStringLiteral("13800138000"))},
         {"account change", "account_change", make<TggzhForm>(QStringLiteral("13800138000"))},
         {"sms composer", "sms_composer", make<TsendsmsForm>(nullptr, QStringLiteral("操作员"))},
+        {"personal send progress", "personal_send", make<PersonalSendProgressBox>()},
         {"network book", "network_book", make<Tupdownform>()},
         {"sms history", "sms_history", make<TSMSForm>()},
         {"sms detail", "sms_detail", make<Tsms_detailForm>()},

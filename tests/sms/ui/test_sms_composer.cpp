@@ -34,6 +34,7 @@
 #include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSet>
@@ -357,6 +358,50 @@ private Q_SLOTS:
         QVERIFY(box(w, "Edit2")->text().isEmpty());
         QVERIFY(box(w, "Edit3")->text().isEmpty());
         QCOMPARE(runner.ran, (QStringList{u"Tfind_lxrForm"_s, u"TSMS_qzForm"_s, u"TSMSCYYForm"_s}));
+    }
+
+    // A text with fields: "插入字段" puts one at the cursor, the counter
+    // follows the longest text, and every number gets its own text; the
+    // typed number gets the "无联系人时" text.
+    void personalFieldsPerRecipient()
+    {
+        TestEnvironment env;
+        Road road(env);
+        QVERIFY2(road.registered, qPrintable(road.sim.startOutput));
+        const qint64 wang = addContact(u"王小明"_s, u"青禾公司"_s, u"13900000001"_s);
+        const qint64 ouyang = addContact(u"欧阳娜娜"_s, QString(), u"13900000002"_s);
+        TsendsmsForm w(nullptr, Operator);
+        SendListTable::insertMany({{0, u"王小明"_s, u"青禾公司"_s, u"13900000001"_s, wang},
+                                   {0, u"欧阳娜娜"_s, QString(), u"13900000002"_s, ouyang}});
+        childNamed<SendListPanel>(w, "SendList")->reload();
+        w.presetNumber(u"13700000007"_s);
+        typeMessage(w, u"您好"_s);
+        auto* memo = childNamed<QPlainTextEdit>(w, "Memo1");
+        memo->moveCursor(QTextCursor::Start);
+        QAction* nameField = childNamed<QMenu>(w, "FieldMenu")->actions().at(0);
+        QCOMPARE(nameField->text(), PersonalField::Name);
+        nameField->trigger();
+        QCOMPARE(memo->toPlainText(), u"{姓名}您好"_s);
+        // 青禾张三, CR, then the longest: 欧阳娜娜您好 (6).
+        QCOMPARE(box(w, "Edit8")->text(), counterText(5 + 6));
+        box(w, "EditNoContact")->setText(u"尊敬的各位顾客"_s);
+        QCOMPARE(box(w, "Edit8")->text(), counterText(5 + 9));
+
+        env.prompt.clear();
+        env.prompt.answerQuestion(false); // add the unknown number to the book? not now
+        env.prompt.answerQuestion(true);  // clear the recipients
+        childNamed<QPushButton>(w, "Button2")->click();
+        QCOMPARE(w.lastOutcome().stop, SendStop::Sent);
+        QMap<QString, QString> got;
+        for (const GatewaySim::Sent& s : road.sim.outbox())
+            got.insert(s.number, s.text);
+        QCOMPARE(got.size(), 3);
+        QCOMPARE(got.value(u"13900000001"_s), u"青禾张三\r王小明您好\r自青禾短信通"_s);
+        QCOMPARE(got.value(u"13900000002"_s), u"青禾张三\r欧阳娜娜您好\r自青禾短信通"_s);
+        QCOMPARE(got.value(u"13700000007"_s), u"青禾张三\r尊敬的各位顾客您好\r自青禾短信通"_s);
+        QCOMPARE(DecryptContent(queryValue(u"SELECT CONTENT FROM KSMS_F"_s).toString()), u"青禾张三\r{姓名}您好"_s);
+        QCOMPARE(box(w, "Edit9")->text(), u"0"_s);
+        QVERIFY(!w.findChild<QDialog*>(u"PersonalSendProgress"_s));
     }
 
     // A number the book does not know joins it through the editor, the main
