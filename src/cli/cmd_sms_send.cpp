@@ -93,6 +93,10 @@ int sendChecked(const Cli::Options& options, Gateway& gateway)
         options.has(QStringLiteral("sender")) ? options.value(QStringLiteral("sender")) : signing.sender;
     boxes.balanceText = currentSession().SmsBalance.toText();
     boxes.priceText = currentSession().SmsPrice.toText();
+    if (options.has(QStringLiteral("optout-tag")))
+        boxes.optOutTag = true;
+    if (options.has(QStringLiteral("no-optout-tag")))
+        boxes.optOutTag = false;
 
     QString problem;
     std::vector<SendListRow> list;
@@ -115,6 +119,7 @@ int sendChecked(const Cli::Options& options, Gateway& gateway)
                                           : out.stop == SendStop::NotRecorded ? QStringLiteral("false")
                                                                               : QStringLiteral("pending"));
     print(QStringLiteral("Recipients"), QString::number(out.recipients));
+    print(QStringLiteral("SkippedOptOut"), QString::number(out.skippedOptOut));
     print(QStringLiteral("Charge"), unknown ? QStringLiteral("unknown") : out.charge.toText());
     print(QStringLiteral("Balance"), currentSession().SmsBalance.toText());
     if (out.stop == SendStop::Sent)
@@ -142,10 +147,11 @@ QString smsSendUsage()
 {
     return QStringLiteral(
         "sms send --text TEXT [--to NUMBER]... [--group NAME]... [--signature S] [--sender NAME] --operator NAME "
-        "[--datafile FILE] [--host H] [--port P]   send one SMS to the numbers with the recorded account, checked "
-        "and recorded as the SMS composer does; prints Succeeded (true, false or unknown), Recorded (true, false "
-        "or "
-        "pending, once the request left), Recipients, Charge, Balance, and ErrorText when not sent and recorded; "
+        "[--optout-tag | --no-optout-tag] [--datafile FILE] [--host H] [--port P]   send one SMS to the numbers "
+        "with the recorded account, checked and recorded as the SMS composer does, leaving out the numbers on the "
+        "opt-out list; \"回T退订\" goes after the text when it fits, by default for more than 10 recipients; "
+        "prints Succeeded (true, false or unknown), Recorded (true, false or pending, once the request left), "
+        "Recipients, SkippedOptOut, Charge, Balance, and ErrorText when not sent and recorded; "
         "exit "
         "code 0 sent and recorded, 1 refused or failed before sending, 3 sent but not recorded, 4 outcome unknown "
         "(check the balance before sending again)");
@@ -159,7 +165,8 @@ int smsSendCommand(const QStringList& arguments)
         QStringLiteral("group"),     QStringLiteral("text"),   QStringLiteral("to"),
         QStringLiteral("signature"), QStringLiteral("sender"), QStringLiteral("operator"),
         QStringLiteral("datafile"),  QStringLiteral("host"),   QStringLiteral("port")};
-    if (!options.parse(arguments, valueOptions, {}, &message))
+    if (!options.parse(arguments, valueOptions, {QStringLiteral("optout-tag"), QStringLiteral("no-optout-tag")},
+                       &message))
         return Cli::usageError(message);
     if (options.positional() != QStringList{QStringLiteral("send")} || !options.has(QStringLiteral("operator")) ||
         !options.has(QStringLiteral("text")))

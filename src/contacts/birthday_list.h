@@ -1,0 +1,28 @@
+#pragma once
+#include "store/send_list_table.h"
+
+#include <QDate>
+#include <QString>
+
+#include <vector>
+
+// The contacts whose birthday falls today or within the next days, by the
+// contact lists' birthday rule, with the number a greeting goes to.
+struct BirthdayContact {
+    qint64 contactId = 0;
+    QString name;
+    QString company;
+    QString number;   // the mobile number, else a desk phone that passes the check
+    QDate birthday;   // as recorded, with its year
+    int daysAway = 0; // 0 today, 1 tomorrow...
+};
+
+struct BirthdayList {
+    std::vector<BirthdayContact> contacts; // soonest first, then by name
+    int withoutNumber = 0;                 // birthdays in the span whose contact has no number to send to
+};
+
+// days 0 is today only.
+BirthdayList birthdaysWithin(QDate today, int days);
+// As send-list rows, in the same order.
+std::vector<SendListRow> sendListRowsOf(const std::vector<BirthdayContact>& contacts);
