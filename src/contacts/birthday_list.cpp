@@ -8,10 +8,10 @@
 
 #include <algorithm>
 
-BirthdayList birthdaysWithin(QDate today, int days)
+BirthdayList birthdaysWithin(const std::vector<Contact>& contacts, QDate today, int days)
 {
     BirthdayList list;
-    for (const Contact& c : ContactTable::all()) {
+    for (const Contact& c : contacts) {
         int daysAway = 0;
         if (!birthdayFallsWithin(c.birthday, today, days, &daysAway))
             continue;
@@ -30,6 +30,11 @@ BirthdayList birthdaysWithin(QDate today, int days)
                          return a.daysAway != b.daysAway ? a.daysAway < b.daysAway : a.name < b.name;
                      });
     return list;
+}
+
+BirthdayList birthdaysWithin(QDate today, int days)
+{
+    return birthdaysWithin(ContactTable::all(), today, days);
 }
 
 std::vector<SendListRow> sendListRowsOf(const std::vector<BirthdayContact>& contacts)

@@ -1,4 +1,5 @@
 #pragma once
+#include "store/contact_table.h"
 #include "store/send_list_table.h"
 
 #include <QDate>
@@ -22,7 +23,9 @@ struct BirthdayList {
     int withoutNumber = 0;                 // birthdays in the span whose contact has no number to send to
 };
 
-// days 0 is today only.
+// Of the given contacts; days 0 is today only.
+BirthdayList birthdaysWithin(const std::vector<Contact>& contacts, QDate today, int days);
+// Of the whole book.
 BirthdayList birthdaysWithin(QDate today, int days);
 // As send-list rows, in the same order.
 std::vector<SendListRow> sendListRowsOf(const std::vector<BirthdayContact>& contacts);

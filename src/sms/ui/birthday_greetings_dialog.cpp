@@ -10,6 +10,7 @@
 #include "platform/ui/row_lists.h"
 #include "platform/ui/text_rows_model.h"
 #include "sms/opt_out_list.h"
+#include "store/contact_table.h"
 
 #include <QButtonGroup>
 #include <QHBoxLayout>
@@ -97,9 +98,10 @@ BirthdayGreetingsDialog::BirthdayGreetingsDialog(QWidget* owner) : QDialog(owner
                 else
                     showBirthdays();
             }));
-    connect(Button1, &QPushButton::clicked, this, guarded(this, &BirthdayGreetingsDialog::Button1Click));
+    connect(Button1, &QPushButton::clicked, this, guarded(this, &BirthdayGreetingsDialog::writeGreetings));
     connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
 
+    m_contacts = ContactTable::all();
     showBirthdays();
     Button1->setFocus();
 }
@@ -109,7 +111,7 @@ void BirthdayGreetingsDialog::showBirthdays()
     const QDate today = Clock::current().today();
     // As the contact list's birthday choice counts: 1 day is today and tomorrow.
     const int days = RadioToday->isChecked() ? 0 : DaysBox->value();
-    m_list = birthdaysWithin(today, days);
+    m_list = birthdaysWithin(m_contacts, today, days);
     std::vector<QStringList> rows;
     rows.reserve(m_list.contacts.size());
     QStringList numbers;
@@ -132,7 +134,7 @@ void BirthdayGreetingsDialog::showBirthdays()
     Button1->setEnabled(!m_list.contacts.empty());
 }
 
-void BirthdayGreetingsDialog::Button1Click()
+void BirthdayGreetingsDialog::writeGreetings()
 {
     if (m_list.contacts.empty()) {
         Prompt::current().information(QStringLiteral("没有过生日的联系人，不需要发送祝福短信"));

@@ -35,9 +35,11 @@ public:
 
 public Q_SLOTS:
     void showBirthdays();
-    void Button1Click();
+    void writeGreetings();
 
 private:
+    // Read once: the choice of days only filters them again.
+    std::vector<Contact> m_contacts;
     BirthdayList m_list;
     TextRowsModel* m_model = nullptr;
 };

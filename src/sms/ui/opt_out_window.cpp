@@ -14,6 +14,7 @@
 #include "store/text_utils.h"
 
 #include <QGridLayout>
+#include <QHash>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -112,10 +113,19 @@ void OptOutWindow::search()
     m_shown = searchOptOuts(m_all, Edit3->text());
     std::vector<QStringList> rows;
     rows.reserve(m_shown.size());
-    for (const OptOutRow& row : m_shown)
-        rows.push_back({row.tel,
-                        row.optdate ? LocaleFormats::formatShortDate(OleDate::toDate(*row.optdate)) : QString(),
-                        row.bz});
+    // A long list was mostly added on a few days: each day's text is made once.
+    QHash<qint64, QString> dayTexts;
+    for (const OptOutRow& row : m_shown) {
+        QString date;
+        if (row.optdate) {
+            const qint64 day = qint64(*row.optdate);
+            auto found = dayTexts.constFind(day);
+            if (found == dayTexts.constEnd())
+                found = dayTexts.insert(day, LocaleFormats::formatShortDate(OleDate::toDate(*row.optdate)));
+            date = *found;
+        }
+        rows.push_back({row.tel, date, row.bz});
+    }
     m_model->setRows(std::move(rows));
     CountLabel->setText(m_shown.size() == m_all.size()
                             ? QStringLiteral("共%1个退订号码").arg(m_all.size())

@@ -270,7 +270,7 @@ private Q_SLOTS:
             QVERIFY(d.RadioDays->isChecked());
             listed << QString::number(d.List->model()->rowCount());
             countText = d.CountLabel->text();
-            d.Button1Click();
+            d.writeGreetings();
         });
         QString recipients;
         QString phraseFilter;
