@@ -76,6 +76,8 @@ int main(int argc, char** argv)
 
     OptOutList list;
     const double load = bestOf([&] { list = OptOutList::load(); });
+    QStringList stored;
+    const double read = bestOf([&] { stored = OptOutTable::numbers(); });
     int skipped = 0;
     const double check = bestOf([&] { list.without(recipients, &skipped); });
     const double whole = bestOf([&] { OptOutList::withoutOptedOut(recipients, &skipped); });
@@ -102,6 +104,7 @@ int main(int argc, char** argv)
                 list.size(), Rounds, skipped, plainHits, sqlHits);
     std::printf("  %-44s %8.2f ms\n", "check against the loaded list", check);
     std::printf("  %-44s %8.2f ms\n", "reading the list from the data file", load);
+    std::printf("  %-44s %8.2f ms\n", "baseline: the same numbers read as texts", read);
     std::printf("  %-44s %8.2f ms\n", "withoutOptedOut (read and check)", whole);
     std::printf("  %-44s %8.2f ms\n", "baseline: plain QSet lookups of the keys", plain);
     std::printf("  %-44s %8.2f ms\n", "baseline: one indexed SQL query per number", sql);

@@ -5,6 +5,9 @@
 #include "store/text_checks.h"
 #include "store/text_utils.h"
 
+#include <algorithm>
+#include <optional>
+
 namespace {
 // A text that someone meant as a phone number: digits with the marks people
 // write between them, and enough digits to be more than a count or a date.
@@ -42,20 +45,47 @@ bool isOptOutNumber(const QString& number)
     return IsMobileNumber(optOutKey(number));
 }
 
+namespace {
+// The key of a number that can be on the list as an integer; nothing otherwise.
+std::optional<qint64> keyValue(const QString& number)
+{
+    const QString key = optOutKey(number);
+    if (!IsMobileNumber(key))
+        return std::nullopt;
+    return key.toLongLong();
+}
+} // namespace
+
 OptOutList::OptOutList(const QStringList& numbers)
 {
-    m_keys.reserve(numbers.size());
+    m_keys.reserve(std::size_t(numbers.size()));
     for (const QString& n : numbers)
-        m_keys.insert(optOutKey(n));
+        if (const std::optional<qint64> v = keyValue(n))
+            m_keys.push_back(*v);
+    sortKeys();
 }
 
 OptOutList OptOutList::load()
 {
-    // The table holds keys already; they go in as they are.
+    // The table holds keys already, each a mobile number.
     OptOutList list;
-    const QStringList stored = OptOutTable::numbers();
-    list.m_keys = QSet<QString>(stored.begin(), stored.end());
+    list.m_keys = OptOutTable::numberValues();
+    list.sortKeys();
     return list;
+}
+
+void OptOutList::sortKeys()
+{
+    std::sort(m_keys.begin(), m_keys.end());
+    m_keys.erase(std::unique(m_keys.begin(), m_keys.end()), m_keys.end());
+}
+
+bool OptOutList::contains(const QString& number) const
+{
+    if (m_keys.empty())
+        return false;
+    const std::optional<qint64> v = keyValue(number);
+    return v && std::binary_search(m_keys.begin(), m_keys.end(), *v);
 }
 
 QStringList OptOutList::without(const QStringList& numbers, int* skipped) const
@@ -64,7 +94,7 @@ QStringList OptOutList::without(const QStringList& numbers, int* skipped) const
     kept.reserve(numbers.size());
     int left = 0;
     for (const QString& n : numbers) {
-        if (!m_keys.isEmpty() && contains(n))
+        if (contains(n))
             ++left;
         else
             kept << n;

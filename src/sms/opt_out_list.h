@@ -1,7 +1,6 @@
 #pragma once
 #include "store/opt_out_table.h"
 
-#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -26,7 +25,7 @@ public:
     // The list as the data file holds it now.
     static OptOutList load();
 
-    bool contains(const QString& number) const { return m_keys.contains(optOutKey(number)); }
+    bool contains(const QString& number) const;
     int size() const { return int(m_keys.size()); }
 
     // The numbers not on this list, in their order; skipped counts the others.
@@ -37,7 +36,10 @@ public:
     static QStringList withoutOptedOut(const QStringList& numbers, int* skipped = nullptr);
 
 private:
-    QSet<QString> m_keys;
+    void sortKeys();
+    // The numbers as integers, sorted: read and searched without a text or a
+    // hash per number, which a list of a hundred thousand would cost at every send.
+    std::vector<qint64> m_keys;
 };
 
 // "已跳过N个退订号码".

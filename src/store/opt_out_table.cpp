@@ -74,6 +74,18 @@ QStringList numbers()
     return out;
 }
 
+std::vector<qint64> numberValues()
+{
+    std::vector<qint64> out;
+    if (!exists())
+        return out;
+    // Read as numbers by the engine: no text is made for a hundred thousand rows.
+    BulkStatement query(QStringLiteral("SELECT CAST(tel AS INTEGER) FROM sms_optout"));
+    while (query.next())
+        out.push_back(query.integer(0));
+    return out;
+}
+
 int insertNew(const std::vector<OptOutRow>& rows)
 {
     ensure();

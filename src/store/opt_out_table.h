@@ -21,8 +21,11 @@ void ensure();
 bool exists();
 // Every row, newest first; none in a data file without the table.
 std::vector<OptOutRow> all();
-// Every number, for the check at send time; none without the table.
+// Every number; none without the table.
 QStringList numbers();
+// Every number as the integer its digits spell, for the check at send time
+// (the list holds 11-digit mobile numbers only); none without the table.
+std::vector<qint64> numberValues();
 // Adds the rows whose number is not listed yet, each statement prepared
 // once, in one transaction. Returns how many were added.
 int insertNew(const std::vector<OptOutRow>& rows);
