@@ -94,6 +94,10 @@ int sendChecked(const Cli::Options& options, Gateway& gateway, const GatewayEndp
         options.has(QStringLiteral("sender")) ? options.value(QStringLiteral("sender")) : signing.sender;
     boxes.balanceText = currentSession().SmsBalance.toText();
     boxes.priceText = currentSession().SmsPrice.toText();
+    if (options.has(QStringLiteral("optout-tag")))
+        boxes.optOutTag = true;
+    if (options.has(QStringLiteral("no-optout-tag")))
+        boxes.optOutTag = false;
 
     QString problem;
     std::vector<SendListRow> list;
@@ -127,6 +131,7 @@ int sendChecked(const Cli::Options& options, Gateway& gateway, const GatewayEndp
     print(QStringLiteral("Recipients"), QString::number(out.recipients));
     if (personal)
         print(QStringLiteral("Unsent"), QString::number(out.unsentCount));
+    print(QStringLiteral("SkippedOptOut"), QString::number(out.skippedOptOut));
     print(QStringLiteral("Charge"), unknown ? QStringLiteral("unknown") : out.charge.toText());
     print(QStringLiteral("Balance"), currentSession().SmsBalance.toText());
     if (out.stop == SendStop::Sent)
@@ -154,11 +159,12 @@ QString smsSendUsage()
 {
     return QStringLiteral(
         "sms send --text TEXT [--to NUMBER]... [--group NAME]... [--signature S] [--sender NAME] [--no-contact-text T] --operator NAME "
-        "[--datafile FILE] [--host H] [--port P]   send one SMS to the numbers with the recorded account, checked "
-        "and recorded as the SMS composer does (a text with the fields {姓名} {姓} {公司} {职务} filled per recipient, "
-        "one request per distinct text); prints Succeeded (true, partly, false or unknown), Recorded (true, false "
-        "or "
-        "pending, once the request left), Recipients, Charge, Balance, and ErrorText when not sent and recorded; "
+        "[--optout-tag | --no-optout-tag] [--datafile FILE] [--host H] [--port P]   send one SMS to the numbers "
+        "with the recorded account, checked and recorded as the SMS composer does (a text with the fields {姓名} {姓} "
+        "{公司} {职务} filled per recipient, one request per distinct text), leaving out the numbers on the "
+        "opt-out list; \"回T退订\" goes after the text when it fits, by default for more than 10 recipients; "
+        "prints Succeeded (true, partly, false or unknown), Recorded (true, false or pending, once the request left), "
+        "Recipients, SkippedOptOut, Charge, Balance, and ErrorText when not sent and recorded; "
         "exit "
         "code 0 sent and recorded, 1 refused or failed before sending, 3 sent but not recorded, 4 outcome unknown "
         "(check the balance before sending again)");
@@ -173,7 +179,8 @@ int smsSendCommand(const QStringList& arguments)
         QStringLiteral("signature"), QStringLiteral("sender"), QStringLiteral("operator"),
         QStringLiteral("datafile"),  QStringLiteral("host"),   QStringLiteral("port"),
         QStringLiteral("no-contact-text")};
-    if (!options.parse(arguments, valueOptions, {}, &message))
+    if (!options.parse(arguments, valueOptions, {QStringLiteral("optout-tag"), QStringLiteral("no-optout-tag")},
+                       &message))
         return Cli::usageError(message);
     if (options.positional() != QStringList{QStringLiteral("send")} || !options.has(QStringLiteral("operator")) ||
         !options.has(QStringLiteral("text")))

@@ -151,16 +151,25 @@ void ContactFilter::clear()
     m_requireEmailOrQq = emailPicker;
 }
 
-bool ContactFilter::birthdayPasses(const std::optional<double>& birthday) const
+bool birthdayFallsWithin(const std::optional<double>& birthday, QDate today, int days, int* daysAway)
 {
-    if (!birthday || *birthday <= m_todayOle - PlaceholderDateAge)
+    if (!birthday || *birthday <= OleDate::fromDate(today) - PlaceholderDateAge)
         return false;
     const QDate born = OleDate::toDate(*birthday);
-    QDate thisYear(currentYear(), born.month(), born.day());
+    if (!born.isValid())
+        return false;
+    QDate thisYear(today.year(), born.month(), born.day());
     if (!thisYear.isValid()) // 29 February in a common year: kept on the 28th
-        thisYear = QDate(currentYear(), born.month(), 28);
-    const qint64 d = m_today.daysTo(thisYear);
-    return d >= 0 && d <= m_birthdayDays;
+        thisYear = QDate(today.year(), born.month(), 28);
+    const qint64 d = today.daysTo(thisYear);
+    if (daysAway)
+        *daysAway = int(d);
+    return d >= 0 && d <= days;
+}
+
+bool ContactFilter::birthdayPasses(const std::optional<double>& birthday) const
+{
+    return birthdayFallsWithin(birthday, m_today, m_birthdayDays);
 }
 
 bool ContactFilter::silencePasses(const std::optional<double>& lastDate) const

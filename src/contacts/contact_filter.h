@@ -30,6 +30,12 @@ struct ContactRow {
 // days (about 80 years) or more before today.
 inline constexpr int PlaceholderDateAge = 29200;
 
+// The birthday rule of the contact lists on its own: the birthday, placed in
+// today's year, falls 0 to days days after today (0: today only). An
+// unrecorded birthday (null or a placeholder date) never does. Sets daysAway,
+// when given, to how many days after today it falls.
+bool birthdayFallsWithin(const std::optional<double>& birthday, QDate today, int days, int* daysAway = nullptr);
+
 // True when the text, trimmed, is not empty and holds only ASCII letters.
 bool IsAllLetters(const QString& text);
 

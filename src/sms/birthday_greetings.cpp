@@ -1,5 +1,6 @@
 #include "sms/birthday_greetings.h"
 
+#include "contacts/birthday_list.h"
 #include "contacts/contact_filter.h"
 #include "platform/clock.h"
 #include "store/contact_table.h"
@@ -14,12 +15,6 @@
 #include <QSet>
 
 namespace {
-QDate birthdayInYear(QDate born, int year)
-{
-    const QDate day(year, born.month(), born.day());
-    return day.isValid() ? day : QDate(year, born.month(), 28);
-}
-
 // Marks the sending as the day's greeting before anything leaves, so that
 // a run cut short is still known the next time.
 class GreetingMarker final : public PersonalSendWatcher {
@@ -43,19 +38,6 @@ private:
 };
 } // namespace
 
-bool birthdayWithin(const std::optional<double>& birthday, QDate today, int days)
-{
-    if (!birthday || *birthday <= OleDate::fromDate(today) - PlaceholderDateAge)
-        return false;
-    const QDate born = OleDate::toDate(*birthday);
-    if (!born.isValid())
-        return false;
-    qint64 ahead = today.daysTo(birthdayInYear(born, today.year()));
-    if (ahead < 0)
-        ahead = today.daysTo(birthdayInYear(born, today.year() + 1));
-    return ahead <= days;
-}
-
 QStringList phrasesOfCategory(const QString& category)
 {
     QStringList phrases;
@@ -77,7 +59,7 @@ BirthdayPlan planBirthdayGreetings(QDate today, int days, const QStringList& phr
     QSet<QString> taken;
     std::vector<SendListRow> rows;
     for (const Contact& c : ContactTable::all()) {
-        if (c.deleteMark || !birthdayWithin(c.birthday, today, days))
+        if (c.deleteMark || !birthdayComesWithin(c.birthday, today, days))
             continue;
         const QString number = trimBlanks(c.mobile);
         if (!IsMobileNumber(number))

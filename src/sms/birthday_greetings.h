@@ -14,11 +14,6 @@
 // within the next days), each sent a phrase of a category with its fields
 // filled, once a day whatever the number of runs.
 
-// True when the birthday's day of the year falls from today to today + days
-// (over the turn of the year too; 29 February is kept on the 28th in a common
-// year). An unrecorded birthday (the placeholder date) never falls.
-bool birthdayWithin(const std::optional<double>& birthday, QDate today, int days);
-
 // The phrases filed under the category (trimmed, as the phrase list shows it).
 QStringList phrasesOfCategory(const QString& category);
 

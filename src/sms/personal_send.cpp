@@ -5,6 +5,7 @@
 #include "session/session_state.h"
 #include "sms/gateway_client.h"
 #include "sms/gateway_protocol.h"
+#include "sms/opt_out_list.h"
 #include "sms/sms_composer_logic.h"
 #include "store/contact_table.h"
 #include "store/data_error.h"
@@ -96,8 +97,8 @@ GatewayFields DirectRequestChannel::send(const GatewayFields& inputs)
 
 int leaveOutOptedOut(std::vector<SendListRow>& rows)
 {
-    Q_UNUSED(rows);
-    return 0;
+    QString noTypedNumber;
+    return leaveOutOptedOut(noTypedNumber, rows);
 }
 
 std::vector<PersonalValues> personalValuesOf(const std::vector<SendListRow>& list)
@@ -203,14 +204,15 @@ SendOutcome sendPersonalMessage(ComposerBoxes& boxes, std::vector<SendListRow> l
     if (!typedNumber.isEmpty())
         boxes.contactText = foundContactText(typedNumber);
     const std::vector<qint64> dropped = dropRepeatedNumbers(list, typedNumber);
-    leaveOutOptedOut(list);
-    const auto withDropped = [&dropped](SendOutcome out) {
+    // Numbers that asked not to be sent to leave before anything is counted.
+    const int skipped = leaveOutOptedOut(typedNumber, list);
+    const auto withDropped = [&dropped, skipped](SendOutcome out) {
         out.droppedListRows = dropped;
+        out.skippedOptOut = skipped;
         return out;
     };
-    // The opt-out list may have taken every one.
     if (typedNumber.isEmpty() && list.empty())
-        return withDropped(refused(SendStop::NoRecipients, ComposerText::NoRecipients, ComposerText::NoRecipients));
+        return withDropped(refused(SendStop::AllOptedOut, SendText::AllOptedOut, SendText::AllOptedOut));
     const std::vector<PersonalRecipient> recipients =
         personalRecipients(boxes, typedNumber, list, personalValuesOf(list), noContactText);
     if (const QString tooLong = overLimitList(recipients); !tooLong.isEmpty())
@@ -228,7 +230,9 @@ SendOutcome sendPersonalMessage(ComposerBoxes& boxes, std::vector<SendListRow> l
 
     SendOutcome out;
     out.droppedListRows = dropped;
+    out.skippedOptOut = skipped;
     boxes.balanceCheckAllowed = false;
+    const bool optOutTag = boxes.optOutTag.value_or(optOutTagByDefault(total));
 
     SentMessageRecord header;
     header.time = Clock::current().now();
@@ -328,7 +332,7 @@ SendOutcome sendPersonalMessage(ComposerBoxes& boxes, std::vector<SendListRow> l
             GatewayFields inputs;
             inputs.AccountNumber = session.GatewayAccount;
             inputs.AccountPassword = session.GatewayPassword;
-            inputs.MessageText = outgoingText(request.messageText);
+            inputs.MessageText = outgoingText(request.messageText, optOutTag);
             inputs.ReceiverList = receivers;
             const int index = int(next++);
             ++inFlight;
@@ -451,14 +455,19 @@ SendOutcome sendPersonalMessage(ComposerBoxes& boxes, std::vector<SendListRow> l
     if (ending || sent < total) {
         out.stop = SendStop::PartlySent;
         out.message = PersonalSendText::sentAndUnsent(sent, total - sent) + QStringLiteral("\r原因：") + reason +
-                      (sent < total ? QStringLiteral("\r未发送的收信人仍留在发送列表中") : QString());
+                      (sent < total ? QStringLiteral("\r未发送的收信人仍留在发送列表中") : QString()) +
+                      (skipped > 0 ? u'\r' + skippedOptOutText(skipped) : QString());
         out.status = PersonalSendText::sentAndUnsent(sent, total - sent);
         return out;
     }
     out.stop = SendStop::Sent;
     out.status = ComposerText::Sent;
+    if (skipped > 0)
+        out.status += QStringLiteral("（") + skippedOptOutText(skipped) + QStringLiteral("）");
     out.offerNewContact = typedSent && isBlank(boxes.contactText);
     out.offerGroup = int(list.size()) > GroupOfferAbove;
     out.clearQuestion = clearRecipientsQuestion(charge, session.SmsPrice, session.SmsBalance);
+    if (skipped > 0)
+        out.clearQuestion += u'\r' + skippedOptOutText(skipped);
     return out;
 }

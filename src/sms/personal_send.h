@@ -17,10 +17,8 @@
 // (none for a row without one, or whose contact is gone), in list order.
 std::vector<PersonalValues> personalValuesOf(const std::vector<SendListRow>& list);
 
-// Numbers on the opt-out list are left out here, before anything is counted:
-// the personal send and the birthday run both call it. Returns how many rows
-// it took out. The list itself comes with its own change; until then this
-// takes out nothing.
+// The opt-out list's rule for rows without a typed number (the birthday run):
+// returns how many rows it took out.
 int leaveOutOptedOut(std::vector<SendListRow>& rows);
 
 // One recipient of a personal send.

@@ -91,10 +91,13 @@ QString MessageText(const QString& signature, const QString& sender, const QStri
     return trimBlanks(signature) + trimBlanks(sender) + u'\r' + body;
 }
 
-QString outgoingText(const QString& messageText)
+QString outgoingText(const QString& messageText, bool optOutTag)
 {
-    const QString tagged = messageText + u'\r' + ComposerText::ProductTag;
-    return tagged.size() <= MessageLimit ? tagged : messageText;
+    QString text = messageText;
+    if (optOutTag && text.size() + 1 + ComposerText::OptOutTag.size() <= MessageLimit)
+        text += u'\r' + ComposerText::OptOutTag;
+    const QString tagged = text + u'\r' + ComposerText::ProductTag;
+    return tagged.size() <= MessageLimit ? tagged : text;
 }
 
 QString withoutSigningLine(const QString& storedText, const QString& signature, const QString& sender)
@@ -203,11 +206,39 @@ int recipientCount(const QString& typedNumber, const std::vector<SendListRow>& r
     return listed ? count : count + 1;
 }
 
-QString costLineText(int recipients, Money price)
+int recipientCount(const QString& typedNumber, const std::vector<SendListRow>& rows, const OptOutList& optedOut,
+                   int* skipped)
+{
+    const QString number = typedNumberOf(typedNumber);
+    int count = 0;
+    int left = 0;
+    bool listed = false;
+    for (const SendListRow& row : rows) {
+        listed = listed || row.tel == number;
+        if (optedOut.contains(row.tel))
+            ++left;
+        else
+            ++count;
+    }
+    if (isTypedNumber(number) && !listed) {
+        if (optedOut.contains(number))
+            ++left;
+        else
+            ++count;
+    }
+    if (skipped)
+        *skipped = left;
+    return count;
+}
+
+QString costLineText(int recipients, Money price, int skipped)
 {
     const QString cost =
         price < Money() ? QStringLiteral("未知") : (price * recipients).toText() + QStringLiteral(" 元");
-    return QStringLiteral("共 ") + QString::number(recipients) + QStringLiteral(" 条，预计扣费 ") + cost;
+    QString line = QStringLiteral("共 ") + QString::number(recipients) + QStringLiteral(" 条，预计扣费 ") + cost;
+    if (skipped > 0)
+        line += QStringLiteral("，") + skippedOptOutText(skipped);
+    return line;
 }
 
 std::vector<SendListRow> smsRecipientsOfPicked(const std::vector<SelectionRow>& rows)

@@ -1,4 +1,5 @@
 #pragma once
+#include "sms/opt_out_list.h"
 #include "store/money.h"
 #include "store/selection_table.h"
 #include "store/send_list_table.h"
@@ -24,6 +25,7 @@ inline const QString SigningTip =
                    "否则短信对方收到短信后，变成了匿名短信了，短信签署可以输入你的单位名称\r"
                    "短信签署信息及发送人系统会自动记忆");
 inline const QString ProductTag = QStringLiteral("自青禾短信通");
+inline const QString OptOutTag = QStringLiteral("回T退订");
 inline const QString ConfirmClearList = QStringLiteral("你确信要删除全部吗?");
 inline const QString Sending = QStringLiteral("正在发送短信...");
 inline const QString AccountQuestion = QStringLiteral(
@@ -76,8 +78,9 @@ QString counterText(int count);
 // Trimmed signature and sender, a CR, then the body: what is checked against
 // the limit and recorded.
 QString MessageText(const QString& signature, const QString& sender, const QString& body);
-// What the gateway gets: the product tag on a line of its own when it fits.
-QString outgoingText(const QString& messageText);
+// What the gateway gets: with optOutTag "回T退订" on a line of its own when it
+// fits, then the product tag likewise.
+QString outgoingText(const QString& messageText, bool optOutTag = false);
 // A stored message text to send again: its first line goes when it is the
 // line the send puts before the body for this signature and sender, so the
 // old signing is not sent a second time inside the new text.
@@ -112,8 +115,11 @@ std::optional<QString> firstForbiddenWord(const QStringList& words, const QStrin
 // Messages the send will count: the list rows, and the typed number once
 // when it passes the number box's rule and no list row already has it.
 int recipientCount(const QString& typedNumber, const std::vector<SendListRow>& rows);
-// "共 N 条，预计扣费 X 元" under the counter.
-QString costLineText(int recipients, Money price);
+// The same without the numbers on the opt-out list, which skipped counts.
+int recipientCount(const QString& typedNumber, const std::vector<SendListRow>& rows, const OptOutList& optedOut,
+                   int* skipped);
+// "共 N 条，预计扣费 X 元" under the counter, and "，已跳过N个退订号码" when any were.
+QString costLineText(int recipients, Money price, int skipped = 0);
 
 // The picker's rows whose trimmed number passes the mobile-number check, as
 // send-list rows with that number.

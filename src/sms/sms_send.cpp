@@ -7,6 +7,7 @@
 #include "sms/account_record.h"
 #include "sms/gateway_account.h"
 #include "sms/gateway_protocol.h"
+#include "sms/opt_out_list.h"
 #include "sms/sms_composer_logic.h"
 #include "store/data_error.h"
 #include "store/database.h"
@@ -134,6 +135,22 @@ std::vector<qint64> dropRepeatedNumbers(std::vector<SendListRow>& list, const QS
     return dropped;
 }
 
+// Takes the opted-out numbers out of the send: the typed number (cleared) and
+// the list's rows. Returns how many were taken out.
+int leaveOutOptedOut(QString& typedNumber, std::vector<SendListRow>& list)
+{
+    const OptOutList optedOut = OptOutList::load();
+    if (optedOut.size() == 0)
+        return 0;
+    int skipped = 0;
+    if (!typedNumber.isEmpty() && optedOut.contains(typedNumber)) {
+        typedNumber.clear();
+        ++skipped;
+    }
+    skipped += int(std::erase_if(list, [&](const SendListRow& row) { return optedOut.contains(row.tel); }));
+    return skipped;
+}
+
 namespace {
 SentMessageRecord recordOf(const QString& typedNumber, const ComposerBoxes& boxes, const QString& messageText,
                            const QString& operatorName, const std::vector<SendListRow>& rows)
@@ -206,7 +223,7 @@ std::optional<SendOutcome> checkAccountAndRecipients(ComposerBoxes& boxes, const
 
     if (trimBlanks(boxes.typedNumber) == ComposerText::NumberPlaceholder)
         boxes.typedNumber.clear();
-    const QString typedNumber = typedNumberOf(boxes.typedNumber);
+    QString typedNumber = typedNumberOf(boxes.typedNumber);
     *typedNumberOut = typedNumber;
     if (!typedNumber.isEmpty() && !isTypedNumber(typedNumber))
         return stopped(SendStop::BadNumber, ComposerText::BadNumber, ComposerText::BadNumber);
@@ -236,13 +253,24 @@ SendOutcome sendComposedMessage(ComposerBoxes& boxes, std::vector<SendListRow> l
                        SendText::UnsendableStatus);
 
     const std::vector<qint64> dropped = dropRepeatedNumbers(list, typedNumber);
+    // Numbers that asked not to be sent to leave before anything is counted.
+    // Their rows stay in the send list, where the cost line names them.
+    const int skipped = leaveOutOptedOut(typedNumber, list);
+    if (typedNumber.isEmpty() && list.empty()) {
+        SendOutcome none = stopped(SendStop::AllOptedOut, SendText::AllOptedOut, SendText::AllOptedOut);
+        none.droppedListRows = dropped;
+        none.skippedOptOut = skipped;
+        return none;
+    }
     const int recipients = int(list.size()) + (typedNumber.isEmpty() ? 0 : 1);
     if (std::optional<SendOutcome> refusal = checkSendBalance(boxes, recipients, gateway)) {
         refusal->droppedListRows = dropped;
+        refusal->skippedOptOut = skipped;
         return *refusal;
     }
     SendOutcome out;
     out.droppedListRows = dropped;
+    out.skippedOptOut = skipped;
     const auto end = [&out](SendStop why, const QString& message, const QString& status) {
         out.stop = why;
         out.message = message;
@@ -277,8 +305,9 @@ SendOutcome sendComposedMessage(ComposerBoxes& boxes, std::vector<SendListRow> l
     GatewayFields inputs;
     inputs.AccountNumber = session.GatewayAccount;
     inputs.AccountPassword = session.GatewayPassword;
-    inputs.MessageText = outgoingText(messageText);
-    inputs.ReceiverList = buildReceiverList(boxes.typedNumber, boxes.contactText, list);
+    inputs.MessageText = outgoingText(messageText, boxes.optOutTag.value_or(optOutTagByDefault(recipients)));
+    inputs.ReceiverList =
+        buildReceiverList(typedNumber.isEmpty() ? QString() : boxes.typedNumber, boxes.contactText, list);
     const GatewayFields answer = gateway.run(Gateway::SendMessages, inputs, ComposerText::Sending);
     if (!answer.Succeeded) {
         if (answer.OutcomeUnknown)
@@ -313,9 +342,13 @@ SendOutcome sendComposedMessage(ComposerBoxes& boxes, std::vector<SendListRow> l
 
     out.stop = SendStop::Sent;
     out.status = ComposerText::Sent;
+    if (skipped > 0)
+        out.status += QStringLiteral("（") + skippedOptOutText(skipped) + QStringLiteral("）");
     out.offerNewContact = !typedNumber.isEmpty() && isBlank(boxes.contactText);
     out.offerGroup = int(list.size()) > GroupOfferAbove;
     out.clearQuestion = clearRecipientsQuestion(-session.LastSendValue, session.SmsPrice, session.SmsBalance);
+    if (skipped > 0)
+        out.clearQuestion += u'\r' + skippedOptOutText(skipped);
     return out;
 }
 

@@ -25,6 +25,8 @@ struct ComposerBoxes {
     QString balanceText; // Edit4
     QString priceText;   // Edit5
     bool balanceCheckAllowed = true;
+    // "回T退订" after the text; unset: as a send to that many recipients has it.
+    std::optional<bool> optOutTag;
 };
 
 // What the send says beyond the composer's own texts.
@@ -38,6 +40,7 @@ inline const QString PriceUnknownStatus = QStringLiteral("短信资费标准未�
 inline const QString RefreshFailedStatus = QStringLiteral("无法刷新短信账户余额，不能发送当前短信");
 inline const QString UnsendableStatus = QStringLiteral("短信内容含有无法发送的字符，请修改");
 inline const QString WordListStatus = QStringLiteral("禁止发送关键字文件无法读取，不能发送短信");
+inline const QString AllOptedOut = QStringLiteral("要发送的号码都在退订名单中，没有可发送的号码");
 } // namespace SendText
 
 enum class SendStop {
@@ -48,6 +51,7 @@ enum class SendStop {
     NeedAccount,    // no account: the window offers the account window
     BadNumber,      // the typed number is no mobile number
     NoRecipients,   //
+    AllOptedOut,    // every recipient is on the opt-out list
     NoText,         //
     TooLong,        //
     Unsendable,     // characters the gateway cannot carry
@@ -72,6 +76,8 @@ struct SendOutcome {
     // number, and later rows with a number already taken. Gone from the list
     // whatever the outcome, as the composer shows it.
     std::vector<qint64> droppedListRows;
+    // Recipients left out because they are on the opt-out list.
+    int skippedOptOut = 0;
 
     // Once the request left.
     int recipients = 0;
@@ -127,6 +133,9 @@ QString unsendableCharacters(const QString& text);
 // Drops the rows that repeat the typed number or an earlier row's number;
 // returns their ids.
 std::vector<qint64> dropRepeatedNumbers(std::vector<SendListRow>& list, const QString& typedNumber);
+// Takes the opted-out numbers out of a send, before anything is counted: the
+// typed number (cleared) and the list's rows. Returns how many were taken out.
+int leaveOutOptedOut(QString& typedNumber, std::vector<SendListRow>& list);
 // The gateway's balance and price into the boxes, the session and the data file.
 void storeGatewayAnswer(ComposerBoxes& boxes, const GatewayFields& answer);
 

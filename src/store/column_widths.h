@@ -55,6 +55,9 @@ inline constexpr TextColumnWidth TextColumnWidths[] = {
     {"KSMS_C", "RECEIVE_USERNAME", 100},
     {"KSMS_C", "MESSAGE", 100},
     {"KSMS_C", "RECEIVE_UNIT_ID", 50},
+    // sms_optout
+    {"sms_optout", "tel", 50},
+    {"sms_optout", "bz", 100},
     // sms_send
     {"sms_send", "lxr", 50},
     {"sms_send", "company", 80},

@@ -1,6 +1,7 @@
 #include "store/database.h"
 
 #include "store/data_error.h"
+#include "store/opt_out_table.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -39,6 +40,13 @@ bool Database::open(const QString& path, QString* error)
     if (!db.open())
         return fail(errorText(db.lastError()));
     openPath = info.absoluteFilePath();
+    // A data file from before the opt-out list gains its table here. One that
+    // cannot be written now (locked, read-only, damaged) reads as having an
+    // empty list, and the first addition to the list tries again.
+    try {
+        OptOutTable::ensure();
+    } catch (const DataError&) {
+    }
     return true;
 }
 

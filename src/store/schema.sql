@@ -124,6 +124,15 @@ CREATE TABLE sms_greeting (
   sauto  INTEGER PRIMARY KEY,
   day    REAL
 );
+-- Numbers that asked not to be sent to: no send reaches them. tel holds the
+-- number as the sends compare it; optdate is when it joined the list.
+CREATE TABLE sms_optout (
+  auto     INTEGER PRIMARY KEY AUTOINCREMENT,
+  tel      TEXT,    -- 50
+  optdate  REAL,
+  bz       TEXT     -- 100
+);
+CREATE UNIQUE INDEX sms_optout_tel ON sms_optout (tel);
 
 -- Work tables: the send list and the selection list.
 CREATE TABLE sms_send (
@@ -305,6 +314,9 @@ INSERT INTO ksmsbz (fl, content) VALUES ('教师节', '教师节到了，感谢�
 INSERT INTO ksmsbz (fl, content) VALUES ('生日', '祝您生日快乐！愿您在新的一岁里健康平安、笑口常开。');
 INSERT INTO ksmsbz (fl, content) VALUES ('生日', '今天是您的生日，送上最真诚的祝福：身体健康，工作顺利，天天开心！');
 INSERT INTO ksmsbz (fl, content) VALUES ('生日', '生日快乐！感谢您一直以来的支持，愿您岁岁有今朝，年年皆如意。');
+INSERT INTO ksmsbz (fl, content) VALUES ('生日', '{姓名}，祝您生日快乐！愿新的一岁平安顺遂、笑口常开。');
+INSERT INTO ksmsbz (fl, content) VALUES ('生日', '亲爱的{姓名}，今天是您的生日，祝您身体健康、万事如意！');
+INSERT INTO ksmsbz (fl, content) VALUES ('生日', '{姓名}您好，感谢您一直以来的支持，祝您生日快乐、幸福安康！');
 INSERT INTO ksmsbz (fl, content) VALUES ('通知', '您好，本公司定于__月__日召开会议，请准时参加。收到请回复，谢谢！');
 INSERT INTO ksmsbz (fl, content) VALUES ('通知', '尊敬的客户，您订购的货物已发出，请注意查收。如有疑问请来电咨询。');
 INSERT INTO ksmsbz (fl, content) VALUES ('通知', '温馨提示：因设备检修，明日暂停营业一天，给您带来不便，敬请谅解。');

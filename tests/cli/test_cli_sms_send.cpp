@@ -75,7 +75,7 @@ private Q_SLOTS:
                          QStringLiteral("客户"), QStringLiteral("--signature"), QStringLiteral("青禾"),
                          QStringLiteral("--sender"), QStringLiteral("张三")}));
         QCOMPARE(r.lines, (QStringList{QStringLiteral("Succeeded: true"), QStringLiteral("Recorded: true"),
-                                       QStringLiteral("Recipients: 3"),
+                                       QStringLiteral("Recipients: 3"), QStringLiteral("SkippedOptOut: 0"),
                                        QStringLiteral("Charge: 0.3"), QStringLiteral("Balance: 99.7")}));
         QCOMPARE(r.exitCode, 0);
         const std::vector<GatewaySim::Sent> outbox = sim.outbox();

@@ -1,5 +1,5 @@
 // Which birthdays fall in the days the birthday run greets.
-#include "sms/birthday_greetings.h"
+#include "contacts/birthday_list.h"
 #include "store/ole_date.h"
 
 #include <QTest>
@@ -30,8 +30,8 @@ private Q_SLOTS:
         QFETCH(QDate, born);
         QFETCH(int, days);
         QFETCH(bool, falls);
-        QCOMPARE(birthdayWithin(OleDate::fromDate(born), today, days), falls);
-        QVERIFY(!birthdayWithin(std::nullopt, today, days));
+        QCOMPARE(birthdayComesWithin(OleDate::fromDate(born), today, days), falls);
+        QVERIFY(!birthdayComesWithin(std::nullopt, today, days));
     }
 };
 

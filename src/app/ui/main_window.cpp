@@ -29,8 +29,10 @@
 #include "platform/ui/toolbar_icons.h"
 #include "session/session_state.h"
 #include "sms/ui/account_window.h"
+#include "sms/ui/birthday_greetings_dialog.h"
 #include "sms/ui/chat_form.h"
 #include "sms/ui/network_book_window.h"
+#include "sms/ui/opt_out_window.h"
 #include "sms/ui/sms_composer.h"
 #include "sms/ui/sms_history_window.h"
 #include "store/category_table.h"
@@ -46,6 +48,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -189,6 +192,7 @@ void Tsms_lxrForm::buildToolbar(QLayout* row)
         {&Button7,  u"Button7",  u"导入导出", u"从excel文件中导入通讯录或导出",        u"document-import"},
         {&Button10, u"Button10", u"发送短信", u"发送短信，必须有账号及充值",           u"dialog-messages"},
         {&Button11, u"Button11", u"短信记录", u"查询所有短信记录",                     u"view-list-details"},
+        {&Button20, u"Button20", u"短信工具", u"生日祝福、退订号码",                   u"application-menu"},
         {&Button15, u"Button15", u"网络服务", u"提供通讯录上传、下载必须注册短信账户", u"cloud-upload"},
         {&Button16, u"Button16", u"分类组合", u"把人员按类别组合",                     u"user-group-new"},
         {&Button17, u"Button17", u"短信账户", u"配置或申请短信账户及查询充值",         u"user-identity"},
@@ -227,6 +231,16 @@ void Tsms_lxrForm::buildToolbar(QLayout* row)
     connect(Button18, &QPushButton::clicked, this, guarded(this, &Tsms_lxrForm::Button18Click));
     connect(Button9, &QPushButton::clicked, this, guarded(this, &Tsms_lxrForm::Button9Click));
     connect(Button19, &QPushButton::clicked, this, guarded(this, &Tsms_lxrForm::Button19Click));
+
+    auto* smsMenu = new QMenu(Button20);
+    smsMenu->setObjectName(QStringLiteral("SmsMenu"));
+    QAction* birthdays = smsMenu->addAction(QStringLiteral("生日祝福&B"));
+    birthdays->setObjectName(QStringLiteral("BirthdayAction"));
+    QAction* optOut = smsMenu->addAction(QStringLiteral("退订号码&O"));
+    optOut->setObjectName(QStringLiteral("OptOutAction"));
+    Button20->setMenu(smsMenu);
+    connect(birthdays, &QAction::triggered, this, guarded([this](bool) { openBirthdayGreetings(); }));
+    connect(optOut, &QAction::triggered, this, guarded([this](bool) { openOptOutList(); }));
 }
 
 QWidget* Tsms_lxrForm::buildFilterBar()
@@ -459,6 +473,29 @@ void Tsms_lxrForm::Button10Click()
             composer.presetNumber(tel);
     }
     runModal(composer);
+}
+
+void Tsms_lxrForm::openBirthdayGreetings()
+{
+    std::vector<SendListRow> recipients;
+    {
+        BirthdayGreetingsDialog birthdays(this);
+        runModal(birthdays);
+        if (!birthdays.Accepted)
+            return;
+        recipients = sendListRowsOf(birthdays.birthdays().contacts);
+    }
+    loadAccountIntoSession(this);
+    TsendsmsForm composer(this, m_operatorName);
+    composer.presetRecipients(recipients);
+    composer.offerPhraseCategory(BirthdayGreetingsDialog::PhraseCategory);
+    runModal(composer);
+}
+
+void Tsms_lxrForm::openOptOutList()
+{
+    OptOutWindow window(this);
+    runModal(window);
 }
 
 void Tsms_lxrForm::Button19Click()

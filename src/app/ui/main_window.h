@@ -73,6 +73,9 @@ public Q_SLOTS:
     // exchange/contact_export.h).
     void ExportList();
     void Button19Click(); // 发送邮件
+    // The SMS menu (短信工具).
+    void openBirthdayGreetings();
+    void openOptOutList();
     void ApplyFilter();
     void ClearFilter();
     void RebuildGroupTree();
@@ -136,6 +139,7 @@ private:
     QPushButton* Button17 = nullptr;
     QPushButton* Button18 = nullptr;
     QPushButton* Button19 = nullptr;
+    QPushButton* Button20 = nullptr; // 短信工具: 生日祝福, 退订号码
     QLabel* Label21 = nullptr;
     ContactFilterBar* m_filterBar = nullptr; // Edit1 .. Edit7, the birthday choice ComboBox2
     QComboBox* ComboBox1 = nullptr;          // hidden category list

@@ -4,6 +4,7 @@
 #include "contacts/contact_book.h"
 #include "contacts/contact_editing_logic.h"
 #include "contacts/phrases.h"
+#include "contacts/send_list.h"
 #include "contacts/ui/contact_editor.h"
 #include "contacts/ui/phrase_list_window.h"
 #include "contacts/ui/send_list_group_dialog.h"
@@ -23,12 +24,14 @@
 #include "sms/ui/account_window.h"
 #include "sms/ui/chat_form.h"
 #include "sms/ui/personal_send_progress.h"
+#include "sms/ui/opt_out_window.h"
 #include "store/column_widths.h"
 #include "store/data_error.h"
 #include "store/selection_table.h"
 #include "store/send_list_table.h"
 #include "store/text_utils.h"
 
+#include <QCheckBox>
 #include <QEvent>
 #include <QFocusEvent>
 #include <QGridLayout>
@@ -88,6 +91,7 @@ TsendsmsForm::TsendsmsForm(QWidget* owner, const QString& operatorName)
     if (signing.fileWasBlank)
         Prompt::current().information(ComposerText::SigningTip);
     SendListTable::clear();
+    m_optedOut = OptOutList::load();
     tellUnknownOutcomes();
     Edit1->setText(signing.signature);
     Edit6->setText(signing.sender);
@@ -144,6 +148,11 @@ void TsendsmsForm::buildBoxes()
                                            "如“尊敬的客户”；{公司}和{职务}为空"),
                             false);
     EditNoContact->setMaxLength(20);
+    OptOutTag = new QCheckBox(QStringLiteral("短信末尾加“回T退订”&T"), this);
+    OptOutTag->setObjectName(QStringLiteral("OptOutTag"));
+    OptOutTag->setToolTip(QStringLiteral("群发超过10人时默认加上，字数放得下时才加，收信人回复T即可退订"));
+    // Until the operator chooses, the box follows the number of recipients.
+    connect(OptOutTag, &QCheckBox::clicked, this, guarded([this](bool) { m_optOutTagChosen = true; }));
 
     SendListPanel::Rules rules;
     rules.listName = QStringLiteral("群发短信发送列表");
@@ -188,6 +197,8 @@ void TsendsmsForm::buildButtons()
                                     QStringLiteral("可以选择节日祝福和其它短信用语"));
     Button8 = makeNonDefaultButton(this, "Button8", QStringLiteral("充值查询&B"));
     Button9 = makeNonDefaultButton(this, "Button9", QStringLiteral("同步通讯录"));
+    OptOutButton = makeNonDefaultButton(this, "OptOutButton", QStringLiteral("退订号码&O"),
+                                        QStringLiteral("不再给这些号码发送短信"));
     Button9->hide();
     ButtonFields = makeNonDefaultButton(this, "ButtonFields", QStringLiteral("插入字段&I"),
                                         QStringLiteral("在短信内容中插入个性化字段，发送时换成每位收信人自己的内容"));
@@ -256,7 +267,11 @@ void TsendsmsForm::buildButtons()
     layout->addLayout(personal);
     layout->addLayout(listHead);
     layout->addWidget(Edit8);
-    layout->addWidget(CostLine);
+    auto* costRow = new QHBoxLayout;
+    costRow->addWidget(CostLine, 1);
+    costRow->addWidget(OptOutTag);
+    costRow->addWidget(OptOutButton);
+    layout->addLayout(costRow);
     layout->addLayout(upper);
     layout->addWidget(SendList, 3);
     layout->addLayout(actions);
@@ -272,6 +287,7 @@ void TsendsmsForm::buildButtons()
     connect(Button9, &QPushButton::clicked, this, guarded(this, &TsendsmsForm::Button9Click));
     connect(Button10, &QPushButton::clicked, this, guarded(this, &TsendsmsForm::Button10Click));
     connect(Button11, &QPushButton::clicked, this, guarded(this, &TsendsmsForm::Button11Click));
+    connect(OptOutButton, &QPushButton::clicked, this, guarded(this, &TsendsmsForm::openOptOutList));
 }
 
 void TsendsmsForm::presetNumber(const QString& number)
@@ -287,6 +303,27 @@ void TsendsmsForm::applyPreset(const ComposerPreset& preset)
     Memo1->setPlainText(multiLineText(withoutSigningLine(preset.text, Edit1->text(), Edit6->text())));
     setTextColour(Memo1, Black);
     m_operatorName = preset.sendingOperator;
+}
+
+void TsendsmsForm::presetRecipients(const std::vector<SendListRow>& rows)
+{
+    joinSendList(rows);
+    showSendList();
+}
+
+void TsendsmsForm::offerPhraseCategory(const QString& category)
+{
+    m_phraseCategory = category;
+}
+
+void TsendsmsForm::openOptOutList()
+{
+    {
+        OptOutWindow window(this);
+        runModal(window);
+    }
+    m_optedOut = OptOutList::load();
+    showCost();
 }
 
 // Sendings whose outcome stayed unknown are named once, as the window opens;
@@ -430,7 +467,11 @@ void TsendsmsForm::showCost()
 {
     if (!CostLine || !SendList)
         return;
-    CostLine->setText(costLineText(recipientCount(Edit2->text(), SendList->rows()), currentSession().SmsPrice));
+    int skipped = 0;
+    const int recipients = recipientCount(Edit2->text(), SendList->rows(), m_optedOut, &skipped);
+    CostLine->setText(costLineText(recipients, currentSession().SmsPrice, skipped));
+    if (!m_optOutTagChosen)
+        OptOutTag->setChecked(optOutTagByDefault(recipients));
 }
 
 void TsendsmsForm::showStatus(const QString& text)
@@ -450,6 +491,10 @@ ComposerBoxes TsendsmsForm::readBoxes() const
     b.balanceText = Edit4->text();
     b.priceText = Edit5->text();
     b.balanceCheckAllowed = BalanceCheckAllowed;
+    // Unchosen, the send decides by the recipients it really sends to, as the
+    // box shows it for the list on screen.
+    if (m_optOutTagChosen)
+        b.optOutTag = OptOutTag->isChecked();
     return b;
 }
 
@@ -649,6 +694,8 @@ void TsendsmsForm::Button10Click()
     QString phrase;
     {
         TSMSCYYForm phrases(this);
+        if (!m_phraseCategory.isEmpty())
+            phrases.Edit1->setText(m_phraseCategory);
         runModal(phrases);
         if (!phrases.PhraseAccepted)
             return;

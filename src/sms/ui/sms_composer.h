@@ -5,6 +5,7 @@
 
 #include <QDialog>
 
+class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -25,6 +26,11 @@ public:
     // A re-send from the history: the text in black, without the signing line
     // the boxes would add again; the boxes keep the remembered signing.
     void applyPreset(const ComposerPreset& preset);
+    // Recipients chosen before the window opened (the birthday greetings):
+    // they join the send list as the picker's rows do.
+    void presetRecipients(const std::vector<SendListRow>& rows);
+    // The phrase window opens on this category (生日 for birthday greetings).
+    void offerPhraseCategory(const QString& category);
 
     // Cleared by the balance query, by the refresh during a send and by every
     // send attempt that passed its checks.
@@ -44,6 +50,7 @@ public Q_SLOTS:
     void Button9Click();  // the synchronisation from the business suite (hidden)
     void Button10Click(); // insert a common phrase
     void Button11Click(); // keep the send list as an SMS group
+    void openOptOutList();
     void Edit2Change();
     void updateCounter();
     // "插入字段": the field goes in at the text box's cursor.
@@ -81,6 +88,11 @@ private:
     // needs it after the list changed.
     std::vector<PersonalValues> m_listValues;
     bool m_listValuesStale = true;
+    // Read as the window opens and after the opt-out window closes; the send
+    // itself reads the list afresh.
+    OptOutList m_optedOut;
+    QString m_phraseCategory;
+    bool m_optOutTagChosen = false;
 
     QLineEdit* Edit1 = nullptr;        // signature
     QLineEdit* Edit6 = nullptr;        // sender's name
@@ -106,4 +118,6 @@ private:
     QPushButton* Button9 = nullptr; // 同步通讯录, present and hidden
     QPushButton* Button10 = nullptr;
     QPushButton* Button11 = nullptr;
+    QPushButton* OptOutButton = nullptr; // 退订号码
+    QCheckBox* OptOutTag = nullptr;      // "回T退订" after the text
 };

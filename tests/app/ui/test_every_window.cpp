@@ -29,10 +29,12 @@
 #include "session/ui/date_range_dialog.h"
 #include "sms/ui/account_change_dialog.h"
 #include "sms/ui/account_window.h"
+#include "sms/ui/birthday_greetings_dialog.h"
 #include "sms/ui/chat_form.h"
 #include "sms/ui/gateway_password_dialog.h"
 #include "sms/ui/network_book_window.h"
 #include "sms/ui/personal_send_progress.h"
+#include "sms/ui/opt_out_window.h"
 #include "history/ui/number_history_window.h"
 #include "sms/ui/register_dialog.h"
 #include "sms/ui/sms_composer.h"
@@ -115,6 +117,8 @@ const std::vector<WindowEntry>& windowEntries()
         {"sms composer", "sms_composer", make<TsendsmsForm>(nullptr, QStringLiteral("操作员"))},
         {"personal send progress", "personal_send", make<PersonalSendProgressBox>()},
         {"network book", "network_book", make<Tupdownform>()},
+        {"opt-out list", "opt_out", make<OptOutWindow>()},
+        {"birthday greetings", "birthday_greetings", make<BirthdayGreetingsDialog>()},
         {"sms history", "sms_history", make<TSMSForm>()},
         {"sms detail", "sms_detail", make<Tsms_detailForm>()},
         {"number history", "number_history", make<TfshisinfoForm>()},
