@@ -28,11 +28,11 @@ QString pathOf(qint64 contact)
 }
 
 // "label(child,child)" for a quick look at a tree's shape.
-QString shape(const std::vector<GroupNode>& nodes)
+QString shapeOf(const std::vector<GroupNode>& nodes)
 {
     QStringList parts;
     for (const GroupNode& node : nodes)
-        parts << (node.children.empty() ? node.label : node.label + u'(' + shape(node.children) + u')');
+        parts << (node.children.empty() ? node.label : node.label + u'(' + shapeOf(node.children) + u')');
     return parts.join(u',');
 }
 } // namespace
@@ -68,7 +68,7 @@ private Q_SLOTS:
         qint64 id = 0;
         for (const QString& code : codes)
             rows.push_back({++id, QStringLiteral("  ") + code + u' ', code, {}});
-        QCOMPARE(shape(buildGroupTree(rows)), shape);
+        QCOMPARE(shapeOf(buildGroupTree(rows)), shape);
     }
 
     void loadsTreeWithIdsAndTrimmedLabels()

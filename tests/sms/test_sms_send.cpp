@@ -816,7 +816,7 @@ private Q_SLOTS:
     }
 
     // The cost line counts the typed number only when the send would take it.
-    void recipientCount_data()
+    void recipientCountRule_data()
     {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<int>("count");
@@ -832,7 +832,7 @@ private Q_SLOTS:
         QTest::newRow("letters")           << u"1370000000x"_s                 << 2;
         // clang-format on
     }
-    void recipientCount()
+    void recipientCountRule()
     {
         QFETCH(QString, typed);
         QFETCH(int, count);

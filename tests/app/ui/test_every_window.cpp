@@ -1,5 +1,5 @@
 // Rules every window of the program keeps. A new window adds one row to
-// Windows() below and is held to them from then on.
+// windowEntries() below and is held to them from then on.
 #include "app/settings.h"
 #include "app/ui/change_password_dialog.h"
 #include "app/ui/login_window.h"
@@ -77,7 +77,7 @@ template <typename Window, typename... Args> std::function<std::unique_ptr<QWidg
     return [=] { return std::unique_ptr<QWidget>(new Window(args...)); };
 }
 
-const std::vector<WindowEntry>& Windows()
+const std::vector<WindowEntry>& windowEntries()
 {
     static const std::vector<WindowEntry> windows = {
         {"login", "login", make<Tloginform>()},
@@ -159,8 +159,8 @@ QString accessibleName(QWidget* box)
 void addRows()
 {
     QTest::addColumn<int>("window");
-    for (int i = 0; i < int(Windows().size()); ++i)
-        QTest::newRow(Windows()[size_t(i)].name) << i;
+    for (int i = 0; i < int(windowEntries().size()); ++i)
+        QTest::newRow(windowEntries()[size_t(i)].name) << i;
 }
 
 // The text a page shows, its tags dropped.
@@ -183,7 +183,7 @@ private Q_SLOTS:
         WindowEnvironment env;
         QCOMPARE(QGuiApplication::primaryScreen()->size(), QSize(1024, 768));
         const QSize room = QGuiApplication::primaryScreen()->availableGeometry().size() - WindowFrameAllowance;
-        std::unique_ptr<QWidget> w = Windows()[size_t(window)].make();
+        std::unique_ptr<QWidget> w = windowEntries()[size_t(window)].make();
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w.get()));
         const auto text = [](QSize s) { return QStringLiteral("%1×%2").arg(s.width()).arg(s.height()); };
@@ -211,7 +211,7 @@ private Q_SLOTS:
     {
         QFETCH(int, window);
         WindowEnvironment env;
-        std::unique_ptr<QWidget> w = Windows()[size_t(window)].make();
+        std::unique_ptr<QWidget> w = windowEntries()[size_t(window)].make();
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w.get()));
         QList<QTabWidget*> tabs = w->findChildren<QTabWidget*>();
@@ -245,7 +245,7 @@ private Q_SLOTS:
     {
         QFETCH(int, window);
         WindowEnvironment env;
-        const WindowEntry& entry = Windows()[size_t(window)];
+        const WindowEntry& entry = windowEntries()[size_t(window)];
         std::unique_ptr<QWidget> w = entry.make();
         w->show();
         w->activateWindow();
@@ -278,7 +278,7 @@ private Q_SLOTS:
         }
         for (const QString& file : manual.entryList({QStringLiteral("*.html")}))
             QVERIFY2(file == QStringLiteral("index.html") || reached.contains(file), qPrintable(file));
-        for (const WindowEntry& entry : Windows()) {
+        for (const WindowEntry& entry : windowEntries()) {
             const QString page = QString::fromLatin1(entry.helpPage);
             QVERIFY(page == Help::IndexPage || reached.contains(page + QStringLiteral(".html")));
         }
