@@ -1,9 +1,11 @@
+#include "app/program_folder.h"
 #include "app/prompt_log.h"
 #include "app/startup.h"
 #include "app/ui/hint_timing.h"
 #include "app/ui/login_window.h"
 #include "app/ui/module_links.h"
 #include "platform/app_error.h"
+#include "platform/app_paths.h"
 #include "platform/ui/chinese_qt_texts.h"
 #include "platform/ui/qinghe_application.h"
 #include "platform/ui/widget_prompt.h"
@@ -39,6 +41,8 @@ int main(int argc, char** argv)
         return 1;
     }
 
+    // An installed program's first start fills the operator's own folder.
+    prepareProgramFolder(AppPaths::deliveredDir());
     linkModules();
     Tloginform login;
     login.runCreationChecks();

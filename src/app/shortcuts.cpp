@@ -1,5 +1,8 @@
 #include "app/shortcuts.h"
 
+#include "build_settings.h"
+#include "platform/app_paths.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -58,6 +61,11 @@ ShortcutPlaces ShortcutPlaces::standard()
     places.applicationsDir = QStandardPaths::writableLocation(QStandardPaths::ApplicationsLocation);
     places.program = QCoreApplication::applicationFilePath();
     places.workingDir = QCoreApplication::applicationDirPath();
+    const QString prefix = AppPaths::installPrefix();
+    if (!prefix.isEmpty())
+        places.installedEntry = QDir(prefix).filePath(QStringLiteral("share/applications/") +
+                                                      QString::fromUtf8(BuildSettings::AppId) +
+                                                      QStringLiteral(".desktop"));
     return places;
 }
 
@@ -75,6 +83,8 @@ QByteArray shortcutContent(const ShortcutPlaces& places)
 void CreateShortcuts(const ShortcutPlaces& places)
 {
     if (places.desktopDir.isEmpty() || places.applicationsDir.isEmpty())
+        return;
+    if (!places.installedEntry.isEmpty() && QFileInfo::exists(places.installedEntry))
         return;
     const QString fileName = QString::fromUtf8(ShortcutFileName);
     const QString menuDir = QDir(places.applicationsDir).filePath(QString::fromUtf8(MenuFolderName));

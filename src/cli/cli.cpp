@@ -1,5 +1,6 @@
 #include "cli/cli.h"
 
+#include "build_settings.h"
 #include "platform/gbk.h"
 
 #include <cstdio>
@@ -21,6 +22,11 @@ int run(QStringList arguments)
         out(QStringLiteral("usage: qinghe-cli COMMAND [ARGUMENTS]"));
         for (const CliCommand& c : commands())
             out(QStringLiteral("  ") + c.usage);
+        out(QStringLiteral("  --version            print the version of the program"));
+        return 0;
+    }
+    if (arguments.first() == QStringLiteral("--version")) {
+        out(QStringLiteral("qinghe-cli ") + QString::fromUtf8(BuildSettings::ProgramVersion));
         return 0;
     }
     if (!Gbk::isAvailable())

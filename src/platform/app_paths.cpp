@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QStandardPaths>
 
 namespace AppPaths {
@@ -9,6 +10,7 @@ namespace {
 QString programOverride;
 QString systemOverride;
 QString tempOverride;
+QString prefixOverride;
 
 QString fromEnv(const char* name)
 {
@@ -27,6 +29,9 @@ QString programDir()
         return programOverride;
     if (qEnvironmentVariableIsSet("QINGHE_HOME") && !qEnvironmentVariableIsEmpty("QINGHE_HOME"))
         return QDir(fromEnv("QINGHE_HOME")).absolutePath();
+    if (!installPrefix().isEmpty())
+        return joined(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation),
+                      QStringLiteral("qinghe"));
     return QCoreApplication::applicationDirPath();
 }
 
@@ -54,8 +59,28 @@ QString systemFile(const QString& name) { return joined(systemDir(), name); }
 QString tempFile(const QString& name) { return joined(tempDir(), name); }
 QString dataFile() { return programFile(QStringLiteral("zaveve.mdb")); }
 
+QString installPrefix()
+{
+    if (!prefixOverride.isEmpty())
+        return prefixOverride;
+    // Relative to the executable, so an installation unpacked anywhere (a test's
+    // temporary root, /usr/local) finds its own files.
+    const QDir bin(QCoreApplication::applicationDirPath());
+    if (bin.dirName() != QStringLiteral("bin"))
+        return {};
+    const QString prefix = QDir::cleanPath(bin.absoluteFilePath(QStringLiteral("..")));
+    return QFileInfo::exists(prefix + QStringLiteral("/share/qinghe/zaveve.mdb")) ? prefix : QString();
+}
+
+QString deliveredDir()
+{
+    const QString prefix = installPrefix();
+    return prefix.isEmpty() ? QString() : joined(prefix, QStringLiteral("share/qinghe"));
+}
+
 void overrideProgramDir(const QString& dir) { programOverride = dir; }
 void overrideSystemDir(const QString& dir) { systemOverride = dir; }
 void overrideTempDir(const QString& dir) { tempOverride = dir; }
+void overrideInstallPrefix(const QString& prefix) { prefixOverride = prefix; }
 
 } // namespace AppPaths

@@ -1,6 +1,7 @@
 #include "platform/help.h"
 
 #include "platform/app_error.h"
+#include "platform/app_paths.h"
 #include "platform/desktop.h"
 
 #include <QCoreApplication>
@@ -17,6 +18,9 @@ QString folder()
 {
     if (!folderOverride.isEmpty())
         return folderOverride;
+    const QString prefix = AppPaths::installPrefix();
+    if (!prefix.isEmpty())
+        return QDir(prefix).filePath(QStringLiteral("share/doc/qinghe/manual"));
     return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("help"));
 }
 

@@ -2,9 +2,10 @@
 #include <QString>
 
 // The operator's manual: HTML pages in Chinese, one per window, delivered with
-// the program in the folder "help" beside its executable (the program folder
-// may be elsewhere: it holds the operator's data, the manual belongs to the
-// program). Each window names its page; "index" lists them all.
+// the program in the folder "help" beside its executable, or where an
+// installation keeps documentation, <prefix>/share/doc/qinghe/manual (the
+// program folder may be elsewhere: it holds the operator's data, the manual
+// belongs to the program). Each window names its page; "index" lists them all.
 namespace Help {
 inline const QString IndexPage = QStringLiteral("index");
 
