@@ -37,7 +37,7 @@ private Q_SLOTS:
                                 {}, env.programDir());
         QCOMPARE(r.exitCode, 0);
         QCOMPARE(r.lines, (QStringList{u"Succeeded: true"_s, u"Recorded: true"_s, u"Recipients: 2"_s,
-                                       u"Unsent: 0"_s, u"Charge: 0.2"_s, u"Balance: 99.8"_s}));
+                                       u"Unsent: 0"_s, u"SkippedOptOut: 0"_s, u"Charge: 0.2"_s, u"Balance: 99.8"_s}));
         QMap<QString, QString> got;
         for (const GatewaySim::Sent& s : sim.outbox())
             got.insert(s.number, s.text);

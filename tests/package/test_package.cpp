@@ -259,7 +259,7 @@ private Q_SLOTS:
             run(QStringLiteral("bash"), {QStringLiteral("-c"), script}, freshHome(QStringLiteral("bash")));
         QCOMPARE(r.exitCode, 0);
         QCOMPARE(r.out.split(u'\n', Qt::SkipEmptyParts),
-                 QStringList({QStringLiteral("network-book"), QStringLiteral("history send"),
+                 QStringList({QStringLiteral("network-book"), QStringLiteral("history send birthdays"),
                               QStringLiteral("upload download"), QStringLiteral("--body --body-file")}));
     }
 

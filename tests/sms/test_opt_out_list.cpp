@@ -220,7 +220,9 @@ private Q_SLOTS:
         QCOMPARE(names(today), QStringList{u"今天"_s});
         QCOMPARE(today.withoutNumber, 1);
         const BirthdayList week = birthdaysWithin(env.clock.today(), 7);
-        QCOMPARE(names(week), (QStringList{u"今天"_s, u"明天"_s}));
+        // A greeting looks over the turn of the year: 2 January is 3 days away.
+        QCOMPARE(names(week), (QStringList{u"今天"_s, u"明天"_s, u"跨年"_s}));
+        QCOMPARE(week.contacts[2].daysAway, 3);
         QCOMPARE(week.contacts[1].daysAway, 1);
         QCOMPARE(week.contacts[1].number, u"13900000002"_s);
         const std::vector<SendListRow> rows = sendListRowsOf(week.contacts);
