@@ -6,10 +6,14 @@
 #include "session/session_state.h"
 #include "sms/account_record.h"
 #include "sms/gateway_account.h"
+#include "sms/birthday_greetings.h"
 #include "sms/opt_out_list.h"
+#include "sms/personal_send.h"
 #include "sms/sms_composer_logic.h"
 #include "sms/sms_send.h"
+#include "store/contact_table.h"
 #include "store/database.h"
+#include "store/ole_date.h"
 #include "store/send_list_table.h"
 #include "support/gateway_sim.h"
 #include "support/test_environment.h"
@@ -107,6 +111,49 @@ private Q_SLOTS:
         QCOMPARE(SendListTable::count(), 4);
         QCOMPARE(boxes.typedNumber, u"13700000007"_s);
         QVERIFY(!out.offerNewContact);
+    }
+
+    // A text with personal fields takes its own road to the gateway: the
+    // listed numbers stay out of it as well, and the tag goes on every text.
+    void personalSendLeavesThemOutToo()
+    {
+        TestEnvironment env;
+        Road road(env);
+        QVERIFY2(road.registered, qPrintable(road.sim.startOutput));
+        listNumbers(4);
+        addOptOuts({u"13700000007"_s, u"13900000002"_s});
+        ComposerBoxes boxes = boxesWith(u"{姓名}您好，店庆八折"_s, u"13700000007"_s);
+        boxes.optOutTag = true;
+        DirectRequestChannel channel(road.sim.endpoint());
+        const SendOutcome out = sendPersonalMessage(boxes, SendListTable::all(), u"顾客"_s, u"操作员"_s, {},
+                                                    road.gateway, channel, nullptr);
+        QCOMPARE(out.stop, SendStop::Sent);
+        QCOMPARE(out.skippedOptOut, 2);
+        QCOMPARE(out.sentCount, 3);
+        QCOMPARE(road.outboxNumbers(), (QStringList{u"13900000000"_s, u"13900000001"_s, u"13900000003"_s}));
+        for (const GatewaySim::Sent& sent : road.sim.outbox())
+            QVERIFY2(sent.text.contains(u"顾客您好，店庆八折\r"_s + ComposerText::OptOutTag), qPrintable(sent.text));
+        QVERIFY(out.status.contains(skippedOptOutText(2)));
+        QCOMPARE(queryValue(u"SELECT COUNT(*) FROM KSMS_C WHERE RECEIVE_NUMBER = '13900000002'"_s).toInt(), 0);
+    }
+
+    // The daily birthday run greets nobody on the list.
+    void birthdayRunLeavesThemOut()
+    {
+        TestEnvironment env;
+        for (const QString& number : {u"13900000001"_s, u"13900000002"_s}) {
+            Contact c;
+            c.name = u"寿星"_s + number.right(1);
+            c.mobile = number;
+            c.birthday = OleDate::fromDate(QDate(1980, env.clock.today().month(), env.clock.today().day()));
+            ContactTable::insert(c);
+        }
+        addOptOuts({u"13900000002"_s});
+        QRandomGenerator random(7);
+        const BirthdayPlan plan = planBirthdayGreetings(env.clock.today(), 0, {u"{姓名}生日快乐"_s}, random);
+        QCOMPARE(plan.optedOut, 1);
+        QCOMPARE(int(plan.greetings.size()), 1);
+        QCOMPARE(plan.greetings[0].row.tel, u"13900000001"_s);
     }
 
     // Nobody left: refused before anything is counted or sent.
