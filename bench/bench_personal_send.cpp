@@ -51,18 +51,6 @@ Timing once(const std::function<void()>& work)
     return medianMs(work, 1);
 }
 
-std::vector<SendListRow> listOfBook(int recipients)
-{
-    std::vector<SendListRow> rows;
-    QSqlQuery q = runQuery(QStringLiteral("SELECT auto, name, company, Mobiletel FROM KSMS_lxr "
-                                          "WHERE Mobiletel <> '' ORDER BY auto LIMIT ?"),
-                           {recipients});
-    while (q.next())
-        rows.push_back(
-            {0, q.value(1).toString(), q.value(2).toString(), q.value(3).toString(), q.value(0).toLongLong()});
-    return rows;
-}
-
 QString simProgram()
 {
     const QByteArray binDir = qgetenv("QINGHE_BIN_DIR");
@@ -122,7 +110,7 @@ int main(int argc, char** argv)
 
     QTemporaryDir dir;
     BenchBook::openCopy(sample, dir);
-    const std::vector<SendListRow> rows = listOfBook(recipients);
+    const std::vector<SendListRow> rows = BenchBook::sendListOfBook(recipients);
     SendListTable::replaceAll(rows);
 
     ComposerBoxes boxes;

@@ -34,19 +34,6 @@ void line(const char* what, const Timing& t)
     std::printf("%-58s %9.1f ms wall %9.1f ms cpu\n", what, t.wall, t.cpu);
 }
 
-// The send list: the first contacts of the book that have a mobile number.
-std::vector<SendListRow> listOfBook(int recipients)
-{
-    std::vector<SendListRow> rows;
-    QSqlQuery q = runQuery(QStringLiteral("SELECT auto, name, company, Mobiletel FROM KSMS_lxr "
-                                          "WHERE Mobiletel <> '' ORDER BY auto LIMIT ?"),
-                           {recipients});
-    while (q.next())
-        rows.push_back(
-            {0, q.value(1).toString(), q.value(2).toString(), q.value(3).toString(), q.value(0).toLongLong()});
-    return rows;
-}
-
 // Baseline of the request: the same elements concatenated from rows already
 // in memory, turned into GBK once; no table read, no Base64.
 QByteArray plainRequest(const std::vector<SendListRow>& rows, const QString& text)
@@ -126,7 +113,7 @@ int main(int argc, char** argv)
 
     QTemporaryDir dir;
     BenchBook::openCopy(sample, dir);
-    const std::vector<SendListRow> rows = listOfBook(recipients);
+    const std::vector<SendListRow> rows = BenchBook::sendListOfBook(recipients);
     SendListTable::replaceAll(rows);
     const QString text = QStringLiteral("青禾张三\r明天上午九点在三楼会议室开会，请准时参加。\r自青禾短信通");
     std::printf("%d send-list rows, %d contacts, message of %lld characters\n", int(rows.size()), contacts,

@@ -5,11 +5,13 @@
 #include "contacts/sample_book.h"
 #include "platform/app_paths.h"
 #include "store/database.h"
+#include "store/send_list_table.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTextStream>
 
@@ -62,6 +64,19 @@ inline void openCopy(const QString& sample, const QTemporaryDir& dir)
         std::fprintf(stderr, "cannot open %s\n", qPrintable(file));
         std::exit(1);
     }
+}
+
+// The first contacts of the book that have a mobile number, as send-list rows.
+inline std::vector<SendListRow> sendListOfBook(int recipients)
+{
+    std::vector<SendListRow> rows;
+    QSqlQuery q = runQuery(QStringLiteral("SELECT auto, name, company, Mobiletel FROM KSMS_lxr "
+                                          "WHERE Mobiletel <> '' ORDER BY auto LIMIT ?"),
+                           {recipients});
+    while (q.next())
+        rows.push_back(
+            {0, q.value(1).toString(), q.value(2).toString(), q.value(3).toString(), q.value(0).toLongLong()});
+    return rows;
 }
 
 // A line of /proc/self/status, e.g. "VmRSS", in MB.

@@ -8,27 +8,14 @@
 
 #include <algorithm>
 
-namespace {
-QDate birthdayInYear(QDate born, int year)
-{
-    const QDate day(year, born.month(), born.day());
-    return day.isValid() ? day : QDate(year, born.month(), 28);
-}
-} // namespace
-
 bool birthdayComesWithin(const std::optional<double>& birthday, QDate today, int days, int* daysAway)
 {
-    if (!birthday || *birthday <= OleDate::fromDate(today) - PlaceholderDateAge)
+    const std::optional<qint64> ahead = daysToBirthday(birthday, today, true);
+    if (!ahead)
         return false;
-    const QDate born = OleDate::toDate(*birthday);
-    if (!born.isValid())
-        return false;
-    qint64 ahead = today.daysTo(birthdayInYear(born, today.year()));
-    if (ahead < 0)
-        ahead = today.daysTo(birthdayInYear(born, today.year() + 1));
     if (daysAway)
-        *daysAway = int(ahead);
-    return ahead <= days;
+        *daysAway = int(*ahead);
+    return *ahead <= days;
 }
 
 BirthdayList birthdaysWithin(const std::vector<Contact>& contacts, QDate today, int days)

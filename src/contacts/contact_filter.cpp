@@ -151,20 +151,29 @@ void ContactFilter::clear()
     m_requireEmailOrQq = emailPicker;
 }
 
-bool birthdayFallsWithin(const std::optional<double>& birthday, QDate today, int days, int* daysAway)
+std::optional<qint64> daysToBirthday(const std::optional<double>& birthday, QDate today, bool overNewYear)
 {
     if (!birthday || *birthday <= OleDate::fromDate(today) - PlaceholderDateAge)
-        return false;
+        return std::nullopt;
     const QDate born = OleDate::toDate(*birthday);
     if (!born.isValid())
+        return std::nullopt;
+    const auto inYear = [&born](int year) {
+        const QDate day(year, born.month(), born.day());
+        return day.isValid() ? day : QDate(year, born.month(), 28);
+    };
+    const qint64 ahead = today.daysTo(inYear(today.year()));
+    return ahead < 0 && overNewYear ? today.daysTo(inYear(today.year() + 1)) : ahead;
+}
+
+bool birthdayFallsWithin(const std::optional<double>& birthday, QDate today, int days, int* daysAway)
+{
+    const std::optional<qint64> ahead = daysToBirthday(birthday, today, false);
+    if (!ahead)
         return false;
-    QDate thisYear(today.year(), born.month(), born.day());
-    if (!thisYear.isValid()) // 29 February in a common year: kept on the 28th
-        thisYear = QDate(today.year(), born.month(), 28);
-    const qint64 d = today.daysTo(thisYear);
     if (daysAway)
-        *daysAway = int(d);
-    return d >= 0 && d <= days;
+        *daysAway = int(*ahead);
+    return *ahead >= 0 && *ahead <= days;
 }
 
 bool ContactFilter::birthdayPasses(const std::optional<double>& birthday) const

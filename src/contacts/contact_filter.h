@@ -30,6 +30,12 @@ struct ContactRow {
 // days (about 80 years) or more before today.
 inline constexpr int PlaceholderDateAge = 29200;
 
+// Days from today to the birthday placed in today's year (29 February kept on
+// the 28th in a common year; negative when it has passed), or with
+// overNewYear to its next coming; none for an unrecorded birthday (null or a
+// placeholder date).
+std::optional<qint64> daysToBirthday(const std::optional<double>& birthday, QDate today, bool overNewYear);
+
 // The birthday rule of the contact lists on its own: the birthday, placed in
 // today's year, falls 0 to days days after today (0: today only). An
 // unrecorded birthday (null or a placeholder date) never does. Sets daysAway,

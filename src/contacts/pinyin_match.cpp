@@ -14,18 +14,11 @@ using Kind = TypedSyllables::Kind;
 
 PinyinMatch::PinyinMatch(const QString& letters)
 {
-    if (letters.isEmpty() || letters.size() > MostLetters)
+    if (letters.size() > MostLetters)
         return;
-    QByteArray typed;
-    typed.reserve(letters.size());
-    for (QChar c : letters) {
-        char16_t u = c.unicode();
-        if (u >= u'a' && u <= u'z')
-            u = char16_t(u - (u'a' - u'A'));
-        if (u < u'A' || u > u'Z')
-            return;
-        typed += char(u);
-    }
+    const QByteArray typed = syllableText(letters);
+    if (typed.isEmpty())
+        return;
     m_table = &TypedSyllables::instance();
     m_length = int(typed.size());
     m_done = quint64(1) << m_length;

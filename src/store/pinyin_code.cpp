@@ -435,9 +435,6 @@ QStringList alternativeCodes(const QString& text, bool asName)
     return codes;
 }
 
-namespace {
-// A reading or code as a syllable: its letters upper-cased; empty when it
-// holds anything but ASCII letters.
 QByteArray syllableText(QStringView reading)
 {
     QByteArray out;
@@ -452,7 +449,6 @@ QByteArray syllableText(QStringView reading)
     }
     return out;
 }
-} // namespace
 
 const TypedSyllables& TypedSyllables::instance()
 {

@@ -37,6 +37,10 @@ QStringList readingsOf(const QString& character);
 inline constexpr int MostAlternatives = 16;
 QStringList alternativeCodes(const QString& text, bool asName);
 
+// A reading or typed code as a syllable: its letters upper-cased; empty when
+// it holds anything but ASCII letters.
+QByteArray syllableText(QStringView reading);
+
 // The syllables each character may be typed with when letters are matched as
 // they are typed: its listed readings, the readings its lines leave out, its
 // initial where no reading begins with it; an ASCII letter is its own syllable.
